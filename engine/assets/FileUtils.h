@@ -1,0 +1,43 @@
+// Resource search paths and the writable directory. Relative search paths hang
+// off the resource root that the executable sets; "res" is appended by the game.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // Directory that relative search paths are resolved against (ends with '/').
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Absolute names are returned as they are when they exist; relative names are
+    // looked up in each search path in order, then in the root. "" when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole-file read; false when missing or unreadable.
+    [[nodiscard]] bool getContents(const std::string& name, std::string* out) const;
+    std::string getStringFromFile(const std::string& name) const;
+    // Whole-file write to an absolute path; false on any failure.
+    [[nodiscard]] bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+
+    // Writable directory, always ending with '/'; created when set.
+    void setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const { return writable_; }
+
+    // Clears search paths and caches (tests).
+    void reset();
+
+private:
+    std::string root_ = "./";
+    std::vector<std::string> searchPaths_;
+    std::string writable_ = "./";
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+// RGBA8 pixels decoded from PNG bytes. Downloaded bytes are untrusted: the decoder
+// refuses images past hard limits instead of allocating whatever a header claims.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Image : public Ref {
+public:
+    static constexpr int kMaxSide = 4096;
+    static constexpr size_t kMaxBytes = 32u * 1024 * 1024;  // of encoded input
+
+    static RefPtr<Image> create() { return makeRef<Image>(); }
+    // False (and *error set) on anything that is not a PNG within the limits.
+    [[nodiscard]] bool initWithImageData(const uint8_t* data, size_t len, std::string* error = nullptr);
+    [[nodiscard]] bool initWithRGBA(int w, int h, std::vector<uint8_t> rgba);
+    int getWidth() const { return w_; }
+    int getHeight() const { return h_; }
+    // Row 0 is the top row.
+    const std::vector<uint8_t>& getData() const { return rgba_; }
+    // Encodes as PNG; false when writing fails.
+    [[nodiscard]] bool saveToPNG(const std::string& path) const;
+
+    Image() = default;
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+// Pixels ready to draw. Backends attach their own handle lazily.
+class Texture2D : public Ref {
+public:
+    static RefPtr<Texture2D> create(Image* img);
+    int getPixelsWide() const { return w_; }
+    int getPixelsHigh() const { return h_; }
+    const std::vector<uint8_t>& getData() const { return rgba_; }
+    // Backend-owned upload (e.g. an SDL_Texture*); freed through the deleter.
+    void* backendHandle = nullptr;
+    void (*backendDeleter)(void*) = nullptr;
+    ~Texture2D() override;
+
+    Texture2D() = default;
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+// Scene files (our JSON format, kept under the game's ".csb" names; see
+// docs/scene-format.md). Each file is parsed once into a prototype; every
+// instance is a clone. A missing or malformed file logs one line naming the file
+// and yields an empty node (and an empty timeline).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// Keyframed animation of a node tree at 60 frames per second. Run it on the
+// node the scene file made (node->runAction(timeline)), then play or pause.
+class ActionTimeline : public Action {
+public:
+    static RefPtr<ActionTimeline> create();
+    void gotoFrameAndPlay(int startFrame, bool loop);
+    void gotoFrameAndPlay(int startFrame, int endFrame, bool loop);
+    void gotoFrameAndPause(int frame);
+    void pause() { playing_ = false; }
+    void resume() { playing_ = true; }
+    bool isPlaying() const { return playing_; }
+    int getCurrentFrame() const { return current_; }
+    int getStartFrame() const { return start_; }
+    int getEndFrame() const { return end_; }
+    int getDuration() const { return duration_; }
+    // Called each time the last frame is reached (every loop when looping).
+    void setLastFrameCallFunc(std::function<void()> fn) { lastFrameFn_ = std::move(fn); }
+    void clearLastFrameCallFunc() { lastFrameFn_ = nullptr; }
+
+    void startWithTarget(Node* target) override;
+    bool isDone() const override { return false; }
+    void step(float dt) override;
+    RefPtr<Action> clone() const override;
+
+    // --- data, filled by the loader
+    enum class Prop { X, Y, SCALE_X, SCALE_Y, ROTATION, OPACITY, VISIBLE };
+    struct Key { int frame; float value; };
+    struct Track { std::string node; Prop prop; std::vector<Key> keys; };  // node "" = root
+    void setDuration(int frames) { duration_ = frames; end_ = frames; }
+    void addTrack(Track t) { tracks_.push_back(std::move(t)); }
+    const std::vector<Track>& getTracks() const { return tracks_; }
+
+    ActionTimeline() = default;
+
+private:
+    void apply(int frame);
+    std::vector<Track> tracks_;
+    std::vector<Node*> bound_;  // track targets resolved at start
+    int duration_ = 0, start_ = 0, end_ = 0, current_ = 0;
+    float acc_ = 0;
+    bool playing_ = false, loop_ = false;
+    std::function<void()> lastFrameFn_;
+};
+
+class SceneFile {
+public:
+    // A fresh instance of the file's node tree; an empty Node when it cannot be loaded.
+    static RefPtr<Node> createNode(const std::string& file);
+    // A fresh timeline of the file; empty (zero frames) when it has none.
+    static RefPtr<ActionTimeline> createTimeline(const std::string& file);
+    // True when the file loaded (the prototype is cached either way).
+    static bool isLoadable(const std::string& file);
+    // Parse from text (tests); the name is used in log lines and for nested lookups.
+    static RefPtr<Node> createNodeFromString(const std::string& json, const std::string& name);
+    static void clearCache();
+    // Nesting deeper than this is refused as malformed.
+    static constexpr int kMaxDepth = 64;
+};
+
+}  // namespace eng

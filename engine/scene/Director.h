@@ -1,0 +1,101 @@
+// Runs the scene tree one frame at a time. Nothing here reads the wall clock:
+// the platform calls mainLoop(dt) with the frame's delta.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Scene;
+class Renderer;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+
+enum class ResolutionPolicy { EXACT_FIT, FIXED_WIDTH };
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- scenes
+    void runWithScene(Scene* s);
+    // The old scene is released once the new one runs (at the start of the next frame).
+    void replaceScene(Scene* s);
+    Scene* getRunningScene() const { return running_.get(); }
+
+    // --- frame loop
+    // One frame: HTTP answers, queued input, schedulers and actions, timelines, render.
+    void mainLoop(float dt);
+    // Background: the platform stops calling mainLoop while not animating.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Pause keeps rendering but freezes schedulers and actions.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+    unsigned long getTotalFrames() const { return frames_; }
+
+    // --- metrics
+    // Pixel size of the drawing surface. Before a design resolution is set, the
+    // visible size is the frame size.
+    void setFrameSize(float w, float h);
+    Size getFrameSize() const { return frame_; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy p);
+    Size getDesignResolutionSize() const { return design_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    bool hasDesignResolution() const { return hasDesign_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Size getWinSize() const { return getVisibleSize(); }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Frame pixels (y down, origin top-left) to design units (y up).
+    Vec2 convertToGL(const Vec2& pixel) const;
+    Vec2 convertToUI(const Vec2& design) const;
+
+    // --- services
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+    EventDispatcher* getEventDispatcher() const { return events_.get(); }
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* getRenderer() const { return renderer_; }
+    // Called at the start of every frame before input (the HTTP client delivers here).
+    using FrameHook = std::function<void()>;
+    int addFrameHook(FrameHook h);
+    void removeFrameHook(int id);
+
+    // Drops every scene, listener, action and schedule (tests start clean).
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+    void render();
+    void updateScale();
+
+    RefPtr<Scene> running_, next_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> events_;
+    Renderer* renderer_ = nullptr;
+    std::vector<std::pair<int, FrameHook>> hooks_;
+    int nextHook_ = 1;
+    bool animating_ = true, paused_ = false, stats_ = false;
+    double interval_ = 1.0 / 60;
+    unsigned long frames_ = 0;
+    Size frame_{720, 1280}, design_{720, 1280};
+    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    bool hasDesign_ = false;
+    float scaleX_ = 1, scaleY_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,184 @@
+// The scene-graph node: children ordered by z-order then arrival, transform,
+// opacity cascading to children, visibility, actions, schedules and names.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+
+class Node : public Ref {
+public:
+    static RefPtr<Node> create();
+    virtual bool init() { return true; }
+
+    // --- tree
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // Detaches and releases; cleanup stops the child's actions and schedules.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeAllChildren();
+    void removeAllChildrenWithCleanup(bool cleanup);
+    void removeFromParent();
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    Node* getParent() const { return parent_; }
+    // Children sorted for drawing: z-order ascending, equal z in arrival order.
+    const std::vector<RefPtr<Node>>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    // Direct child by name.
+    Node* getChildByName(const std::string& name) const;
+    // Depth-first search of the whole subtree (self excluded), first match in child order.
+    Node* findByName(const std::string& name) const;
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return zOrder_; }
+    void setName(const std::string& n) { name_ = n; }
+    const std::string& getName() const { return name_; }
+    void setTag(int t) { tag_ = t; }
+    int getTag() const { return tag_; }
+    bool isRunning() const { return running_; }
+    // The scene at the root of this node's tree, or null.
+    Node* getRootNode();
+
+    // --- geometry (parent space, design units)
+    virtual void setPosition(const Vec2& p) { pos_ = p; dirty(); }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return pos_; }
+    float getPositionX() const { return pos_.x; }
+    float getPositionY() const { return pos_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, pos_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(pos_.x, y)); }
+    void setAnchorPoint(const Vec2& a) { anchor_ = a; dirty(); }
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    virtual void setContentSize(const Size& s) { size_ = s; dirty(); }
+    const Size& getContentSize() const { return size_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; dirty(); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty(); }
+    void setScaleX(float s) { scaleX_ = s; dirty(); }
+    void setScaleY(float s) { scaleY_ = s; dirty(); }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise positive (as screens expect).
+    void setRotation(float deg) { rotation_ = deg; dirty(); }
+    float getRotation() const { return rotation_; }
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Opacity 0..255; children multiply by their parent's displayed opacity.
+    void setOpacity(uint8_t o) { opacity_ = o; }
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const;
+    void setColor(const Color3B& c) { color_ = c; }
+    const Color3B& getColor() const { return color_; }
+
+    // Node space -> parent space (includes anchor offset, scale, rotation, position).
+    Affine getNodeToParentTransform() const;
+    Affine getNodeToWorldTransform() const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    // Axis-aligned box of the content in parent space.
+    Rect getBoundingBox() const;
+    // World position of the anchor point.
+    Vec2 getWorldPosition() const { return convertToWorldSpaceAR(Vec2()); }
+
+    // --- actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- schedules (run only while the node is in the running scene and not paused)
+    // update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) { (void)dt; }
+    using SchedCallback = std::function<void(float)>;
+    // interval 0 = every frame; repeat = extra runs after the first (-1 for ever).
+    void schedule(SchedCallback cb, const std::string& key, float interval = 0, int repeat = -1,
+                  float delay = 0);
+    void scheduleOnce(SchedCallback cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+    // Pause / resume this node's actions and schedules.
+    void pause();
+    void resume();
+
+    // --- lifecycle hooks (called by the tree as the node enters/leaves the running scene)
+    virtual void onEnter();
+    virtual void onExit();
+    // Stop actions and schedules, recursively.
+    virtual void cleanup();
+
+    // --- drawing
+    // Draws self; the director calls it between negative-z and non-negative-z children.
+    virtual void draw(Renderer& r, const Affine& world, uint8_t opacity) {
+        (void)r; (void)world; (void)opacity;
+    }
+    // Class name for tools (dump tree); subclasses override.
+    virtual const char* className() const { return "Node"; }
+    // A deep copy of this node and its subtree (scene-file prototypes). Actions and
+    // schedules are not copied. Subclasses override cloneSelf().
+    RefPtr<Node> clone() const;
+
+protected:
+    Node();
+    ~Node() override;
+    virtual RefPtr<Node> cloneSelf() const;
+    void copyNodeProps(Node* to) const;
+    void dirty() {}
+
+private:
+    friend class Director;
+    void sortChildren() const;
+    void setParent(Node* p) { parent_ = p; }
+
+    Node* parent_ = nullptr;
+    mutable std::vector<RefPtr<Node>> children_;
+    mutable bool childrenDirty_ = false;
+    int zOrder_ = 0;
+    unsigned arrival_ = 0;
+    unsigned nextArrival_ = 0;
+    std::string name_;
+    int tag_ = -1;
+    Vec2 pos_;
+    Vec2 anchor_;
+    Size size_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool running_ = false;
+    bool paused_ = false;
+};
+
+// A node shaped to the visible canvas (anchored at the bottom-left).
+class Layer : public Node {
+public:
+    static RefPtr<Layer> create();
+    bool init() override;
+    const char* className() const override { return "Layer"; }
+
+protected:
+    RefPtr<Node> cloneSelf() const override;
+};
+
+// The root of a running tree.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+    bool init() override;
+    const char* className() const override { return "Scene"; }
+};
+
+}  // namespace eng

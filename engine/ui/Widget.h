@@ -1,0 +1,183 @@
+// UI widgets loaded from scene files: buttons, text-atlas labels, loading bars,
+// scroll views and panels.
+#pragma once
+#include <functional>
+#include <string>
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+namespace ui {
+
+class Widget : public Node {
+public:
+    enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+    using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
+
+    void setTouchEnabled(bool e);
+    bool isTouchEnabled() const { return touchEnabled_; }
+    void setBright(bool b) { bright_ = b; }
+    bool isBright() const { return bright_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    void addTouchEventListener(ccWidgetTouchCallback cb) { touchCb_ = std::move(cb); }
+    // Content box in world space contains the point (design units).
+    bool hitTest(const Vec2& worldPoint) const;
+    bool isHighlighted() const { return highlighted_; }
+
+    void onEnter() override;
+    void onExit() override;
+    const char* className() const override { return "Widget"; }
+
+protected:
+    Widget() = default;
+    ~Widget() override;
+    void copyWidgetProps(Widget* to) const;
+    virtual void onPressStateChanged() {}
+    bool ancestorsVisible() const;
+
+    bool touchEnabled_ = false, bright_ = true, enabled_ = true, swallow_ = true;
+    bool highlighted_ = false;
+    ccWidgetTouchCallback touchCb_;
+    RefPtr<EventListenerTouchOneByOne> listener_;
+};
+
+class Button : public Widget {
+public:
+    // An empty name means no image for that state.
+    static RefPtr<Button> create(const std::string& normal = "", const std::string& pressed = "",
+                                 const std::string& disabled = "");
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
+    void setPressedActionEnabled(bool e) { zoomOnPress_ = e; }
+    bool isPressedActionEnabled() const { return zoomOnPress_; }
+    void setTitleText(const std::string& t) { title_ = t; }
+    const std::string& getTitleText() const { return title_; }
+    void setTitleFontSize(float s) { titleSize_ = s; }
+    void setTitleColor(const Color3B& c) { titleColor_ = c; }
+    const std::string& getNormalFile() const { return files_[0]; }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    const char* className() const override { return "Button"; }
+
+protected:
+    Button() = default;
+    RefPtr<Node> cloneSelf() const override;
+    void onPressStateChanged() override;
+
+private:
+    std::string files_[3];
+    RefPtr<Texture2D> tex_[3];
+    bool zoomOnPress_ = false;
+    std::string title_;
+    float titleSize_ = 28;
+    Color3B titleColor_;
+};
+
+// Digits drawn from a character map image: itemWidth × itemHeight cells starting at startChar.
+class TextAtlas : public Widget {
+public:
+    static RefPtr<TextAtlas> create(const std::string& text = "", const std::string& charMapFile = "",
+                                    int itemWidth = 0, int itemHeight = 0, const std::string& startChar = "0");
+    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
+                     int itemHeight, const std::string& startChar);
+    void setString(const std::string& s);
+    const std::string& getString() const { return text_; }
+    const std::string& getCharMapFile() const { return mapFile_; }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    const char* className() const override { return "TextAtlas"; }
+
+protected:
+    TextAtlas() = default;
+    RefPtr<Node> cloneSelf() const override;
+
+private:
+    std::string text_, mapFile_, start_ = "0";
+    int itemW_ = 0, itemH_ = 0;
+    RefPtr<Texture2D> tex_;
+};
+
+class LoadingBar : public Widget {
+public:
+    enum class Direction { LEFT, RIGHT };
+    static RefPtr<LoadingBar> create(const std::string& texture = "", float percent = 0);
+    void loadTexture(const std::string& file);
+    // Clamped to 0..100.
+    void setPercent(float p);
+    float getPercent() const { return percent_; }
+    void setDirection(Direction d) { dir_ = d; }
+    const std::string& getFile() const { return file_; }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    const char* className() const override { return "LoadingBar"; }
+
+protected:
+    LoadingBar() = default;
+    RefPtr<Node> cloneSelf() const override;
+
+private:
+    std::string file_;
+    RefPtr<Texture2D> tex_;
+    float percent_ = 0;
+    Direction dir_ = Direction::LEFT;
+};
+
+// A coloured full-size background with opacity; also a plain container.
+class Layout : public Widget {
+public:
+    static RefPtr<Layout> create();
+    void setBackGroundColor(const Color3B& c) { bg_ = c; }
+    void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
+    void setBackGroundColorType(bool solid) { solid_ = solid; }
+    const Color3B& getBackGroundColor() const { return bg_; }
+    uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
+    void setClippingEnabled(bool c) { clip_ = c; }
+
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    const char* className() const override { return "Panel"; }
+
+protected:
+    Layout() = default;
+    RefPtr<Node> cloneSelf() const override;
+    Color3B bg_{0, 0, 0};
+    uint8_t bgOpacity_ = 0;
+    bool solid_ = false, clip_ = false;
+};
+using Panel = Layout;
+
+// A clipped viewport over an inner container that follows drags.
+class ScrollView : public Layout {
+public:
+    enum class Direction { VERTICAL, HORIZONTAL, BOTH };
+    static RefPtr<ScrollView> create();
+    void setDirection(Direction d) { dir_ = d; }
+    Direction getDirection() const { return dir_; }
+    void setInnerContainerSize(const Size& s);
+    Size getInnerContainerSize() const;
+    Layout* getInnerContainer() const { return inner_.get(); }
+    // Offset of the inner container, clamped so the content covers the view.
+    void setInnerContainerPosition(const Vec2& p);
+    Vec2 getInnerContainerPosition() const;
+    void scrollToTop();
+    void scrollToBottom();
+    void setBounceEnabled(bool b) { bounce_ = b; }
+    // Children added to a scroll view go into its inner container.
+    void addChild(Node* child) override;
+    void addChild(Node* child, int z) override;
+    void addChild(Node* child, int z, const std::string& name) override;
+
+    const char* className() const override { return "ScrollView"; }
+
+protected:
+    ScrollView();
+    RefPtr<Node> cloneSelf() const override;
+
+private:
+    RefPtr<Layout> inner_;
+    Direction dir_ = Direction::VERTICAL;
+    bool bounce_ = false;
+};
+
+}  // namespace ui
+}  // namespace eng

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian packages), configures and builds a preset.
+# Usage: tools/setup.sh PRESET [TARGET...]   All output goes to stderr.
+set -euo pipefail
+exec 3>&1 1>&2
+here=$(cd "$(dirname "$0")/.." && pwd)
+preset=${1:-release}; shift || true
+
+pkgs=(build-essential cmake ninja-build pkg-config rapidjson-dev libcurl4-openssl-dev libspng-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+      fonts-dejavu-core default-jdk-headless python3)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Any installed JDK will do; only ask for the default one when there is none.
+if [[ " ${missing[*]} " == *" default-jdk-headless "* ]] && command -v javac >/dev/null; then
+  missing=("${missing[@]/default-jdk-headless}")
+fi
+missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+cd "$here"
+cmake --preset "$preset" >/dev/null
+if (($#)); then
+  cmake --build --preset "$preset" --target "$@"
+else
+  cmake --build --preset "$preset"
+fi
