@@ -1,0 +1,109 @@
+#include "engine/assets/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+bool isRegularFile(const std::string& p) {
+    struct stat st;
+    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::string withSlash(std::string d) {
+    if (d.empty()) d = "./";
+    if (d.back() != '/') d += '/';
+    return d;
+}
+// Creates every missing directory of an absolute or relative path.
+void makeDirs(const std::string& dir) {
+    std::string cur;
+    for (size_t i = 0; i < dir.size(); ++i) {
+        cur += dir[i];
+        if (dir[i] == '/' && cur.size() > 1) mkdir(cur.c_str(), 0755);
+    }
+    mkdir(dir.c_str(), 0755);
+}
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils f;
+    return f;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string p = withSlash(path);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), p);
+    else
+        searchPaths_.push_back(p);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (auto& p : paths) addSearchPath(p);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    for (const auto& sp : searchPaths_) {
+        std::string base = sp[0] == '/' ? sp : root_ + sp;
+        std::string cand = base + name;
+        if (isRegularFile(cand)) return cand;
+    }
+    std::string cand = root_ + name;
+    return isRegularFile(cand) ? cand : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+bool FileUtils::getContents(const std::string& name, std::string* out) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return false;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    if (ok && out) *out = std::move(data);
+    return ok;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string s;
+    return getContents(name, &s) ? s : std::string();
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    FILE* f = fopen(fullPath.c_str(), "wb");
+    if (!f) {
+        log("FileUtils: cannot write %s: %s", fullPath.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (fclose(f) == 0) && ok;
+    if (!ok) log("FileUtils: short write to %s", fullPath.c_str());
+    return ok;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = withSlash(dir);
+    makeDirs(writable_);
+}
+
+void FileUtils::reset() {
+    searchPaths_.clear();
+    root_ = "./";
+}
+
+}  // namespace eng
