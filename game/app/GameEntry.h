@@ -1,0 +1,17 @@
+// The seam between the executable and the game: the executable picks backends
+// and the host, then asks the game for its application delegate.
+#pragma once
+
+namespace eng {
+class Application;
+class Driver;
+}  // namespace eng
+
+// Creates the game's application delegate (not yet launched).
+eng::Application* createGameApplication();
+// The game's own driver commands ("dump data", "dump board", "host …").
+void registerGameDriverCommands(eng::Driver& driver);
+// The one-second clock tick the clock thread runs; the driver runs it once per virtual second.
+void gameSecondTick();
+// false: launch does not start the clock thread (the driver ticks by hand).
+void setGameClockThreadEnabled(bool enabled);
