@@ -94,7 +94,8 @@ void uiDataTime::initAfterReadRms() {
         }
     }
     int d = secs - lastOnlineSecs;
-    onLineSecond.store(spend(onLineSecond.load(std::memory_order_relaxed), d, 3600), std::memory_order_relaxed);
+    onLineSecond.store(spend(onLineSecond.load(std::memory_order_relaxed), d, 3600),
+                       std::memory_order_relaxed);
     onLineAccSecond.store(spend(onLineAccSecond.load(std::memory_order_relaxed), d, 86400),
                           std::memory_order_relaxed);
 }

@@ -9,9 +9,9 @@
 // Local date and time; seven ints in this order.
 struct MyDate {
     int year = 0;
-    int month = 0;      // 1 .. 12
-    int day = 0;        // 1 .. 31
-    int hour = 0;       // 0 .. 23
+    int month = 0;  // 1 .. 12
+    int day = 0;    // 1 .. 31
+    int hour = 0;   // 0 .. 23
     int minute = 0;
     int second = 0;
     int dayOfYear = 0;  // 0 .. 365

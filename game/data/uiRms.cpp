@@ -82,7 +82,9 @@ void clampArray(const char* name, int* a, int n, int lo, int hi, int safe) {
             ++bad;
         }
     }
-    if (bad) eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, using %d", bad, name, lo, hi, safe);
+    if (bad)
+        eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, using %d", bad, name, lo, hi,
+                 safe);
 }
 
 // Value id -1..14 (else 1, a plain 2-tile) and add-on id 0..27 (else none) of every cell.
@@ -163,7 +165,8 @@ bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
     if (failed) {
         int err = errno;
         unlink(tmp.c_str());
-        eng::log("RecordStore: %s of %s failed (%s); the previous save is kept", failed, tmp.c_str(), strerror(err));
+        eng::log("RecordStore: %s of %s failed (%s); the previous save is kept", failed, tmp.c_str(),
+                 strerror(err));
         return false;
     }
     // The rename is durable only once the directory entry is on disk.
@@ -183,7 +186,8 @@ void uiRms::readRMS() {
     uiDataTime::readRMS(f);
     r.reserved(kTrailingReserved);
     fclose(f);
-    if (r.badFlags) eng::log("uiRms: %d flag bytes other than 0 and 1 in the save file, read as set", r.badFlags);
+    if (r.badFlags)
+        eng::log("uiRms: %d flag bytes other than 0 and 1 in the save file, read as set", r.badFlags);
     sanitizeLoaded();
 }
 

@@ -20,13 +20,14 @@ TEST_F(Tasks, CountModifyCapsAtTheTarget) {
         bool reached;
     };
     const Case cases[] = {
-        {0, 0, 1, 1, false}, {0, 9, 1, 10, true},   {0, 10, 1, 10, true},  // at target: stays, true
-        {2, 5, 10, 8, true}, {20, 0, 3, 3, true},   {18, 29, 0, 29, false},
+        {0, 0, 1, 1, false}, {0, 9, 1, 10, true},          {0, 10, 1, 10, true},  // at target: stays, true
+        {2, 5, 10, 8, true}, {20, 0, 3, 3, true},          {18, 29, 0, 29, false},
         {1, 0, 1, 1, true},  {16, 0, INT32_MAX, 20, true},
     };
     for (const Case& c : cases) {
         uiData::curTaskCount[c.id] = c.start;
-        EXPECT_EQ(uiData::taksCountModify(c.id, c.delta), c.reached) << c.id << " " << c.start << "+" << c.delta;
+        EXPECT_EQ(uiData::taksCountModify(c.id, c.delta), c.reached)
+            << c.id << " " << c.start << "+" << c.delta;
         EXPECT_EQ(uiData::getTaskCurCount(c.id), c.after) << c.id;
     }
     EXPECT_FALSE(uiData::taksCountModify(22, 1));
@@ -50,11 +51,11 @@ TEST_F(Tasks, MergeAdvancesTheRightTasks) {
         std::vector<int> tasks;
     };
     const Case cases[] = {
-        {1, 8, {1, 3}},   // eight 2s make a 16
-        {1, 7, {2}},      // seven 2s make an 8
-        {1, 2, {}},       // a 4 advances nothing
-        {2, 2, {2}},      {2, 16, {11, 5}}, {5, 8, {14, 7}}, {6, 8, {8}},
-        {9, 2, {9}},      {10, 2, {10}},    {10, 4, {}},     {11, 2, {}},  // 12 and up: nothing
+        {1, 8, {1, 3}},  // eight 2s make a 16
+        {1, 7, {2}},     // seven 2s make an 8
+        {1, 2, {}},      // a 4 advances nothing
+        {2, 2, {2}},    {2, 16, {11, 5}}, {5, 8, {14, 7}}, {6, 8, {8}},
+        {9, 2, {9}},    {10, 2, {10}},    {10, 4, {}},     {11, 2, {}},  // 12 and up: nothing
         {10, 16, {}},
     };
     for (const Case& c : cases) {

@@ -8,17 +8,18 @@ TEST_F(Calendar, AbsoluteDayNumbers) {
         int y, m, d, days;
     };
     const Case cases[] = {
-        {1, 1, 1, 0},         {1, 12, 31, 364},       {1970, 1, 1, 719162}, {1900, 2, 28, 693653},
-        {1900, 3, 1, 693654}, {2000, 2, 29, 730178},  {2024, 1, 1, 738885}, {2026, 12, 31, 739980},
+        {1, 1, 1, 0},         {1, 12, 31, 364},      {1970, 1, 1, 719162}, {1900, 2, 28, 693653},
+        {1900, 3, 1, 693654}, {2000, 2, 29, 730178}, {2024, 1, 1, 738885}, {2026, 12, 31, 739980},
     };
-    for (const Case& c : cases) EXPECT_EQ(uiTools::GetAbsDays(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
+    for (const Case& c : cases)
+        EXPECT_EQ(uiTools::GetAbsDays(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
 
     struct Pair {
         int y1, m1, d1, y2, m2, d2, gap;
     };
     const Pair pairs[] = {
-        {2024, 2, 29, 2024, 3, 1, 1}, {2023, 2, 28, 2023, 3, 1, 1}, {1900, 2, 28, 1900, 3, 1, 1},
-        {2000, 2, 28, 2000, 3, 1, 2}, {2023, 12, 31, 2024, 1, 1, 1}, {2024, 1, 1, 2025, 1, 1, 366},
+        {2024, 2, 29, 2024, 3, 1, 1},  {2023, 2, 28, 2023, 3, 1, 1},  {1900, 2, 28, 1900, 3, 1, 1},
+        {2000, 2, 28, 2000, 3, 1, 2},  {2023, 12, 31, 2024, 1, 1, 1}, {2024, 1, 1, 2025, 1, 1, 366},
         {2100, 1, 1, 2101, 1, 1, 365},
     };
     for (const Pair& p : pairs)
@@ -69,8 +70,8 @@ TEST_F(Calendar, LaterStartsFollowTheLocalDate) {
         {"2024-01-20T23:00:00", 10, last, 3, 0, 4},      // same day again
         {"2024-01-21T00:00:01", 11, last + 1, 0, 1, 0},  // a new day, however few hours later
         {"2024-02-01T09:00:00", 22, last + 12, 0, 12, 0},
-        {"2024-01-15T09:00:00", 5, last, 3, 0, 4},       // clock set back: installDays lowered
-        {"2024-01-05T09:00:00", 10, last, 3, 0, 4},      // back before the first start: unchanged
+        {"2024-01-15T09:00:00", 5, last, 3, 0, 4},   // clock set back: installDays lowered
+        {"2024-01-05T09:00:00", 10, last, 3, 0, 4},  // back before the first start: unchanged
     };
     for (const Case& c : cases) {
         uiData::resetForTests();
@@ -98,14 +99,15 @@ TEST_F(Calendar, CountdownsSpendTheTimeSinceTheLastSave) {
     };
     const Case cases[] = {
         {100, 400, 1000, 1000, 700, 700},
-        {100, 400, 200, 100000, 0, 86400},   // floor at 0, cap at one day
+        {100, 400, 200, 100000, 0, 86400},    // floor at 0, cap at one day
         {3000, 1000, 3000, 500, 3600, 2500},  // saved later in the day than now: time "comes back"
         {0, 86399, 5, 5, 0, 0},
     };
     for (const Case& c : cases) {
         uiData::resetForTests();
         char now[32];
-        snprintf(now, sizeof now, "2024-05-05T%02d:%02d:%02d", c.nowSecs / 3600, c.nowSecs / 60 % 60, c.nowSecs % 60);
+        snprintf(now, sizeof now, "2024-05-05T%02d:%02d:%02d", c.nowSecs / 3600, c.nowSecs / 60 % 60,
+                 c.nowSecs % 60);
         setNow(now);
         uiDataTime::firstLoginAllDays = 1;
         uiDataTime::lastLoginAllDays = 1;

@@ -21,9 +21,12 @@ struct Slot {
     size_t elemBytes() const { return flags ? 1 : 4; }
     int get(int k) const { return ints ? ints[k] : flags ? int(flags[k]) : atom->load(); }
     void set(int k, int v) const {
-        if (ints) ints[k] = v;
-        else if (flags) flags[k] = v != 0;
-        else atom->store(v);
+        if (ints)
+            ints[k] = v;
+        else if (flags)
+            flags[k] = v != 0;
+        else
+            atom->store(v);
     }
 };
 
@@ -37,42 +40,68 @@ std::vector<Slot> layout() {
     using T = uiDataTime;
     auto I = [](size_t o, const char* n, int* p, int c = 1) { return Slot{o, n, p, nullptr, nullptr, c}; };
     auto B = [](size_t o, const char* n, bool* p, int c = 1) { return Slot{o, n, nullptr, p, nullptr, c}; };
-    auto A = [](size_t o, const char* n, std::atomic<int32_t>* p) { return Slot{o, n, nullptr, nullptr, p, 1}; };
-    std::vector<Slot> s = {
-        I(0, "teachIndex", &D::teachIndex), I(4, "scoreTop", D::scoreTop, 6), B(28, "firstRate", &D::firstRate),
-        I(29, "highScore", &D::highScore), I(33, "curCoin", &D::curCoin), I(37, "curZuan", &D::curZuan),
-        I(41, "loginDays", &D::loginDays), I(45, "lastAllDays", &D::lastAllDays),
-        B(49, "isFirtFreeAwardGo", &D::isFirtFreeAwardGo), B(50, "isFirtFreeAwardReset", &D::isFirtFreeAwardReset),
-        I(51, "onLineReceivedCount", &D::onLineReceivedCount), I(55, "mapInfo", D::mapInfo, 25),
-        I(155, "mapStar", D::mapStar, 25)};
+    auto A = [](size_t o, const char* n, std::atomic<int32_t>* p) {
+        return Slot{o, n, nullptr, nullptr, p, 1};
+    };
+    std::vector<Slot> s = {I(0, "teachIndex", &D::teachIndex),
+                           I(4, "scoreTop", D::scoreTop, 6),
+                           B(28, "firstRate", &D::firstRate),
+                           I(29, "highScore", &D::highScore),
+                           I(33, "curCoin", &D::curCoin),
+                           I(37, "curZuan", &D::curZuan),
+                           I(41, "loginDays", &D::loginDays),
+                           I(45, "lastAllDays", &D::lastAllDays),
+                           B(49, "isFirtFreeAwardGo", &D::isFirtFreeAwardGo),
+                           B(50, "isFirtFreeAwardReset", &D::isFirtFreeAwardReset),
+                           I(51, "onLineReceivedCount", &D::onLineReceivedCount),
+                           I(55, "mapInfo", D::mapInfo, 25),
+                           I(155, "mapStar", D::mapStar, 25)};
     // The two difficulty tables alternate element by element.
     for (int k = 0; k < 75; ++k) {
         s.push_back(I(255 + 8 * k, "maoDifLockInfo", flat(D::maoDifLockInfo) + k));
         s.push_back(I(259 + 8 * k, "mapDifRateInfo", flat(D::mapDifRateInfo) + k));
     }
-    std::vector<Slot> rest = {
-        I(855, "curSkillPonts", &D::curSkillPonts), I(859, "skillLockInfo", D::skillLockInfo, 9),
-        I(895, "gunLockInfo", D::gunLockInfo, 14), I(951, "curInClipNum", D::curInClipNum, 14),
-        I(1007, "curBulletNum", D::curBulletNum, 14), I(1063, "knifeLockInfo", D::knifeLockInfo, 8),
-        I(1095, "equipBoxInfo", D::equipBoxInfo, 3), I(1107, "bestNumID", &D::bestNumID),
-        B(1111, "IsSaveMapInfo", D::IsSaveMapInfo, 11), I(1122, "mapSaveInfo", flat(D::mapSaveInfo), 825),
-        I(4422, "curThemeID", &D::curThemeID), A(4426, "timeVideoDelayS", &D::timeVideoDelayS),
-        I(4430, "themeVideoInfo", D::themeVideoInfo, 15), I(4490, "undoNum", D::undoNum, 11),
-        I(4534, "undoMapSaveInfo_1", flat(D::undoMapSaveInfo_1), 825),
-        I(7834, "undoMapSaveInfo_2", flat(D::undoMapSaveInfo_2), 825), I(11134, "curTaskID", &D::curTaskID),
-        I(11138, "curTaskCount", D::curTaskCount, 22), I(11226, "curWordID", &D::curWordID),
-        I(11230, "curWordGetCount", &D::curWordGetCount), B(11234, "wordCharAppear", D::wordCharAppear, 5),
-        I(11239, "curModeID", &D::curModeID), I(11243, "modesBest", D::modesBest, 11),
-        I(11287, "playGameCount", &D::playGameCount), I(11291, "installDays", &T::installDays),
-        I(11295, "lastLoginAllDays", &T::lastLoginAllDays), I(11299, "curdayLoginCount", &T::curdayLoginCount),
-        I(11303, "curdayWinCount", &T::curdayWinCount), I(11307, "curdayFailCount", &T::curdayFailCount),
-        I(11311, "rateShowAllCount", &T::rateShowAllCount),
-        I(11315, "curdayShowRateCount", &T::curdayShowRateCount), I(11319, "loginDays7", &T::loginDays7),
-        I(11323, "firstLoginAllDays", &T::firstLoginAllDays), I(11327, "last7AllDays", &T::last7AllDays),
-        I(11331, "loginDays28", &T::loginDays28), I(11335, "last28AllDays", &T::last28AllDays),
-        I(11339, "lastOnlineSecs", &T::lastOnlineSecs), A(11343, "onLineSecond", &T::onLineSecond),
-        A(11347, "onLineAccSecond", &T::onLineAccSecond), A(11351, "onLineDragonSecond", &T::onLineDragonSecond),
-        I(11355, "pickCount", &T::pickCount)};
+    std::vector<Slot> rest = {I(855, "curSkillPonts", &D::curSkillPonts),
+                              I(859, "skillLockInfo", D::skillLockInfo, 9),
+                              I(895, "gunLockInfo", D::gunLockInfo, 14),
+                              I(951, "curInClipNum", D::curInClipNum, 14),
+                              I(1007, "curBulletNum", D::curBulletNum, 14),
+                              I(1063, "knifeLockInfo", D::knifeLockInfo, 8),
+                              I(1095, "equipBoxInfo", D::equipBoxInfo, 3),
+                              I(1107, "bestNumID", &D::bestNumID),
+                              B(1111, "IsSaveMapInfo", D::IsSaveMapInfo, 11),
+                              I(1122, "mapSaveInfo", flat(D::mapSaveInfo), 825),
+                              I(4422, "curThemeID", &D::curThemeID),
+                              A(4426, "timeVideoDelayS", &D::timeVideoDelayS),
+                              I(4430, "themeVideoInfo", D::themeVideoInfo, 15),
+                              I(4490, "undoNum", D::undoNum, 11),
+                              I(4534, "undoMapSaveInfo_1", flat(D::undoMapSaveInfo_1), 825),
+                              I(7834, "undoMapSaveInfo_2", flat(D::undoMapSaveInfo_2), 825),
+                              I(11134, "curTaskID", &D::curTaskID),
+                              I(11138, "curTaskCount", D::curTaskCount, 22),
+                              I(11226, "curWordID", &D::curWordID),
+                              I(11230, "curWordGetCount", &D::curWordGetCount),
+                              B(11234, "wordCharAppear", D::wordCharAppear, 5),
+                              I(11239, "curModeID", &D::curModeID),
+                              I(11243, "modesBest", D::modesBest, 11),
+                              I(11287, "playGameCount", &D::playGameCount),
+                              I(11291, "installDays", &T::installDays),
+                              I(11295, "lastLoginAllDays", &T::lastLoginAllDays),
+                              I(11299, "curdayLoginCount", &T::curdayLoginCount),
+                              I(11303, "curdayWinCount", &T::curdayWinCount),
+                              I(11307, "curdayFailCount", &T::curdayFailCount),
+                              I(11311, "rateShowAllCount", &T::rateShowAllCount),
+                              I(11315, "curdayShowRateCount", &T::curdayShowRateCount),
+                              I(11319, "loginDays7", &T::loginDays7),
+                              I(11323, "firstLoginAllDays", &T::firstLoginAllDays),
+                              I(11327, "last7AllDays", &T::last7AllDays),
+                              I(11331, "loginDays28", &T::loginDays28),
+                              I(11335, "last28AllDays", &T::last28AllDays),
+                              I(11339, "lastOnlineSecs", &T::lastOnlineSecs),
+                              A(11343, "onLineSecond", &T::onLineSecond),
+                              A(11347, "onLineAccSecond", &T::onLineAccSecond),
+                              A(11351, "onLineDragonSecond", &T::onLineDragonSecond),
+                              I(11355, "pickCount", &T::pickCount)};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -246,7 +275,8 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {cell0, -2, [] { return uiData::mapSaveInfo[2][1][3][0]; }, 1, "mapSaveInfo with a value id"},
         {cell0 + 4, 28, [] { return uiData::mapSaveInfo[2][1][3][1]; }, 0, "mapSaveInfo with an add-on id"},
         {4534 + 4, -1, [] { return uiData::undoMapSaveInfo_1[0][0][0][1]; }, 0, "undoMapSaveInfo_1"},
-        {7834 + 4 * 3 * 274, 1000, [] { return uiData::undoMapSaveInfo_2[10][4][4][0]; }, 1, "undoMapSaveInfo_2"},
+        {7834 + 4 * 3 * 274, 1000, [] { return uiData::undoMapSaveInfo_2[10][4][4][0]; }, 1,
+         "undoMapSaveInfo_2"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
@@ -324,7 +354,8 @@ TEST_F(SaveFile, MissingFileKeepsFirstRunValues) {
 }
 
 TEST_F(SaveFile, RecordStoreNamesStayInTheWritableDirectory) {
-    EXPECT_EQ(RecordStore::pathFor("engine_ui_rms"), eng::FileUtils::getInstance().getWritablePath() + "engine_ui_rms_db");
+    EXPECT_EQ(RecordStore::pathFor("engine_ui_rms"),
+              eng::FileUtils::getInstance().getWritablePath() + "engine_ui_rms_db");
     EXPECT_EQ(RecordStore::pathFor("../x"), "");
     EXPECT_EQ(RecordStore::pathFor(""), "");
     EXPECT_EQ(RecordStore::pathFor(nullptr), "");

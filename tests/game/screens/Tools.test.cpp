@@ -25,11 +25,11 @@ TEST(Tools, RandomIntEdgesAndDrawMapping) {
     };
     const Case cases[] = {
         {0, 22, 0},
-        {RAND_MAX, 22, 21},          // rounds up to exactly 22 in single precision
-        {RAND_MAX - 63, 25, 24},     // still rounds to 2^31
-        {1073741824, 2, 1},          // exactly one half
-        {1073741823, 2, 1},          // rounds to one half in single precision
-        {1073741760, 2, 0},          // the float just below one half
+        {RAND_MAX, 22, 21},       // rounds up to exactly 22 in single precision
+        {RAND_MAX - 63, 25, 24},  // still rounds to 2^31
+        {1073741824, 2, 1},       // exactly one half
+        {1073741823, 2, 1},       // rounds to one half in single precision
+        {1073741760, 2, 0},       // the float just below one half
         {RAND_MAX, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Tools::randomIntFromDraw(c.r, c.n), c.want) << c.r << " of " << c.n;
@@ -66,8 +66,9 @@ TEST(Tools, Directions) {
         double want;
     };
     const Case cases[] = {
-        {0, 0, 0, 144, pi / 2},  {0, 0, 0, -144, -pi / 2}, {0, 0, -144, 0, pi}, {0, 0, 144, 0, 0},
-        {72, 880, 216, 1024, pi / 4}, {72, 880, -72, 736, -3 * pi / 4}, {5, 5, 5, 5, 0},
+        {0, 0, 0, 144, pi / 2}, {0, 0, 0, -144, -pi / 2},     {0, 0, -144, 0, pi},
+        {0, 0, 144, 0, 0},      {72, 880, 216, 1024, pi / 4}, {72, 880, -72, 736, -3 * pi / 4},
+        {5, 5, 5, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Tools::getRad({c.fx, c.fy}, {c.tx, c.ty}), c.want, 1e-6) << c.tx << "," << c.ty;
