@@ -7,12 +7,11 @@
 
 #include "engine/assets/SceneFile.h"
 #include "engine/scene/Node.h"
-
-struct MyDate;
+#include "game/data/uiDataTime.h"
 
 class uiTools {
 public:
-    // --- dates (defined beside the calendar)
+    // --- dates (defined beside the calendar, game/data/uiToolsDate.cpp)
     // Local wall-clock time now (seconds resolution).
     static MyDate getcurrTime();
     // Days since 1 January of year 1 (proleptic Gregorian), that day being 0.
