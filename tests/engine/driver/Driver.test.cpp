@@ -170,15 +170,19 @@ protected:
 
 TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
     // buildScene ran one frame already.
-    auto r = script("frames 0\nframes 2\nframes 57\n");
-    ASSERT_EQ(r.size(), 3u);
+    auto r = script("frames 0\nframes 2\n");
+    ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0]["frame"].GetInt(), 1);
     EXPECT_EQ(r[1]["frame"].GetInt(), 3);
-    EXPECT_EQ(clock->nowMillis(), kStartMs + 50);  // 3 × 16.67 ms, no drift
+    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 50);
+    EXPECT_EQ(clock->nowMillis(), kStartMs + 50);  // 3 x 16.67 ms, no drift
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(r[2]["frame"].GetInt(), 60);
+    r = script("frames 56\n");
+    EXPECT_EQ(ticks, 0);
+    r = script("frames 1\n");
+    EXPECT_EQ(r[0]["frame"].GetInt(), 60);
     EXPECT_EQ(clock->nowMillis(), kStartMs + 1000);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 1);  // on the 60th frame
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 60u);
 
     r = script("frames 6000\n");
@@ -191,6 +195,9 @@ TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
     ASSERT_EQ(r.size(), 3u);
     EXPECT_TRUE(ok(r[0]));
     EXPECT_EQ(r[0]["frame"].GetInt(), 6060);
+    EXPECT_EQ(r[0]["elapsedMs"].GetInt(), 106000);
+    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 106500);
+    EXPECT_EQ(r[2]["frame"].GetInt(), 6090);
     EXPECT_EQ(ticks, 107);  // 5 + the second completed by 0.5 s and 30 frames
     EXPECT_EQ(clock->nowMillis(), kStartMs + 107000);
 }
@@ -201,8 +208,8 @@ TEST_F(DriverTest, BackgroundStopsFramesButNotTime) {
     EXPECT_TRUE(ok(r[0]));
     EXPECT_EQ(r[1]["frame"].GetInt(), 1);  // no mainLoop while in the background
     EXPECT_FALSE(r[1]["animating"].GetBool());
+    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 1016);
     EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(clock->nowMillis(), kStartMs + 1016);
     EXPECT_FALSE(ok(r[2]));  // no touches reach a backgrounded app
     EXPECT_FALSE(ok(r[3]));
     EXPECT_FALSE(ok(r[4]));  // already there
