@@ -58,7 +58,9 @@ TEST_F(AppDelegateTest, DesignResolutionFollowsTheRatioTable) {
         EXPECT_EQ(uiData::mobile_NeedUpUI, c.needUp);
         EXPECT_EQ(uiData::mobileOffY, c.offY);
         // The raise is the visible design height above 1280.
-        if (c.needUp) EXPECT_EQ(uiData::mobileOffY, static_cast<int>(d->getVisibleSize().height) - 1280);
+        if (c.needUp) {
+            EXPECT_EQ(uiData::mobileOffY, static_cast<int>(d->getVisibleSize().height) - 1280);
+        }
     }
 }
 
@@ -71,6 +73,9 @@ TEST_F(AppDelegateTest, LaunchSetsFrameRateSearchPathAndSplash) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.back().find("res"), 0u);
     EXPECT_NE(dynamic_cast<LayerLogo*>(runningLayer()), nullptr);
+    // The splash hides the banner and asks about videos once.
+    EXPECT_EQ(host->calls["closeBannerAd"], 1);
+    EXPECT_EQ(host->calls["hasRewardAd"], 1);
 }
 
 TEST_F(AppDelegateTest, SplashHandsOverOnTheHundredEightiethFrameOnce) {
