@@ -14,9 +14,27 @@
 
 namespace {
 
+// Every sim host writes its analytics into the data directory: a fresh one per test.
 class SimHostTest : public ::testing::Test {
 protected:
-    void TearDown() override { setCurrentHost(nullptr); }
+    void SetUp() override {
+        char tmpl[] = "/tmp/pairlink_sim_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        eng::FileUtils::getInstance().setWritablePath(dir_);
+    }
+    void TearDown() override {
+        setCurrentHost(nullptr);
+        eng::FileUtils::getInstance().setWritablePath("./");
+        std::remove((dir_ + "/events.jsonl").c_str());
+        rmdir(dir_.c_str());
+    }
+    std::vector<std::string> lines() {
+        std::ifstream in(dir_ + "/events.jsonl");
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
 
     SimHost* install(SimHost::Options o) {
         auto h = std::make_unique<SimHost>(std::move(o));
@@ -32,6 +50,7 @@ protected:
         return o;
     }
 
+    std::string dir_;
     RewardInbox inbox;
     LogCapture log;
 };
@@ -121,26 +140,13 @@ TEST_F(SimHostTest, AVideoEndsByItselfAfterTheDelay) {
 class EventsFileTest : public SimHostTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pairlink_sim_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        eng::FileUtils::getInstance().setWritablePath(dir_);
+        SimHostTest::SetUp();
         eng::Clock::set(std::make_unique<eng::ManualClock>(1700000000123));
     }
     void TearDown() override {
-        SimHostTest::TearDown();
         eng::Clock::set(std::make_unique<eng::SystemClock>());
-        eng::FileUtils::getInstance().setWritablePath("./");
-        std::remove((dir_ + "/events.jsonl").c_str());
-        rmdir(dir_.c_str());
+        SimHostTest::TearDown();
     }
-    std::vector<std::string> lines() {
-        std::ifstream in(dir_ + "/events.jsonl");
-        std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
-    std::string dir_;
 };
 
 TEST_F(EventsFileTest, EventsAreAppendedAsValidJsonLines) {
