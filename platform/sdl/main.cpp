@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());
     fu.setWritablePath(dataDir(opt));
-    eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW), static_cast<float>(opt.screenH));
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
+                                               static_cast<float>(opt.screenH));
 
     return opt.driver ? runDriver(opt) : runDemo(opt);
 }
