@@ -22,10 +22,10 @@
 namespace eng {
 namespace {
 
-constexpr int64_t kUnitsPerMs = 60;        // virtual time runs in 1/60 ms
-constexpr int64_t kUnitsPerFrame = 1000;   // 1/60 s
+constexpr int64_t kUnitsPerMs = 60;       // virtual time runs in 1/60 ms
+constexpr int64_t kUnitsPerFrame = 1000;  // 1/60 s
 constexpr int64_t kUnitsPerSecond = 60000;
-constexpr long kMaxFrames = 1000000;                // per command: about 4.6 virtual hours
+constexpr long kMaxFrames = 1000000;                  // per command: about 4.6 virtual hours
 constexpr double kMaxAdvanceSeconds = 400.0 * 86400;  // a little more than a year
 constexpr size_t kMaxLine = 64 * 1024;
 
@@ -254,6 +254,7 @@ bool Driver::touch(int phase, const Vec2& p, DriverReply& r) {
         return false;
     }
     touchDown_ = ph == TouchPhase::BEGAN || ph == TouchPhase::MOVED;
+    lastTouch_ = p;
     Director::getInstance()->getEventDispatcher()->dispatchTouch(ph, 0, p);
     return true;
 }
@@ -310,8 +311,10 @@ int Driver::run(std::istream& in, std::ostream& out) {
             finish();
             continue;
         }
-        if (line.size() < kMaxLine) line += ch;
-        else tooLong = true;
+        if (line.size() < kMaxLine)
+            line += ch;
+        else
+            tooLong = true;
     }
     if (!quit_ && (!line.empty() || tooLong)) finish();
     return 0;
@@ -340,7 +343,10 @@ void Driver::registerBuiltins() {
         frameKeys(r);
     });
 
-    struct TouchCmd { const char* name; TouchPhase phase; };
+    struct TouchCmd {
+        const char* name;
+        TouchPhase phase;
+    };
     for (TouchCmd t : {TouchCmd{"down", TouchPhase::BEGAN}, TouchCmd{"move", TouchPhase::MOVED},
                        TouchCmd{"up", TouchPhase::ENDED}, TouchCmd{"cancel", TouchPhase::CANCELLED}}) {
         std::string usage = std::string("usage: ") + t.name + " X Y";
@@ -403,7 +409,7 @@ void Driver::registerBuiltins() {
         if (background_) return r.fail("already in the background");
         // The system takes a finger off a screen that goes away.
         if (touchDown_) {
-            Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::CANCELLED, 0, Vec2());
+            Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::CANCELLED, 0, lastTouch_);
             touchDown_ = false;
         }
         background_ = true;

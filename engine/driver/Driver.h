@@ -99,6 +99,7 @@ private:
     // Virtual time in 1/60 ms: a frame is exactly 1000 units.
     int64_t units_ = 0;
     bool touchDown_ = false;
+    Vec2 lastTouch_;
     bool background_ = false;
     bool quit_ = false;
 };

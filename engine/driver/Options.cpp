@@ -21,9 +21,7 @@ bool parseInt(const char* s, long long lo, long long hi, long long* out) {
     return true;
 }
 
-bool isWebAddress(const std::string& u) {
-    return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0;
-}
+bool isWebAddress(const std::string& u) { return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0; }
 
 Options& stored() {
     static Options o;
@@ -44,9 +42,19 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             o.help = true;
             continue;
         }
-        static const char* const kWithValue[] = {
-            "--driver", "--data-dir", "--seed", "--now", "--screen", "--backend", "--host", "--ads",
-            "--mode", "--config-url", "--config-fallback-url", "--privacy-url", "--terms-url"};
+        static const char* const kWithValue[] = {"--driver",
+                                                 "--data-dir",
+                                                 "--seed",
+                                                 "--now",
+                                                 "--screen",
+                                                 "--backend",
+                                                 "--host",
+                                                 "--ads",
+                                                 "--mode",
+                                                 "--config-url",
+                                                 "--config-fallback-url",
+                                                 "--privacy-url",
+                                                 "--terms-url"};
         bool known = false;
         for (const char* k : kWithValue) known = known || flag == k;
         if (!known) return fail("unknown flag '" + flag + "'");
@@ -61,7 +69,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             if (val.empty()) return fail("--data-dir needs a directory");
             o.dataDir = val;
         } else if (flag == "--seed") {
-            if (!parseInt(val.c_str(), 0, 4294967295LL, &n)) return fail("--seed wants a number 0..4294967295, not '" + val + "'");
+            if (!parseInt(val.c_str(), 0, 4294967295LL, &n))
+                return fail("--seed wants a number 0..4294967295, not '" + val + "'");
             o.hasSeed = true;
             o.seed = static_cast<unsigned>(n);
         } else if (flag == "--now") {
@@ -77,28 +86,44 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             o.screenW = static_cast<int>(w);
             o.screenH = static_cast<int>(h);
         } else if (flag == "--backend") {
-            if (val == "null") o.backend = Options::Backend::NUL;
-            else if (val == "sdl") o.backend = Options::Backend::SDL;
-            else return fail("--backend wants null or sdl, not '" + val + "'");
+            if (val == "null")
+                o.backend = Options::Backend::NUL;
+            else if (val == "sdl")
+                o.backend = Options::Backend::SDL;
+            else
+                return fail("--backend wants null or sdl, not '" + val + "'");
         } else if (flag == "--host") {
-            if (val == "sim") o.host = Options::Host::SIM;
-            else if (val == "script") o.host = Options::Host::SCRIPT;
-            else return fail("--host wants sim or script, not '" + val + "'");
+            if (val == "sim")
+                o.host = Options::Host::SIM;
+            else if (val == "script")
+                o.host = Options::Host::SCRIPT;
+            else
+                return fail("--host wants sim or script, not '" + val + "'");
         } else if (flag == "--ads") {
-            if (val == "ready") o.ads = Options::Ads::READY;
-            else if (val == "none") o.ads = Options::Ads::NONE;
-            else if (val == "fail") o.ads = Options::Ads::FAIL;
-            else return fail("--ads wants ready, none or fail, not '" + val + "'");
+            if (val == "ready")
+                o.ads = Options::Ads::READY;
+            else if (val == "none")
+                o.ads = Options::Ads::NONE;
+            else if (val == "fail")
+                o.ads = Options::Ads::FAIL;
+            else
+                return fail("--ads wants ready, none or fail, not '" + val + "'");
         } else if (flag == "--mode") {
-            if (!parseInt(val.c_str(), 0, 10, &n)) return fail("--mode wants a number 0..10, not '" + val + "'");
+            if (!parseInt(val.c_str(), 0, 10, &n))
+                return fail("--mode wants a number 0..10, not '" + val + "'");
             o.hasMode = true;
             o.mode = static_cast<int>(n);
         } else {
-            if (!isWebAddress(val)) return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
-            if (flag == "--config-url") o.configUrl = val;
-            else if (flag == "--config-fallback-url") o.configFallbackUrl = val;
-            else if (flag == "--privacy-url") o.privacyUrl = val;
-            else o.termsUrl = val;
+            if (!isWebAddress(val))
+                return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
+            if (flag == "--config-url")
+                o.configUrl = val;
+            else if (flag == "--config-fallback-url")
+                o.configFallbackUrl = val;
+            else if (flag == "--privacy-url")
+                o.privacyUrl = val;
+            else
+                o.termsUrl = val;
         }
     }
     *out = o;

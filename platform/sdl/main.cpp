@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -28,7 +28,7 @@
 #include "platform/headless/RecordingAudio.h"
 
 // 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
-#define PAIRLINK_WITH_GAME 0
+#define PAIRLINK_WITH_GAME 1
 
 namespace {
 
@@ -41,6 +41,7 @@ struct Entry {
 };
 
 // ------------------------------------------------------------------ demo scene
+#if !PAIRLINK_WITH_GAME
 
 class DemoApp : public eng::Application {
 public:
@@ -122,6 +123,7 @@ void demoSecondTick() {
     if (DemoApp::clockLabel) DemoApp::clockLabel->setString("seconds: " + std::to_string(DemoApp::seconds));
 }
 void setDemoClockThreadEnabled(bool) {}
+#endif
 
 Entry entry() {
 #if PAIRLINK_WITH_GAME
@@ -228,7 +230,8 @@ int main(int argc, char** argv) {
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());
     fu.setWritablePath(dataDir(opt));
-    eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW), static_cast<float>(opt.screenH));
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
+                                               static_cast<float>(opt.screenH));
 
     return opt.driver ? runDriver(opt) : runDemo(opt);
 }

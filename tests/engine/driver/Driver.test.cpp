@@ -81,7 +81,8 @@ protected:
             };
         };
         l->onTouchBegan = [this](Touch* t, Event*) {
-            padSeen.push_back({TouchPhase::BEGAN, t->getLocation(), Director::getInstance()->getTotalFrames()});
+            padSeen.push_back(
+                {TouchPhase::BEGAN, t->getLocation(), Director::getInstance()->getTotalFrames()});
             return true;
         };
         l->onTouchMoved = rec(TouchPhase::MOVED);
@@ -203,9 +204,14 @@ TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
 }
 
 TEST_F(DriverTest, BackgroundStopsFramesButNotTime) {
+    ASSERT_TRUE(ok(one("down 5 6")));
     auto r = script("background\nframes 60\ndown 1 1\nkey back\nbackground\nforeground\nframes 1\n");
     ASSERT_EQ(r.size(), 7u);
     EXPECT_TRUE(ok(r[0]));
+    // The finger that was down is cancelled where it was.
+    ASSERT_EQ(padSeen.size(), 2u);
+    EXPECT_EQ(padSeen[1].phase, TouchPhase::CANCELLED);
+    EXPECT_EQ(padSeen[1].at, Vec2(5, 6));
     EXPECT_EQ(r[1]["frame"].GetInt(), 1);  // no mainLoop while in the background
     EXPECT_FALSE(r[1]["animating"].GetBool());
     EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 1016);
@@ -216,7 +222,7 @@ TEST_F(DriverTest, BackgroundStopsFramesButNotTime) {
     EXPECT_TRUE(ok(r[5]));
     EXPECT_EQ(r[6]["frame"].GetInt(), 2);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
-    EXPECT_TRUE(padSeen.empty());
+    EXPECT_EQ(padSeen.size(), 2u);
 }
 
 TEST_F(DriverTest, TouchesTakeEffectAtOnceAndTapsReachButtons) {
@@ -224,7 +230,7 @@ TEST_F(DriverTest, TouchesTakeEffectAtOnceAndTapsReachButtons) {
     ASSERT_EQ(padSeen.size(), 1u);
     EXPECT_EQ(padSeen[0].phase, TouchPhase::BEGAN);
     EXPECT_EQ(padSeen[0].at, Vec2(10, 20));
-    EXPECT_EQ(padSeen[0].frame, 1u);  // before the next frame
+    EXPECT_EQ(padSeen[0].frame, 1u);    // before the next frame
     EXPECT_FALSE(ok(one("down 1 1")));  // one finger at a time
     EXPECT_TRUE(ok(one("cancel 10 20")));
     EXPECT_EQ(padSeen.back().phase, TouchPhase::CANCELLED);
@@ -273,12 +279,11 @@ TEST_F(DriverTest, TapNodeHitsTheTopmostVisibleNode) {
 }
 
 TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
-    const char* bad[] = {"bogus",          "frames",         "frames -1",        "frames x",
-                         "frames 1 2",     "frames 99999999", "advance-time -1", "advance-time nan",
-                         "tap 1",          "tap a b",        "tap 1 inf",        "drag 1 2",
-                         "drag 1 2 3",     "move 1 1",       "key menu",         "dump",
-                         "dump nothing",   "dump tree now",  "screenshot",       "screenshot a.txt",
-                         "foreground",     "quit now",       "tap-node"};
+    const char* bad[] = {
+        "bogus",           "frames",           "frames -1",  "frames x", "frames 1 2",   "frames 99999999",
+        "advance-time -1", "advance-time nan", "tap 1",      "tap a b",  "tap 1 inf",    "drag 1 2",
+        "drag 1 2 3",      "move 1 1",         "key menu",   "dump",     "dump nothing", "dump tree now",
+        "screenshot",      "screenshot a.txt", "foreground", "quit now", "tap-node"};
     std::string text;
     for (const char* b : bad) text += std::string(b) + "\n";
     // Blank lines and comments are not commands; CR line ends are fine.
@@ -313,7 +318,8 @@ TEST_F(DriverTest, DumpTreeDescribesEveryNode) {
     ASSERT_TRUE(ok(r));
     const auto& root = r["tree"];
     EXPECT_STREQ(root["class"].GetString(), "Scene");
-    for (const char* k : {"class", "name", "visible", "x", "y", "z", "scaleX", "scaleY", "opacity", "children"})
+    for (const char* k :
+         {"class", "name", "visible", "x", "y", "z", "scaleX", "scaleY", "opacity", "children"})
         EXPECT_TRUE(root.HasMember(k)) << k;
     const auto& layer = root["children"][0];
     EXPECT_STREQ(layer["name"].GetString(), "Layer");
@@ -372,7 +378,8 @@ TEST_F(DriverTest, EventsGameCommandsAndScreenshots) {
         r.setString("what", a[0]);
     });
     auto r = script(
-        "dump events\ndump events\ndump data\ndump data x y\nhost video ready\nhost\nscreenshot /tmp/x.png\n");
+        "dump events\ndump events\ndump data\ndump data x y\nhost video ready\nhost\nscreenshot "
+        "/tmp/x.png\n");
     ASSERT_EQ(r.size(), 7u);
     ASSERT_TRUE(r[0]["events"].IsArray());
     ASSERT_EQ(r[0]["events"].Size(), 2u);

@@ -18,9 +18,11 @@ bool parse(std::vector<const char*> args, Options* o, std::string* err = nullptr
 
 TEST(Options, EveryFlagIsRead) {
     Options o;
-    ASSERT_TRUE(parse({"--driver", "-", "--data-dir", "/tmp/d", "--seed", "4294967295", "--now",
-                       "2024-02-29T23:59:59", "--screen", "1080x2400", "--backend", "sdl", "--host", "script",
-                       "--ads", "fail", "--mode", "6", "--config-url", "https://example.org/c"},
+    ASSERT_TRUE(parse({"--driver", "-",          "--data-dir",   "/tmp/d",
+                       "--seed",   "4294967295", "--now",        "2024-02-29T23:59:59",
+                       "--screen", "1080x2400",  "--backend",    "sdl",
+                       "--host",   "script",     "--ads",        "fail",
+                       "--mode",   "6",          "--config-url", "https://example.org/c"},
                       &o));
     EXPECT_TRUE(o.driver);
     EXPECT_EQ(o.driverFile, "-");
