@@ -51,6 +51,8 @@ void ObjNum::setAddID(int addId) {
         addNode->removeFromParentAndCleanup(true);
         addNode = nullptr;
     }
+    // Only a letter stands in for the number; anything else shows it again.
+    if (spriteNum) spriteNum->setVisible(addId <= 1);
     if (addId <= 0) return;
     char file[64];
     std::snprintf(file, sizeof file, "element/Node_Element_ADD_ID_%d.csb", addId);
@@ -61,7 +63,6 @@ void ObjNum::setAddID(int addId) {
         art->setPosition(ADD_OFF_XY);
     } else {
         art->setPosition(eng::Vec2(0.0f, 0.0f));
-        if (spriteNum) spriteNum->setVisible(false);
     }
 }
 

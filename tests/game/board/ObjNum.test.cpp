@@ -136,9 +136,11 @@ TEST_F(ObjNumTest, LetterTileShowsOnlyTheLetterEvenAfterAValueChange) {
     // One element art and one add-on art, nothing left over from before.
     EXPECT_EQ(tile->getChildrenCount(), 2u);
 
+    // Losing the letter brings the number back.
     tile->setAddID(0);
     EXPECT_EQ(tile->getAddNode(), nullptr);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
+    EXPECT_TRUE(tile->getSpriteNum()->isVisible());
 }
 
 TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {
