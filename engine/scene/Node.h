@@ -136,7 +136,7 @@ protected:
     ~Node() override;
     virtual RefPtr<Node> cloneSelf() const;
     void copyNodeProps(Node* to) const;
-    void dirty() {}
+    void dirty() { transformDirty_ = true; }
 
 private:
     friend class Director;
@@ -160,6 +160,8 @@ private:
     Color3B color_;
     bool running_ = false;
     bool paused_ = false;
+    mutable bool transformDirty_ = true;
+    mutable Affine transform_;
 };
 
 // A node shaped to the visible canvas (anchored at the bottom-left).
