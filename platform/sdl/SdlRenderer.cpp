@@ -67,6 +67,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::hasFont() const { return text_->hasFont(); }
+size_t SdlRenderer::cachedTextRuns() const { return text_->size(); }
 
 bool SdlRenderer::ensureTarget(int w, int h) {
     if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) {

@@ -51,10 +51,13 @@ public:
     int frameWidth() const { return targetW_; }
     int frameHeight() const { return targetH_; }
     bool hasFont() const;
+    // Rendered text runs kept for reuse.
+    size_t cachedTextRuns() const;
     unsigned long framesDrawn() const { return frames_; }
     SDL_Renderer* sdl() const { return sdl_; }
 
-    // The largest frame side accepted; larger requests are clamped (one log line).
+    // The largest frame side accepted (screenshots stay within the image limits);
+    // larger requests are clamped with one log line.
     static constexpr int kMaxFrameSide = 4096;
 
 private:
