@@ -2,7 +2,6 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/base/Log.h"
 
 namespace eng {
 
@@ -34,10 +33,7 @@ void Sprite::setTexture(Texture2D* tex) {
 
 bool Sprite::setTexture(const std::string& file) {
     Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) {
-        log("Sprite: no texture for \"%s\"; the sprite stays empty", file.c_str());
-        return false;
-    }
+    if (!tex) return false;  // the cache has logged it, once per file
     setTexture(tex);
     file_ = file;
     return true;

@@ -114,7 +114,6 @@ TEST(NodeGeometry, OpacityCascadesAsProduct) {
 }
 
 TEST_F(EngineTest, EnterAndExitFollowTheRunningScene) {
-    std::vector<std::string> j;
     auto parent = Probe::make("p", &j);
     auto child = Probe::make("c", &j);
     parent->addChild(child.get());
