@@ -89,7 +89,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->windowId()) {
                 input.handle(e, r, *d);  // cancels a touch in progress first
-                life.onWindowEvent(e.window.event);
+                // Some video drivers hide and show a new window once while it opens.
+                if (frames > 0) life.onWindowEvent(e.window.event);
                 continue;
             }
             input.handle(e, r, *d);

@@ -32,7 +32,11 @@ void pushWindowEvent(Uint8 ev) {
 
 class TestApp : public eng::Application {
 public:
+    ~TestApp() override {
+        if (hook) eng::Director::getInstance()->removeFrameHook(hook);
+    }
     std::vector<std::string> calls;
+    int hook = 0;
     bool applicationDidFinishLaunching() override {
         calls.push_back("launch");
         auto* d = eng::Director::getInstance();
@@ -44,9 +48,12 @@ public:
         r->setAnchorPoint(eng::Vec2());
         scene->addChild(r.get());
         d->runWithScene(scene.get());
-        // The window manager minimises and restores us straight away.
-        pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-        pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        // Once the window shows, the window manager minimises and restores it.
+        hook = d->addFrameHook([d] {
+            if (d->getTotalFrames() != 1) return;
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        });
         return true;
     }
     void applicationDidEnterBackground() override {
