@@ -147,7 +147,7 @@ public:
     }
 
     bool node(const Value& v, const std::string& where, int depth, NodeDesc* d) {
-        if (depth > SceneFile::kMaxDepth) return fail(where, "nested deeper than " + std::to_string(SceneFile::kMaxDepth));
+        if (depth > SceneFile::kMaxDepth) return fail("root", "nodes nested deeper than " + std::to_string(SceneFile::kMaxDepth));
         if (!v.IsObject()) return fail(where, "expected a node object");
         auto has = [&](const char* key) -> const Value* {
             auto it = v.FindMember(key);
@@ -397,8 +397,7 @@ bool parse(const std::string& json, FileDesc* out, std::string* error) {
         if (!doc.IsObject()) return p.fail("file", "expected an object");
         auto it = doc.FindMember("version");
         if (it != doc.MemberEnd()) {
-            int version = 0;
-            if (!p.integer(it->value, "version", 1, 1, &version)) return false;
+            if (!it->value.IsInt() || it->value.GetInt() != 1) return p.fail("version", "only version 1 is known");
         }
         it = doc.FindMember("root");
         if (it == doc.MemberEnd()) return p.fail("file", "missing \"root\"");

@@ -31,7 +31,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 // 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
-#define PAIRLINK_WITH_GAME 0
+#define PAIRLINK_WITH_GAME 1
 
 namespace {
 
@@ -44,6 +44,7 @@ struct Entry {
 };
 
 // ------------------------------------------------------------------ demo scene
+#if !PAIRLINK_WITH_GAME
 
 class DemoApp : public eng::Application {
 public:
@@ -125,6 +126,7 @@ void demoSecondTick() {
     if (DemoApp::clockLabel) DemoApp::clockLabel->setString("seconds: " + std::to_string(DemoApp::seconds));
 }
 void setDemoClockThreadEnabled(bool) {}
+#endif
 
 Entry entry() {
 #if PAIRLINK_WITH_GAME
