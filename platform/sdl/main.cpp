@@ -24,6 +24,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameEntry.h"
+#include "game/app/HostService.h"
+#include "host/script/ScriptHost.h"
+#include "host/sim/DesktopHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -209,6 +212,11 @@ int runDriver(const eng::Options& o) {
         in = &file;
     }
     eng::ManualClock* clock = setUpHeadless(o);
+    // "host …" commands go to the script host (they fail politely under another host).
+    setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
+        std::string error;
+        if (!handleHostCommand(args, &error)) reply.fail(error);
+    });
     Entry e = entry();
     static eng::Driver driver;
     driver.setClock(clock);
@@ -268,6 +276,7 @@ int main(int argc, char** argv) {
     fu.setWritablePath(dataDir(opt));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
+    setCurrentHost(makeDesktopHost(opt));
 
     return opt.driver ? runDriver(opt) : runWindowed(opt);
 }
