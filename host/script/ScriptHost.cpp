@@ -71,7 +71,8 @@ bool handleHostCommand(const std::vector<std::string>& words, std::string* error
     // Callers may pass the whole command line, "host" included.
     const size_t skip = !words.empty() && words[0] == "host" ? 1 : 0;
     const std::vector<std::string> args(words.begin() + skip, words.end());
-    const char* usage = "host: expected video ready|none, interstitial ready|none, network on|off or reward ID 1|0";
+    const char* usage =
+        "host: expected video ready|none, interstitial ready|none, network on|off or reward ID 1|0";
     if (args.empty()) return fail(error, usage);
     auto* host = dynamic_cast<ScriptHost*>(currentHost());
     if (!host) return fail(error, "host: commands need the script host (--host script)");
@@ -80,8 +81,10 @@ bool handleHostCommand(const std::vector<std::string>& words, std::string* error
     bool flag = false;
     if (what == "video" || what == "interstitial" || what == "network") {
         const bool isNetwork = what == "network";
-        if (args.size() != 2 || !parseChoice(args[1], isNetwork ? "on" : "ready", isNetwork ? "off" : "none", &flag)) {
-            return fail(error, isNetwork ? "host network: expected on|off" : "host " + what + ": expected ready|none");
+        if (args.size() != 2 ||
+            !parseChoice(args[1], isNetwork ? "on" : "ready", isNetwork ? "off" : "none", &flag)) {
+            return fail(error, isNetwork ? "host network: expected on|off"
+                                         : "host " + what + ": expected ready|none");
         }
         if (what == "video") host->setVideoReady(flag);
         if (what == "interstitial") host->setInterstitialReady(flag);

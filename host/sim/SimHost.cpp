@@ -17,9 +17,12 @@ namespace {
 
 const char* modeName(SimHost::AdMode m) {
     switch (m) {
-        case SimHost::AdMode::Ready: return "ready";
-        case SimHost::AdMode::None: return "none";
-        case SimHost::AdMode::Fail: return "fail";
+        case SimHost::AdMode::Ready:
+            return "ready";
+        case SimHost::AdMode::None:
+            return "none";
+        case SimHost::AdMode::Fail:
+            return "fail";
     }
     return "?";
 }
@@ -47,7 +50,9 @@ bool SimHost::parseAdMode(const std::string& text, AdMode* out) {
 
 SimHost::SimHost() : SimHost(Options{}) {}
 
-SimHost::SimHost(Options options) : opt_(std::move(options)) { worker_ = std::thread([this] { rewardLoop(); }); }
+SimHost::SimHost(Options options) : opt_(std::move(options)) {
+    worker_ = std::thread([this] { rewardLoop(); });
+}
 
 SimHost::~SimHost() {
     {
@@ -109,7 +114,8 @@ void SimHost::rewardLoop() {
         while (!stop_ && !finishAsked_) {
             if (waitsForWindow) {
                 cv_.wait(l);
-            } else if (cv_.wait_until(l, pendingUntil_) == std::cv_status::timeout && Clock::now() >= pendingUntil_) {
+            } else if (cv_.wait_until(l, pendingUntil_) == std::cv_status::timeout &&
+                       Clock::now() >= pendingUntil_) {
                 break;
             }
         }
@@ -171,14 +177,16 @@ void SimHost::showRewardAd(int rewardId) {
             return;
         }
         if (pending_) {
-            eng::log("sim host: a video for reward %d is still playing; reward %d ignored", pendingId_, rewardId);
+            eng::log("sim host: a video for reward %d is still playing; reward %d ignored", pendingId_,
+                     rewardId);
             return;
         }
         pending_ = true;
         pendingId_ = rewardId;
         pendingPays_ = opt_.ads == AdMode::Ready;
         finishAsked_ = false;
-        pendingUntil_ = Clock::now() + (opt_.rewardDelay.count() > 0 ? opt_.rewardDelay : Clock::duration::zero());
+        pendingUntil_ =
+            Clock::now() + (opt_.rewardDelay.count() > 0 ? opt_.rewardDelay : Clock::duration::zero());
     }
     cv_.notify_all();
 }
@@ -195,7 +203,8 @@ void SimHost::trackEvent(const std::string& name, const std::string& value) {
     } else if (!eventsWriteFailed_) {
         // Once per failing stretch, not once per event.
         eventsWriteFailed_ = true;
-        eng::log("sim host: cannot append to %s (%s); analytics events are not kept", path.c_str(), strerror(errno));
+        eng::log("sim host: cannot append to %s (%s); analytics events are not kept", path.c_str(),
+                 strerror(errno));
     }
 }
 
@@ -215,4 +224,6 @@ void SimHost::rateUs(const std::string&) {
     eng::log("sim host: rating page asked for");
 }
 
-bool SimHost::openWebPage(const std::string& url) { return openPage("web page", url, opt_.openPages, opt_.launcher); }
+bool SimHost::openWebPage(const std::string& url) {
+    return openPage("web page", url, opt_.openPages, opt_.launcher);
+}

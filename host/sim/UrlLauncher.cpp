@@ -28,7 +28,8 @@ bool isOpenableUrl(const std::string& url) {
     } else {
         return false;
     }
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;  // no host
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
+        return false;  // no host
     for (unsigned char c : url) {
         if (c <= 0x20 || c >= 0x7F) return false;
     }

@@ -14,7 +14,10 @@ TEST(DesktopHost, DriverGetsTheScriptHostAndTheWindowTheSimulation) {
         H host;
         bool script;
     } cases[] = {
-        {true, H::DEFAULT, true}, {false, H::DEFAULT, false}, {true, H::SIM, false}, {false, H::SCRIPT, true},
+        {true, H::DEFAULT, true},
+        {false, H::DEFAULT, false},
+        {true, H::SIM, false},
+        {false, H::SCRIPT, true},
     };
     for (const Case& c : cases) {
         eng::Options o;

@@ -63,21 +63,22 @@ TEST_F(ScriptHostTest, EveryCallIsJournaledWithItsArgumentsAsStrings) {
     JniMethods::openMarket("market://details?id=com.qz.game");
     JniMethods::rateUs();
 
-    EXPECT_EQ(journal.take(), (std::vector<std::string>{
-                                  R"({"kind":"host","call":"showBannerAd","args":["0"]})",
-                                  R"({"kind":"host","call":"closeBannerAd","args":[]})",
-                                  R"({"kind":"host","call":"hasFullAd","args":["2"],"result":false})",
-                                  R"({"kind":"host","call":"showFullAd","args":["2"]})",
-                                  R"({"kind":"host","call":"hasRewardAd","args":[],"result":true})",
-                                  R"({"kind":"host","call":"showRewardAd","args":["7"]})",
-                                  R"({"kind":"host","call":"trackEvent","args":["Level_Start","default,default"]})",
-                                  R"({"kind":"host","call":"trackEvent","args":["Mode_In","mode_id_3"]})",
-                                  "{\"kind\":\"host\",\"call\":\"trackEvent\",\"args\":[\"q\\\"uote\\\\\","
-                                  "\"line\\nbreak \xEF\xBF\xBD\"]}",
-                                  R"({"kind":"host","call":"checkWifiAndGPRS","args":[],"result":false})",
-                                  R"({"kind":"host","call":"openMarket","args":["market://details?id=com.qz.game"]})",
-                                  R"({"kind":"host","call":"rateUs","args":[]})",
-                              }));
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{
+                  R"({"kind":"host","call":"showBannerAd","args":["0"]})",
+                  R"({"kind":"host","call":"closeBannerAd","args":[]})",
+                  R"({"kind":"host","call":"hasFullAd","args":["2"],"result":false})",
+                  R"({"kind":"host","call":"showFullAd","args":["2"]})",
+                  R"({"kind":"host","call":"hasRewardAd","args":[],"result":true})",
+                  R"({"kind":"host","call":"showRewardAd","args":["7"]})",
+                  R"({"kind":"host","call":"trackEvent","args":["Level_Start","default,default"]})",
+                  R"({"kind":"host","call":"trackEvent","args":["Mode_In","mode_id_3"]})",
+                  "{\"kind\":\"host\",\"call\":\"trackEvent\",\"args\":[\"q\\\"uote\\\\\","
+                  "\"line\\nbreak \xEF\xBF\xBD\"]}",
+                  R"({"kind":"host","call":"checkWifiAndGPRS","args":[],"result":false})",
+                  R"({"kind":"host","call":"openMarket","args":["market://details?id=com.qz.game"]})",
+                  R"({"kind":"host","call":"rateUs","args":[]})",
+              }));
 }
 
 TEST_F(ScriptHostTest, RewardArrivesFromAnotherThreadBeforeTheCommandReturns) {
@@ -100,7 +101,8 @@ TEST_F(ScriptHostTest, RewardWithAnEmptySlotIsDropped) {
     LogCapture log;
     QZAdSDK::rewardAdCallback_ = nullptr;
     ASSERT_TRUE(run({"reward", "2", "1"}));
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"ads: reward result (true, 2) dropped: no handler installed"}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"ads: reward result (true, 2) dropped: no handler installed"}));
 }
 
 TEST_F(ScriptHostTest, MalformedCommandsAreRefusedAndChangeNothing) {

@@ -157,7 +157,11 @@ TEST_F(EventsFileTest, EventsAreAppendedAsValidJsonLines) {
         {"Level_Start", "default,default", "default,default"},
         {"Theme", "Theme_id_\"3\"\\", "Theme_id_\"3\"\\"},
         {"主题", "line\nbreak\ttab\x01", "line\nbreak\ttab\x01"},
-        {"Bad", "a\xff" "b", "a\xEF\xBF\xBD" "b"},
+        {"Bad",
+         "a\xff"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
     };
     for (const Case& c : cases) JniMethods::trackEvent(c.name, c.value);
     JniMethods::trackEvent("OneArg");
@@ -218,7 +222,8 @@ TEST_F(SimHostTest, PagesOpenOnlyWhenAskedAndOnlyForWebAddresses) {
     JniMethods::openMarket("http://example.com/\n--help");
     JniMethods::rateUs();
     EXPECT_TRUE(on->openWebPage("HTTP://example.com/terms"));
-    EXPECT_EQ(launched, (std::vector<std::string>{"https://example.com/app?id=1", "HTTP://example.com/terms"}));
+    EXPECT_EQ(launched,
+              (std::vector<std::string>{"https://example.com/app?id=1", "HTTP://example.com/terms"}));
     for (const std::string& line : log.take()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
@@ -253,10 +258,11 @@ TEST_F(SimHostTest, CallsAreJournaled) {
     install(opts(SimHost::AdMode::Fail, 0));
     JniMethods::hasRewardAd();
     JniMethods::trackEvent("Buy_con25");
-    EXPECT_EQ(journal.take(), (std::vector<std::string>{
-                                  R"({"kind":"host","call":"hasRewardAd","args":[],"result":true})",
-                                  R"({"kind":"host","call":"trackEvent","args":["Buy_con25","default,default"]})",
-                              }));
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{
+                  R"({"kind":"host","call":"hasRewardAd","args":[],"result":true})",
+                  R"({"kind":"host","call":"trackEvent","args":["Buy_con25","default,default"]})",
+              }));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ struct FakeHost : HostService {
         calls->push_back("showRewardAd " + std::to_string(id));
         deliverReward(true, id);
     }
-    void trackEvent(const std::string& n, const std::string& v) override { calls->push_back("trackEvent " + n + " " + v); }
+    void trackEvent(const std::string& n, const std::string& v) override {
+        calls->push_back("trackEvent " + n + " " + v);
+    }
     bool checkWifiAndGPRS() override { return calls->push_back("checkWifiAndGPRS"), true; }
     void openMarket(const std::string& l) override { calls->push_back("openMarket " + l); }
     void rateUs(const std::string& cls) override { calls->push_back("rateUs " + cls); }
@@ -48,10 +50,11 @@ TEST(JniMethods, CallsGoToTheCurrentHostAndResultsToTheSlot) {
     JniMethods::openMarket("market://details?id=a");
     JniMethods::rateUs();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"showBannerAd 0", "closeBannerAd", "hasFullAd 2", "showFullAd 2",
-                                               "hasRewardAd", "showRewardAd 4", "trackEvent Level_Start default,default",
-                                               "trackEvent Mode_In mode_id_1", "checkWifiAndGPRS",
-                                               "openMarket market://details?id=a", "rateUs com.qz.adscpi.QZAdsCpi"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "showBannerAd 0", "closeBannerAd", "hasFullAd 2", "showFullAd 2", "hasRewardAd",
+                  "showRewardAd 4", "trackEvent Level_Start default,default", "trackEvent Mode_In mode_id_1",
+                  "checkWifiAndGPRS", "openMarket market://details?id=a", "rateUs com.qz.adscpi.QZAdsCpi"}));
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 4}}));
     QZAdSDK::rewardAdCallback_ = nullptr;
     setCurrentHost(nullptr);
