@@ -25,8 +25,10 @@ static void BM_FrameOf2000NodesWith200Actions(benchmark::State& state) {
         ++nodes;
         for (int i = 0; i < 49; ++i) {
             RefPtr<Node> n;
-            if (i % 7 == 0) n = Label::create(std::to_string(i), 20);
-            else n = ColorRect::create(Color4B(200, 100, 50, 255), Size(20, 20));
+            if (i % 7 == 0)
+                n = Label::create(std::to_string(i), 20);
+            else
+                n = ColorRect::create(Color4B(200, 100, 50, 255), Size(20, 20));
             n->setPosition(static_cast<float>(i % 7) * 20, static_cast<float>(i / 7) * 20);
             n->setOpacity(static_cast<uint8_t>(128 + i));
             panel->addChild(n.get(), i % 4 - 1);

@@ -1,8 +1,8 @@
 #include "engine/base/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -61,8 +61,8 @@ bool parseLocalDateTime(const char* text, int64_t* outSeconds) {
     int y, mo, d, h, mi, s;
     char tail;
     if (sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
-        mi < 0 || s < 0)
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 ||
+        s < 0)
         return false;
     std::tm tm{};
     tm.tm_year = y - 1900;

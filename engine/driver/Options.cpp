@@ -42,6 +42,18 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             o.help = true;
             continue;
         }
+        if (flag == "--screenshot-after") {
+            long long n = 0;
+            if (i + 2 >= argc || !argv[i + 1] || !argv[i + 2]) return fail("--screenshot-after needs N FILE.png");
+            std::string file = argv[i + 2];
+            if (!parseInt(argv[i + 1], 1, 100000000, &n) || file.size() <= 4 ||
+                file.compare(file.size() - 4, 4, ".png") != 0)
+                return fail("--screenshot-after wants a frame count and a .png file name");
+            o.screenshotAfter = static_cast<long>(n);
+            o.screenshotFile = file;
+            i += 2;
+            continue;
+        }
         static const char* const kWithValue[] = {"--driver",
                                                  "--data-dir",
                                                  "--seed",
@@ -54,7 +66,9 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
                                                  "--config-url",
                                                  "--config-fallback-url",
                                                  "--privacy-url",
-                                                 "--terms-url"};
+                                                 "--terms-url",
+                                                 "--font",
+                                                 "--quit-after"};
         bool known = false;
         for (const char* k : kWithValue) known = known || flag == k;
         if (!known) return fail("unknown flag '" + flag + "'");
@@ -85,6 +99,14 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
                 return fail("--screen wants WxH in pixels (1..16384 each), not '" + val + "'");
             o.screenW = static_cast<int>(w);
             o.screenH = static_cast<int>(h);
+            o.hasScreen = true;
+        } else if (flag == "--font") {
+            if (val.empty()) return fail("--font needs a font file");
+            o.font = val;
+        } else if (flag == "--quit-after") {
+            if (!parseInt(val.c_str(), 1, 100000000, &n))
+                return fail("--quit-after wants a frame count 1..100000000, not '" + val + "'");
+            o.quitAfter = static_cast<long>(n);
         } else if (flag == "--backend") {
             if (val == "null")
                 o.backend = Options::Backend::NUL;
@@ -136,7 +158,11 @@ std::string optionsUsage() {
            "  --data-dir DIR         writable directory (default $XDG_DATA_HOME/pairlink)\n"
            "  --seed N               seed the random generator once at start\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local wall clock at start (driver)\n"
-           "  --screen WxH           screen size in pixels (default 720x1280)\n"
+           "  --screen WxH           screen size in pixels (default 720x1280 in the driver,\n"
+           "                         1080x1920 in the window)\n"
+           "  --font FILE            font for text in the window (default DejaVu Sans; or $PAIRLINK_FONT)\n"
+           "  --screenshot-after N FILE.png  write frame N of the window to FILE.png\n"
+           "  --quit-after N         close the window after N frames\n"
            "  --backend null|sdl     drawing backend\n"
            "  --host sim|script      host service\n"
            "  --ads ready|none|fail  simulated ad readiness\n"

@@ -20,11 +20,17 @@ struct Options {
     bool hasNow = false;
     int64_t nowSeconds = 0;  // local wall clock at start, seconds since the epoch
     int screenW = 720, screenH = 1280;
+    bool hasScreen = false;  // --screen given (the window's default is 1080x1920)
     Backend backend = Backend::DEFAULT;
     Host host = Host::DEFAULT;
     Ads ads = Ads::READY;
     bool hasMode = false;
     int mode = 0;  // board mode to start in, 0..10
+    // The window: a font file for text (empty: find DejaVu Sans), and scripted runs.
+    std::string font;
+    long screenshotAfter = 0;  // 0: none
+    std::string screenshotFile;
+    long quitAfter = 0;  // 0: run until closed
     // Build-time endpoint overrides; empty keeps the built-in address.
     std::string configUrl, configFallbackUrl, privacyUrl, termsUrl;
 };

@@ -1,7 +1,7 @@
 // The pairlink executable. It parses the flags, points the file utilities at
 // <exe dir>/res and the data directory, picks the backends and hands control to
-// the application: headless under the driver (--driver FILE|-), otherwise a
-// short demo for now (the window path comes later).
+// the application: headless under the driver (--driver FILE|-), otherwise the
+// SDL window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,11 +24,17 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameEntry.h"
+#include "game/app/HostService.h"
+#include "host/script/ScriptHost.h"
+#include "host/sim/DesktopHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlRunner.h"
+#include "platform/sdl/SdlWindow.h"
 
 // 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
-#define PAIRLINK_WITH_GAME 0
+#define PAIRLINK_WITH_GAME 1
 
 namespace {
 
@@ -41,6 +47,7 @@ struct Entry {
 };
 
 // ------------------------------------------------------------------ demo scene
+#if !PAIRLINK_WITH_GAME
 
 class DemoApp : public eng::Application {
 public:
@@ -122,6 +129,7 @@ void demoSecondTick() {
     if (DemoApp::clockLabel) DemoApp::clockLabel->setString("seconds: " + std::to_string(DemoApp::seconds));
 }
 void setDemoClockThreadEnabled(bool) {}
+#endif
 
 Entry entry() {
 #if PAIRLINK_WITH_GAME
@@ -156,12 +164,34 @@ std::string dataDir(const eng::Options& o) {
     return "pairlink-data";
 }
 
-// Headless backends: no pixels, sounds recorded, virtual time.
+// The driver's pixel backend: a hidden SDL window drawing real frames (with
+// SDL_VIDEODRIVER=offscreen no display is needed). Null when it cannot open.
+eng::Renderer* openSdlBackend(const eng::Options& o) {
+    static std::unique_ptr<plsdl::SdlWindow> window;
+    plsdl::WindowConfig cfg;
+    cfg.frameW = o.screenW;
+    cfg.frameH = o.screenH;
+    cfg.visible = false;
+    cfg.font = o.font;
+    std::string why;
+    window = plsdl::SdlWindow::open(cfg, &why);
+    if (!window) {
+        eng::log("pairlink: --backend sdl cannot open a window (%s); drawing with the null renderer "
+                 "(try SDL_VIDEODRIVER=offscreen)",
+                 why.c_str());
+        return nullptr;
+    }
+    return &window->renderer();
+}
+
+// Headless backends: no pixels (unless --backend sdl), sounds recorded, virtual time.
 eng::ManualClock* setUpHeadless(const eng::Options& o) {
-    static eng::NullRenderer renderer;
-    if (o.backend == eng::Options::Backend::SDL)
-        eng::log("pairlink: --backend sdl is not available headless yet; drawing with the null renderer");
-    eng::Director::getInstance()->setRenderer(&renderer);
+    static eng::NullRenderer nullRenderer;
+    eng::Renderer* renderer = &nullRenderer;
+    if (o.backend == eng::Options::Backend::SDL) {
+        if (eng::Renderer* sdl = openSdlBackend(o)) renderer = sdl;
+    }
+    eng::Director::getInstance()->setRenderer(renderer);
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
     int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
     auto clock = std::make_unique<eng::ManualClock>(startMs);
@@ -182,6 +212,11 @@ int runDriver(const eng::Options& o) {
         in = &file;
     }
     eng::ManualClock* clock = setUpHeadless(o);
+    // "host …" commands go to the script host (they fail politely under another host).
+    setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
+        std::string error;
+        if (!handleHostCommand(args, &error)) reply.fail(error);
+    });
     Entry e = entry();
     static eng::Driver driver;
     driver.setClock(clock);
@@ -195,18 +230,24 @@ int runDriver(const eng::Options& o) {
     return driver.run(*in, std::cout);
 }
 
-// Until the window lands: show what the driver sees of the first frame.
-int runDemo(const eng::Options& o) {
-    setUpHeadless(o);
+// The desktop window: real time, SDL drawing, sound and input.
+int runWindowed(const eng::Options& o) {
+    if (o.backend == eng::Options::Backend::NUL) {
+        fprintf(stderr, "pairlink: --backend null draws nothing; it is for the driver (--driver FILE|-)\n");
+        return 2;
+    }
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = o.screenW;
+    cfg.window.frameH = o.screenH;
+    cfg.window.font = o.font;
+    cfg.screenshotAfter = o.screenshotAfter;
+    cfg.screenshotFile = o.screenshotFile;
+    cfg.quitAfter = o.quitAfter;
     Entry e = entry();
-    e.setClockThreadEnabled(false);
+    e.setClockThreadEnabled(true);
+    // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = e.createApp();
-    app->applicationDidFinishLaunching();
-    eng::Director::getInstance()->mainLoop(1.0f / 60);
-    std::cout << "pairlink: the window is not built yet. Scene tree of the first frame:\n"
-              << eng::Driver::treeJson() << "\n"
-              << "Drive it with: pairlink --driver -   (commands in docs/driver.md)\n";
-    return 0;
+    return plsdl::runWindow(cfg, *app);
 }
 
 }  // namespace
@@ -222,6 +263,11 @@ int main(int argc, char** argv) {
         fputs(eng::optionsUsage().c_str(), stdout);
         return 0;
     }
+    // The window shows a phone-sized screen unless told otherwise.
+    if (!opt.driver && !opt.hasScreen) {
+        opt.screenW = 1080;
+        opt.screenH = 1920;
+    }
     eng::setLaunchOptions(opt);
     if (opt.hasSeed) srand(opt.seed);
 
@@ -230,6 +276,7 @@ int main(int argc, char** argv) {
     fu.setWritablePath(dataDir(opt));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
+    setCurrentHost(makeDesktopHost(opt));
 
-    return opt.driver ? runDriver(opt) : runDemo(opt);
+    return opt.driver ? runDriver(opt) : runWindowed(opt);
 }

@@ -112,7 +112,7 @@ TEST_F(EngineTest, ListenersRemovedOrReleasedMidDispatchAreSafe) {
     auto highL = EventListenerTouchOneByOne::create();
     highL->onTouchBegan = [&](Touch*, Event*) {
         j.push_back("high began");
-        mid->removeAllChildren();              // releases midProbe and its listener
+        mid->removeAllChildren();  // releases midProbe and its listener
         events().removeEventListener(lowL.get());
         return false;
     };

@@ -68,7 +68,10 @@ TEST_F(EngineTest, MainLoopOrderHooksInputSchedulesActionsRender) {
     auto n = Node::create();
     scene->addChild(n.get());
     auto l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) { j.push_back("touch"); return true; };
+    l->onTouchBegan = [&](Touch*, Event*) {
+        j.push_back("touch");
+        return true;
+    };
     d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l.get(), n.get());
     n->schedule([&](float) { j.push_back("schedule"); }, "s", 0, 0);
     n->runAction(CallFunc::create([&] { j.push_back("action"); }));
@@ -160,7 +163,8 @@ TEST_F(EngineTest, ResetDropsScenesListenersActionsAndSchedules) {
     scene->addChild(p.get());
     p->runAction(RepeatForever::create(DelayTime::create(1).get()));
     p->schedule([](float) {}, "k");
-    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create().get(), p.get());
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create().get(),
+                                                                    p.get());
     d->stopAnimation();
     EXPECT_FALSE(d->isAnimating());
     p.reset();

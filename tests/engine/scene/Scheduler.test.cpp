@@ -18,10 +18,10 @@ TEST_F(EngineTest, ScheduleIntervalRepeatAndDelay) {
         std::vector<int> firesAtFrame;  // frames of 0.1 s, counted from 1
     };
     std::vector<Case> cases = {
-        {0.3f, 2, 0, {3, 6, 9}},        // 1 + 2 repeats
-        {0.2f, 1, 0.5f, {5, 7}},        // delay, then interval
-        {0, 0, 0.3f, {3}},              // scheduleOnce
-        {0, 2, 0, {1, 2, 3}},           // every frame, three runs
+        {0.3f, 2, 0, {3, 6, 9}},  // 1 + 2 repeats
+        {0.2f, 1, 0.5f, {5, 7}},  // delay, then interval
+        {0, 0, 0.3f, {3}},        // scheduleOnce
+        {0, 2, 0, {1, 2, 3}},     // every frame, three runs
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.interval);
@@ -51,12 +51,14 @@ TEST_F(EngineTest, CallbacksMayUnscheduleAndRescheduleWhileRunning) {
     auto n = Node::create();
     scene->addChild(n.get());
     int a = 0, b = 0, c = 0;
-    n->schedule([&](float) {
-        ++a;
-        n->unschedule("a");                                        // itself
-        n->schedule([&](float) { ++c; }, "c");                     // a new one: from the next frame
-        n->unschedule("b");                                        // a later entry this frame
-    }, "a");
+    n->schedule(
+        [&](float) {
+            ++a;
+            n->unschedule("a");                     // itself
+            n->schedule([&](float) { ++c; }, "c");  // a new one: from the next frame
+            n->unschedule("b");                     // a later entry this frame
+        },
+        "a");
     n->schedule([&](float) { ++b; }, "b");
     frames(1);
     EXPECT_EQ(a, 1);
@@ -67,10 +69,12 @@ TEST_F(EngineTest, CallbacksMayUnscheduleAndRescheduleWhileRunning) {
     EXPECT_EQ(c, 2);
     // Same key again replaces the entry, from inside its own callback too.
     int r = 0;
-    n->schedule([&](float) {
-        ++r;
-        n->schedule([&](float) { r += 100; }, "r");
-    }, "r");
+    n->schedule(
+        [&](float) {
+            ++r;
+            n->schedule([&](float) { r += 100; }, "r");
+        },
+        "r");
     frames(3);
     EXPECT_EQ(r, 201);
 }
@@ -119,10 +123,12 @@ TEST_F(EngineTest, NodeRemovedInItsOwnScheduleCallbackLivesUntilItReturns) {
     scene->addChild(p.get());
     Probe* raw = p.get();
     bool aliveInside = false;
-    raw->schedule([&, raw](float) {
-        raw->removeFromParent();  // cleanup unschedules this very callback
-        aliveInside = !gone && raw->getName() == "p";
-    }, "k");
+    raw->schedule(
+        [&, raw](float) {
+            raw->removeFromParent();  // cleanup unschedules this very callback
+            aliveInside = !gone && raw->getName() == "p";
+        },
+        "k");
     p.reset();
     frames(1);
     EXPECT_TRUE(aliveInside);

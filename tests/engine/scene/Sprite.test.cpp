@@ -12,7 +12,8 @@ using engtest::EngineTest;
 
 namespace {
 struct TexLog : NullRenderer {
-    void drawTexture(const Texture2D* t, const Rect& src, const Affine& w, const Size& s, Color4B tint) override {
+    void drawTexture(const Texture2D* t, const Rect& src, const Affine& w, const Size& s,
+                     Color4B tint) override {
         NullRenderer::drawTexture(t, src, w, s, tint);
         tex = t;
         world = w;

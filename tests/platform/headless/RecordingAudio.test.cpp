@@ -49,10 +49,10 @@ TEST(RecordingAudio, RemembersRequestsInOrderWithIncreasingEffectIds) {
     EXPECT_TRUE(rec->requests().empty());
 
     auto journal = Journal::get().drain();
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "{\"kind\":\"music\",\"file\":\"sound/bg.mp3\",\"loop\":true}",
-                           "{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}",
-                           "{\"kind\":\"sound\",\"file\":\"sound/merge.mp3\"}"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"{\"kind\":\"music\",\"file\":\"sound/bg.mp3\",\"loop\":true}",
+                                        "{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}",
+                                        "{\"kind\":\"sound\",\"file\":\"sound/merge.mp3\"}"}));
     Journal::get().setEnabled(false);
     a->setBackend(nullptr);
 }
