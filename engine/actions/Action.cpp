@@ -168,8 +168,10 @@ void CallFunc::update(float) {
     called_ = true;
     RefPtr<Node> hold(target_);
     RefPtr<Action> self(this);
-    if (fn_) fn_();
-    else if (fnN_) fnN_(hold.get());
+    if (fn_)
+        fn_();
+    else if (fnN_)
+        fnN_(hold.get());
 }
 RefPtr<Action> CallFunc::clone() const {
     RefPtr<CallFunc> c(new CallFunc());
@@ -213,7 +215,8 @@ RefPtr<Sequence> Sequence::create(std::vector<RefPtr<Action>> actions) {
     return RefPtr<Sequence>(new Sequence(std::move(parts), d));
 }
 
-Sequence::Sequence(std::vector<RefPtr<ActionInterval>> a, float d) : ActionInterval(d), actions_(std::move(a)) {
+Sequence::Sequence(std::vector<RefPtr<ActionInterval>> a, float d)
+    : ActionInterval(d), actions_(std::move(a)) {
     float end = 0;
     for (auto& x : actions_) {
         end += x->getDuration();

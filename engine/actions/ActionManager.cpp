@@ -123,8 +123,10 @@ void ActionManager::purge() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
                    entries_.end());
     for (auto& e : added_) {
-        if (e.dead) dead.push_back(std::move(e));
-        else entries_.push_back(std::move(e));
+        if (e.dead)
+            dead.push_back(std::move(e));
+        else
+            entries_.push_back(std::move(e));
     }
     added_.clear();
     for (auto& e : dead)

@@ -55,6 +55,9 @@ bool Image::initWithImageData(const uint8_t* data, size_t len, std::string* erro
     std::vector<uint8_t> px(outLen);
     rc = spng_decode_image(ctx.get(), px.data(), px.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     if (rc) return fail(error, std::string("decode failed: ") + spng_strerror(rc));
+    // The rest of the stream: checksums of the last image chunk and the end marker.
+    rc = spng_decode_chunks(ctx.get());
+    if (rc) return fail(error, std::string("damaged after the pixels: ") + spng_strerror(rc));
 
     w_ = static_cast<int>(ihdr.width);
     h_ = static_cast<int>(ihdr.height);

@@ -69,10 +69,12 @@ public:
         return true;
     }
     bool integer(const Value& v, const std::string& where, int lo, int hi, int* out) {
-        if (!v.IsInt()) return fail(where, "expected an integer");
-        int i = v.GetInt();
-        if (i < lo || i > hi) return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
-        *out = i;
+        // 30 and 30.0 are the same frame; 30.5 is not an integer.
+        if (!v.IsNumber()) return fail(where, "expected an integer");
+        double d = v.GetDouble();
+        if (d != std::floor(d)) return fail(where, "expected an integer");
+        if (d < lo || d > hi) return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
+        *out = static_cast<int>(d);
         return true;
     }
     bool byte(const Value& v, const std::string& where, uint8_t* out) {
@@ -147,7 +149,7 @@ public:
     }
 
     bool node(const Value& v, const std::string& where, int depth, NodeDesc* d) {
-        if (depth > SceneFile::kMaxDepth) return fail(where, "nested deeper than " + std::to_string(SceneFile::kMaxDepth));
+        if (depth > SceneFile::kMaxDepth) return fail("root", "nodes nested deeper than " + std::to_string(SceneFile::kMaxDepth));
         if (!v.IsObject()) return fail(where, "expected a node object");
         auto has = [&](const char* key) -> const Value* {
             auto it = v.FindMember(key);
@@ -397,8 +399,7 @@ bool parse(const std::string& json, FileDesc* out, std::string* error) {
         if (!doc.IsObject()) return p.fail("file", "expected an object");
         auto it = doc.FindMember("version");
         if (it != doc.MemberEnd()) {
-            int version = 0;
-            if (!p.integer(it->value, "version", 1, 1, &version)) return false;
+            if (!it->value.IsInt() || it->value.GetInt() != 1) return p.fail("version", "only version 1 is known");
         }
         it = doc.FindMember("root");
         if (it == doc.MemberEnd()) return p.fail("file", "missing \"root\"");

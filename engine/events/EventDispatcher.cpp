@@ -122,8 +122,10 @@ void EventDispatcher::dispatchQueued() {
     std::vector<Pending> q;
     q.swap(queue_);  // input queued by a callback waits for the next frame
     for (auto& e : q) {
-        if (e.isKey) dispatchKey(e.key, e.pressed);
-        else dispatchTouch(e.phase, e.id, e.p);
+        if (e.isKey)
+            dispatchKey(e.key, e.pressed);
+        else
+            dispatchTouch(e.phase, e.id, e.p);
     }
 }
 
@@ -182,7 +184,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         drawKey(l->node_, &key);
         order.emplace_back(l, key);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     Event ev;
     for (auto& o : order) {
         auto* tl = static_cast<EventListenerTouchOneByOne*>(o.first.get());
@@ -210,7 +213,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (!kl || !kl->enabled_ || !drawKey(kl->node_, &k)) continue;
         ranked.push_back(Ranked{l, k});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
     Event ev;
     for (auto& r : ranked) {
         auto* kl = static_cast<EventListenerKeyboard*>(r.listener.get());

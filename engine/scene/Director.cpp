@@ -152,9 +152,7 @@ Vec2 Director::convertToGL(const Vec2& px) const {
     return Vec2(px.x / scaleX_, (frame_.height - px.y) / scaleY_);
 }
 
-Vec2 Director::convertToUI(const Vec2& d) const {
-    return Vec2(d.x * scaleX_, frame_.height - d.y * scaleY_);
-}
+Vec2 Director::convertToUI(const Vec2& d) const { return Vec2(d.x * scaleX_, frame_.height - d.y * scaleY_); }
 
 int Director::addFrameHook(FrameHook h) {
     int id = nextHook_++;

@@ -73,7 +73,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
                            [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> hold(child);  // alive until we return, even if the caller was its last owner
-    if (child->running_) child->onExit();
+    if (child->running_ && !child->inExit_) child->exitTree();
     if (cleanupChild) child->cleanup();
     // onExit may have edited the list: look again.
     it = std::find_if(children_.begin(), children_.end(),
@@ -179,9 +179,7 @@ Affine Node::getNodeToWorldTransform() const {
 
 Vec2 Node::convertToWorldSpace(const Vec2& p) const { return getNodeToWorldTransform().apply(p); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& p) const {
-    return getNodeToWorldTransform().inverse().apply(p);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& p) const { return getNodeToWorldTransform().inverse().apply(p); }
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const {
     return convertToWorldSpace(p + Vec2(anchor_.x * size_.width, anchor_.y * size_.height));
@@ -219,16 +217,17 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
 void Node::stopAction(Action* action) { actions().removeAction(action); }
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const {
-    return actions().getActionByTag(tag, const_cast<Node*>(this));
-}
+Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, const_cast<Node*>(this)); }
 size_t Node::getNumberOfRunningActions() const {
     return actions().getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
 // --- schedules
 
-void Node::scheduleUpdate() { scheduler().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    scheduler().scheduleUpdate(this);
+    if (paused_) scheduler().pauseTarget(this);  // everything else of ours is paused already
+}
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
 void Node::schedule(SchedCallback cb, const std::string& key, float interval, int repeat, float delay) {
@@ -282,7 +281,13 @@ void Node::onExit() {
     actions().pauseTarget(this);
     std::vector<RefPtr<Node>> snapshot = getChildren();
     for (auto& c : snapshot)
-        if (c->parent_ == this && c->running_) c->onExit();
+        if (c->parent_ == this && c->running_ && !c->inExit_) c->exitTree();
+}
+
+void Node::exitTree() {
+    inExit_ = true;
+    onExit();
+    inExit_ = false;
 }
 
 void Node::cleanup() {

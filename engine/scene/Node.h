@@ -141,6 +141,7 @@ protected:
 private:
     friend class Director;
     void sortChildren() const;
+    void exitTree();
     void setParent(Node* p) { parent_ = p; }
 
     Node* parent_ = nullptr;
@@ -160,6 +161,7 @@ private:
     Color3B color_;
     bool running_ = false;
     bool paused_ = false;
+    bool inExit_ = false;  // onExit is running: a removal from inside it must not call it again
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
 };

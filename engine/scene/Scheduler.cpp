@@ -37,8 +37,18 @@ void Scheduler::schedule(Callback cb, Node* target, const std::string& key, floa
     }
     // Same key again replaces the old entry (which may be the one running now).
     unschedule(key, target);
-    Entry e{target, key, std::move(cb), std::max(0.0f, interval), std::max(0.0f, delay), 0,
-            repeat < 0 ? -1 : repeat, 0, paused, false, false, true};
+    Entry e{target,
+            key,
+            std::move(cb),
+            std::max(0.0f, interval),
+            std::max(0.0f, delay),
+            0,
+            repeat < 0 ? -1 : repeat,
+            0,
+            paused,
+            false,
+            false,
+            true};
     target->retain();
     (inUpdate_ ? added_ : entries_).push_back(std::move(e));
 }
@@ -135,8 +145,10 @@ void Scheduler::purge() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
                    entries_.end());
     for (auto& e : added_) {
-        if (e.dead) dead.push_back(std::move(e));
-        else entries_.push_back(std::move(e));
+        if (e.dead)
+            dead.push_back(std::move(e));
+        else
+            entries_.push_back(std::move(e));
     }
     added_.clear();
     for (auto& e : dead)

@@ -2,7 +2,6 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/base/Log.h"
 
 namespace eng {
 
@@ -29,15 +28,14 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture2D* tex) {
 void Sprite::setTexture(Texture2D* tex) {
     texture_ = tex;
     file_.clear();
-    if (tex) setContentSize(Size(static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh())));
+    if (tex)
+        setContentSize(
+            Size(static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh())));
 }
 
 bool Sprite::setTexture(const std::string& file) {
     Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) {
-        log("Sprite: no texture for \"%s\"; the sprite stays empty", file.c_str());
-        return false;
-    }
+    if (!tex) return false;  // the cache has logged it, once per file
     setTexture(tex);
     file_ = file;
     return true;
@@ -46,7 +44,8 @@ bool Sprite::setTexture(const std::string& file) {
 void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!texture_) return;
     const Size& size = getContentSize();
-    Rect src(0, 0, static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh()));
+    Rect src(0, 0, static_cast<float>(texture_->getPixelsWide()),
+             static_cast<float>(texture_->getPixelsHigh()));
     Affine w = world;
     if (flipX_ || flipY_) {
         // Mirror inside the content box.

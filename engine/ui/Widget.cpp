@@ -113,15 +113,15 @@ void Widget::fire(TouchEventType type) {
     cb(this, type);
 }
 
-void Widget::passToParent(TouchEventType type, Touch* t) {
+void Widget::passToParent(TouchEventType type, Widget* sender, Touch* t) {
     for (Node* n = getParent(); n; n = n->getParent())
         if (auto* w = dynamic_cast<Widget*>(n)) {
-            w->interceptTouchEvent(type, this, t);
+            w->interceptTouchEvent(type, sender, t);
             return;
         }
 }
 
-void Widget::interceptTouchEvent(TouchEventType type, Widget* /*sender*/, Touch* t) { passToParent(type, t); }
+void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t) { passToParent(type, sender, t); }
 
 bool Widget::handleTouchBegan(Touch* t) {
     if (!touchEnabled_ || !enabled_ || !isRunning() || !isVisible() || !ancestorsVisible()) return false;
@@ -130,7 +130,7 @@ bool Widget::handleTouchBegan(Touch* t) {
     RefPtr<Widget> self(this);
     pressCancelled_ = false;
     setHighlighted(true);
-    passToParent(TouchEventType::BEGAN, t);
+    passToParent(TouchEventType::BEGAN, this, t);
     fire(TouchEventType::BEGAN);
     return true;
 }
@@ -138,7 +138,7 @@ bool Widget::handleTouchBegan(Touch* t) {
 void Widget::handleTouchMoved(Touch* t) {
     RefPtr<Widget> self(this);
     Vec2 p = t->getLocation();
-    passToParent(TouchEventType::MOVED, t);
+    passToParent(TouchEventType::MOVED, this, t);
     if (!pressCancelled_) setHighlighted(hitTest(p) && insideClippingAncestors(p));
     fire(TouchEventType::MOVED);
 }
@@ -146,7 +146,7 @@ void Widget::handleTouchMoved(Touch* t) {
 void Widget::handleTouchEnded(Touch* t) {
     RefPtr<Widget> self(this);
     Vec2 p = t->getLocation();
-    passToParent(TouchEventType::ENDED, t);
+    passToParent(TouchEventType::ENDED, this, t);
     bool inside = !pressCancelled_ && hitTest(p) && insideClippingAncestors(p);
     setHighlighted(false);
     fire(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
@@ -154,7 +154,7 @@ void Widget::handleTouchEnded(Touch* t) {
 
 void Widget::handleTouchCancelled(Touch* t) {
     RefPtr<Widget> self(this);
-    passToParent(TouchEventType::CANCELED, t);
+    passToParent(TouchEventType::CANCELED, this, t);
     setHighlighted(false);
     fire(TouchEventType::CANCELED);
 }
@@ -410,6 +410,13 @@ void ScrollView::addChild(Node* child, int z, const std::string& name) {
     inner_->addChild(child, z, name);
 }
 
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child && inner_ && child->getParent() == inner_.get())
+        inner_->removeChild(child, cleanup);
+    else
+        Layout::removeChild(child, cleanup);
+}
+
 Node* ScrollView::getChildByName(const std::string& name) const {
     return inner_ ? inner_->getChildByName(name) : nullptr;
 }
@@ -485,7 +492,7 @@ void ScrollView::handleTouchMoved(Touch* t) {
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t) {
     if (type == TouchEventType::BEGAN) scrolling_ = false;
     if (type == TouchEventType::MOVED) dragTo(t, sender);
-    passToParent(type, t);
+    passToParent(type, sender, t);
 }
 
 RefPtr<Node> ScrollView::cloneSelf() const {

@@ -52,7 +52,7 @@ protected:
     virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t);
     void setHighlighted(bool h);
     void fire(TouchEventType type);
-    void passToParent(TouchEventType type, Touch* t);
+    void passToParent(TouchEventType type, Widget* sender, Touch* t);
     void addListener();
     void dropListener();
 
@@ -192,6 +192,7 @@ public:
     void addChild(Node* child) override;
     void addChild(Node* child, int z) override;
     void addChild(Node* child, int z, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
     // Looks among the content (the inner container's children), as the screens expect.
     Node* getChildByName(const std::string& name) const;
     void setContentSize(const Size& s) override;

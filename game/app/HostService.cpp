@@ -23,7 +23,8 @@ public:
 
 private:
     void note() {
-        if (!warned_.exchange(true)) eng::log("host: no host service set; ads, analytics and store pages are off");
+        if (!warned_.exchange(true))
+            eng::log("host: no host service set; ads, analytics and store pages are off");
     }
     std::atomic<bool> warned_{false};
 };
@@ -48,7 +49,8 @@ HostService* currentHost() {
 }
 
 void setCurrentHost(std::unique_ptr<HostService> host) {
-    if (host) host->setRewardSink([](bool success, int rewardId) { QZAdSDK::onRewardResult(success, rewardId); });
+    if (host)
+        host->setRewardSink([](bool success, int rewardId) { QZAdSDK::onRewardResult(success, rewardId); });
     g_current.store(host.get(), std::memory_order_release);
     // The previous host (and any thread of its own) ends here.
     owned() = std::move(host);

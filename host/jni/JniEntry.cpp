@@ -14,7 +14,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 // static native void rewardResult(boolean success, int rewardId) of com.qz.ad.QZAd,
 // called on a host thread.
 extern "C" JNIEXPORT void JNICALL Java_com_qz_ad_QZAd_rewardResult(JNIEnv*, jclass, jboolean success,
-                                                                  jint rewardId) {
+                                                                   jint rewardId) {
     // Nothing may unwind into the Java VM.
     try {
         QZAdSDK::onRewardResult(success != JNI_FALSE, static_cast<int>(rewardId));

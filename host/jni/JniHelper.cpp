@@ -71,8 +71,8 @@ jstring JniHelper::newString(JNIEnv* env, const std::string& utf8) {
     return s;
 }
 
-bool JniMethodInfo::getStaticMethodInfo(JniMethodInfo& info, const std::string& className, const char* methodName,
-                                        const char* signature) {
+bool JniMethodInfo::getStaticMethodInfo(JniMethodInfo& info, const std::string& className,
+                                        const char* methodName, const char* signature) {
     JNIEnv* env = JniHelper::getEnv();
     if (!env) return false;
     jclass cls = env->FindClass(JniHelper::toJniClassName(className).c_str());

@@ -19,7 +19,8 @@ bool callFailed(JNIEnv* env, const std::string& cls, const char* method) {
 }
 
 template <class... Args>
-void callVoid(const std::string& cls, const char* method, const char* sig, const char* missingName, Args... args) {
+void callVoid(const std::string& cls, const char* method, const char* sig, const char* missingName,
+              Args... args) {
     JniMethodInfo m;
     if (!JniMethodInfo::getStaticMethodInfo(m, cls, method, sig)) {
         logMissing(missingName);
@@ -30,7 +31,8 @@ void callVoid(const std::string& cls, const char* method, const char* sig, const
 }
 
 template <class... Args>
-bool callBool(const std::string& cls, const char* method, const char* sig, const char* missingName, Args... args) {
+bool callBool(const std::string& cls, const char* method, const char* sig, const char* missingName,
+              Args... args) {
     JniMethodInfo m;
     if (!JniMethodInfo::getStaticMethodInfo(m, cls, method, sig)) {
         logMissing(missingName);
@@ -63,7 +65,8 @@ void JniHost::showRewardAd(int rewardId) {
 void JniHost::trackEvent(const std::string& name, const std::string& value) {
     static const char* const kMethod = "trackEvent";
     JniMethodInfo m;
-    if (!JniMethodInfo::getStaticMethodInfo(m, adClass_, kMethod, "(Ljava/lang/String;Ljava/lang/String;)V")) return;
+    if (!JniMethodInfo::getStaticMethodInfo(m, adClass_, kMethod, "(Ljava/lang/String;Ljava/lang/String;)V"))
+        return;
     JniLocalRef<jstring> jname(m.env, JniHelper::newString(m.env, name));
     if (!jname) return;
     JniLocalRef<jstring> jvalue(m.env, JniHelper::newString(m.env, value));

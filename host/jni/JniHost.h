@@ -35,4 +35,4 @@ private:
 // QZAd's static native rewardResult(boolean, int): the Java VM finds it by name in
 // the app's library. Hands the result to QZAdSDK::rewardAdCallback_.
 extern "C" JNIEXPORT void JNICALL Java_com_qz_ad_QZAd_rewardResult(JNIEnv* env, jclass cls, jboolean success,
-                                                                  jint rewardId);
+                                                                   jint rewardId);

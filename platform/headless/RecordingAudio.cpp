@@ -20,8 +20,8 @@ void RecordingAudio::playMusic(const std::string& path, bool loop) {
     music_ = path;
     playing_ = !path.empty();
     add("playMusic", path, loop, musicVolume_);
-    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(path) + ",\"loop\":" +
-                          (loop ? "true" : "false") + "}");
+    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(path) +
+                          ",\"loop\":" + (loop ? "true" : "false") + "}");
 }
 
 void RecordingAudio::stopMusic(bool release) {

@@ -14,10 +14,10 @@ struct AudioRequest {
     // "musicVolume", "preloadEffect", "unloadEffect", "playEffect", "stopEffect", "pauseEffect",
     // "resumeEffect", "stopAllEffects", "pauseAllEffects", "resumeAllEffects", "effectsVolume".
     std::string kind;
-    std::string path;     // file, where the request names one
+    std::string path;  // file, where the request names one
     bool loop = false;
-    float volume = 1;     // gain for effects, the new volume for volume requests
-    unsigned id = 0;      // the effect id given out or addressed
+    float volume = 1;  // gain for effects, the new volume for volume requests
+    unsigned id = 0;   // the effect id given out or addressed
 };
 
 class RecordingAudio : public AudioBackend {

@@ -52,11 +52,16 @@ protected:
         scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene.get());
     }
-    void TearDown() override { eng::Director::getInstance()->reset(); }
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        scene.reset();
+    }
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(dt);
     }
     eng::RefPtr<eng::Scene> scene;
+    // Lives past TearDown's reset, which still calls onExit on probes.
+    std::vector<std::string> j;
 };
 
 }  // namespace engtest

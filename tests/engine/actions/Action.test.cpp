@@ -28,14 +28,18 @@ TEST_F(ActionTest, IntervalActionsInterpolateAndLandOnTheirEnd) {
         float half, end;
     };
     std::vector<Case> cases = {
-        {"MoveTo", [] { return MoveTo::create(1, Vec2(100, 0)); }, [](Node& n) { return n.getPositionX(); }, 50, 100},
-        {"MoveBy", [] { return MoveBy::create(1, Vec2(0, -40)); }, [](Node& n) { return n.getPositionY(); }, -20, -40},
+        {"MoveTo", [] { return MoveTo::create(1, Vec2(100, 0)); }, [](Node& n) { return n.getPositionX(); },
+         50, 100},
+        {"MoveBy", [] { return MoveBy::create(1, Vec2(0, -40)); }, [](Node& n) { return n.getPositionY(); },
+         -20, -40},
         {"ScaleTo", [] { return ScaleTo::create(1, 3); }, [](Node& n) { return n.getScaleY(); }, 2, 3},
-        {"FadeTo", [] { return FadeTo::create(1, 55); }, [](Node& n) { return float(n.getOpacity()); }, 155, 55},
+        {"FadeTo", [] { return FadeTo::create(1, 55); }, [](Node& n) { return float(n.getOpacity()); }, 155,
+         55},
         {"FadeOut", [] { return FadeOut(1); }, [](Node& n) { return float(n.getOpacity()); }, 128, 0},
         {"RotateBy", [] { return RotateBy::create(1, 90); }, [](Node& n) { return n.getRotation(); }, 45, 90},
         // The short way round: 0 -> 270 goes back by 90.
-        {"RotateTo", [] { return RotateTo::create(1, 270); }, [](Node& n) { return n.getRotation(); }, -45, -90},
+        {"RotateTo", [] { return RotateTo::create(1, 270); }, [](Node& n) { return n.getRotation(); }, -45,
+         -90},
         {"EaseSineOut", [] { return EaseSineOut::create(MoveBy::create(1, Vec2(100, 0)).get()); },
          [](Node& n) { return n.getPositionX(); }, 70.7107f, 100},
         {"EaseBounceOut", [] { return EaseBounceOut::create(MoveBy::create(1, Vec2(100, 0)).get()); },
@@ -60,9 +64,9 @@ TEST(EaseBounceOut, StandardCurve) {
     EXPECT_FLOAT_EQ(EaseBounceOut::bounceTime(0), 0);
     EXPECT_FLOAT_EQ(EaseBounceOut::bounceTime(1), 1);
     EXPECT_NEAR(EaseBounceOut::bounceTime(0.2f), 7.5625f * 0.04f, 1e-6f);
-    EXPECT_NEAR(EaseBounceOut::bounceTime(0.5f), 0.765625f, 1e-5f);   // after the first bounce
+    EXPECT_NEAR(EaseBounceOut::bounceTime(0.5f), 0.765625f, 1e-5f);  // after the first bounce
     EXPECT_NEAR(EaseBounceOut::bounceTime(0.8f), 0.94f, 1e-2f);
-    EXPECT_NEAR(EaseBounceOut::bounceTime(2.25f / 2.75f), 0.9375f, 1e-5f);    // bottoms of the
+    EXPECT_NEAR(EaseBounceOut::bounceTime(2.25f / 2.75f), 0.9375f, 1e-5f);     // bottoms of the
     EXPECT_NEAR(EaseBounceOut::bounceTime(2.625f / 2.75f), 0.984375f, 1e-5f);  // last two bounces
     EXPECT_NEAR(EaseBounceOut::bounceTime(2.5f / 2.75f), 1, 1e-5f);
 }
@@ -107,7 +111,8 @@ TEST_F(ActionTest, InstantActionsInCompositesFireExactlyOnce) {
     EXPECT_EQ(a + b, 2);
 
     int n = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++n; })).get(), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++n; })).get(), 3));
     frames(1, 0.15f);
     EXPECT_EQ(n, 1);
     frames(10, 0.1f);
@@ -115,7 +120,8 @@ TEST_F(ActionTest, InstantActionsInCompositesFireExactlyOnce) {
 
     int s = 0;
     node->setVisible(false);
-    node->runAction(Spawn::create(CallFunc::create([&] { ++s; }), Show::create(), MoveBy::create(0.2f, Vec2(5, 0))));
+    node->runAction(
+        Spawn::create(CallFunc::create([&] { ++s; }), Show::create(), MoveBy::create(0.2f, Vec2(5, 0))));
     frames(4, 0.1f);
     EXPECT_EQ(s, 1);
     EXPECT_TRUE(node->isVisible());
@@ -124,7 +130,8 @@ TEST_F(ActionTest, InstantActionsInCompositesFireExactlyOnce) {
 
 TEST_F(ActionTest, RepeatForeverKeepsGoingUntilStopped) {
     int n = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++n; })).get()));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++n; })).get()));
     frames(10, 0.05f);
     EXPECT_EQ(n, 5);
     node->stopAllActions();

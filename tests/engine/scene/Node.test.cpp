@@ -46,7 +46,7 @@ TEST(NodeTree, NamesAndRecursiveLookup) {
     panel->addChild(deep.get(), 0, "Button_1");
     root->addChild(sibling.get(), 5, "Button_1");
     EXPECT_EQ(root->getChildByName("Button_1"), sibling.get());  // direct child only
-    EXPECT_EQ(root->findByName("Button_1"), deep.get());       // depth-first, child order
+    EXPECT_EQ(root->findByName("Button_1"), deep.get());         // depth-first, child order
     EXPECT_EQ(root->findByName("nope"), nullptr);
     EXPECT_EQ(root->getChildByName("Panel")->getParent(), root.get());
     root->removeChildByName("Panel");
@@ -114,7 +114,6 @@ TEST(NodeGeometry, OpacityCascadesAsProduct) {
 }
 
 TEST_F(EngineTest, EnterAndExitFollowTheRunningScene) {
-    std::vector<std::string> j;
     auto parent = Probe::make("p", &j);
     auto child = Probe::make("c", &j);
     parent->addChild(child.get());
@@ -175,6 +174,30 @@ TEST_F(EngineTest, ChildrenMayBeEditedFromLifecycleHooks) {
     EXPECT_TRUE(victimGone);
     ASSERT_NE(holder->getChildByName("late"), nullptr);
     EXPECT_TRUE(holder->getChildByName("late")->isRunning());
+}
+
+TEST_F(EngineTest, ANodeThatRemovesItselfInOnExitIsRemovedOnce) {
+    struct Quitter : Node {
+        int exits = 0;
+        void onExit() override {
+            ++exits;
+            removeFromParent();
+            Node::onExit();
+        }
+    };
+    auto group = Node::create();
+    RefPtr<Quitter> q(new Quitter());
+    group->addChild(q.get());
+    group->addChild(Node::create().get());
+    scene->addChild(group.get());
+    group->removeFromParent();  // q leaves during its parent's exit walk
+    EXPECT_EQ(q->exits, 1);
+    EXPECT_EQ(q->getParent(), nullptr);
+    EXPECT_EQ(group->getChildrenCount(), 1u);
+    scene->addChild(q.get());
+    q->removeFromParent();  // and directly: no re-entry
+    EXPECT_EQ(q->exits, 2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST(NodeClone, DeepCopiesPropsSubtreeAndSubclassesButNotActions) {

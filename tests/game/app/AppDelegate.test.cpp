@@ -37,14 +37,14 @@ struct ScreenCase {
 
 TEST_F(AppDelegateTest, DesignResolutionFollowsTheRatioTable) {
     const ScreenCase cases[] = {
-        {1080, 1920, 1280, ResolutionPolicy::EXACT_FIT, false, 0},    // ratio 177
-        {720, 1280, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // ratio 177
-        {1000, 1780, 1520, ResolutionPolicy::FIXED_WIDTH, true, 1},   // ratio 178
-        {1000, 2219, 1520, ResolutionPolicy::FIXED_WIDTH, true, 317}, // ratio 221
-        {1080, 2160, 1520, ResolutionPolicy::FIXED_WIDTH, true, 160}, // ratio 200
-        {1000, 2220, 1600, ResolutionPolicy::FIXED_WIDTH, true, 318}, // ratio 222
-        {1080, 2400, 1600, ResolutionPolicy::FIXED_WIDTH, true, 320}, // ratio 222
-        {1200, 1600, 1280, ResolutionPolicy::EXACT_FIT, false, 0},    // wider than 16:9
+        {1080, 1920, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // ratio 177
+        {720, 1280, 1280, ResolutionPolicy::EXACT_FIT, false, 0},      // ratio 177
+        {1000, 1780, 1520, ResolutionPolicy::FIXED_WIDTH, true, 1},    // ratio 178
+        {1000, 2219, 1520, ResolutionPolicy::FIXED_WIDTH, true, 317},  // ratio 221
+        {1080, 2160, 1520, ResolutionPolicy::FIXED_WIDTH, true, 160},  // ratio 200
+        {1000, 2220, 1600, ResolutionPolicy::FIXED_WIDTH, true, 318},  // ratio 222
+        {1080, 2400, 1600, ResolutionPolicy::FIXED_WIDTH, true, 320},  // ratio 222
+        {1200, 1600, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // wider than 16:9
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -58,7 +58,9 @@ TEST_F(AppDelegateTest, DesignResolutionFollowsTheRatioTable) {
         EXPECT_EQ(uiData::mobile_NeedUpUI, c.needUp);
         EXPECT_EQ(uiData::mobileOffY, c.offY);
         // The raise is the visible design height above 1280.
-        if (c.needUp) EXPECT_EQ(uiData::mobileOffY, static_cast<int>(d->getVisibleSize().height) - 1280);
+        if (c.needUp) {
+            EXPECT_EQ(uiData::mobileOffY, static_cast<int>(d->getVisibleSize().height) - 1280);
+        }
     }
 }
 
@@ -71,6 +73,9 @@ TEST_F(AppDelegateTest, LaunchSetsFrameRateSearchPathAndSplash) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.back().find("res"), 0u);
     EXPECT_NE(dynamic_cast<LayerLogo*>(runningLayer()), nullptr);
+    // The splash hides the banner and asks about videos once.
+    EXPECT_EQ(host->calls["closeBannerAd"], 1);
+    EXPECT_EQ(host->calls["hasRewardAd"], 1);
 }
 
 TEST_F(AppDelegateTest, SplashHandsOverOnTheHundredEightiethFrameOnce) {

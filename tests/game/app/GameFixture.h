@@ -7,22 +7,39 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/HostService.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
-#include "host/script/ScriptHost.h"
 #include "platform/headless/RecordingAudio.h"
 
 namespace gametest {
+
+// Answers "not ready" to everything and counts the calls by name.
+class CountingHost : public HostService {
+public:
+    void showBannerAd(int) override { ++calls["showBannerAd"]; }
+    void closeBannerAd() override { ++calls["closeBannerAd"]; }
+    bool hasFullAd(int) override { return ++calls["hasFullAd"], false; }
+    void showFullAd(int) override { ++calls["showFullAd"]; }
+    bool hasRewardAd() override { return ++calls["hasRewardAd"], false; }
+    void showRewardAd(int) override { ++calls["showRewardAd"]; }
+    void trackEvent(const std::string&, const std::string&) override { ++calls["trackEvent"]; }
+    bool checkWifiAndGPRS() override { return ++calls["checkWifiAndGPRS"], false; }
+    void openMarket(const std::string&) override { ++calls["openMarket"]; }
+    void rateUs(const std::string&) override { ++calls["rateUs"]; }
+    std::map<std::string, int> calls;
+};
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -50,7 +67,7 @@ protected:
         MusicHelper::shared()->setm_bPlayMusic(true);
         MusicHelper::shared()->setm_bPlayEffect(true);
 
-        auto h = std::make_unique<ScriptHost>();
+        auto h = std::make_unique<CountingHost>();
         host = h.get();
         setCurrentHost(std::move(h));
     }
@@ -79,7 +96,7 @@ protected:
 
     std::string dataDir;
     eng::RecordingAudio* audio = nullptr;
-    ScriptHost* host = nullptr;
+    CountingHost* host = nullptr;
 };
 
 }  // namespace gametest

@@ -11,11 +11,13 @@ TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
     } cases[] = {
         {"plain ascii", "plain ascii"},
         {"é中🎉", "é中🎉"},
-        {"a\xff" "b", "a" + r + "b"},
-        {"\xC0\xAF", r + r},              // overlong '/'
-        {"\xED\xA0\x80", r + r + r},      // a lone surrogate
+        {"a\xff"
+         "b",
+         "a" + r + "b"},
+        {"\xC0\xAF", r + r},                  // overlong '/'
+        {"\xED\xA0\x80", r + r + r},          // a lone surrogate
         {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
-        {"\xE4\xB8", r + r},              // cut short
+        {"\xE4\xB8", r + r},                  // cut short
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8::sanitize(c.in), c.out) << c.in;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
@@ -29,6 +33,27 @@ public:
 
 class ObjNumTest : public gametest::GameFixture {
 protected:
+    // Small tile art in front of the generated assets, so the tests fix what they rely on.
+    void SetUp() override {
+        GameFixture::SetUp();
+        const std::string dir = dataDir + "/fixtures/";
+        for (const char* sub : {"theme_3", "element", "theme_effect_3"})
+            std::filesystem::create_directories(dir + sub);
+        for (int id = 0; id <= 6; ++id) {
+            std::ofstream(dir + "theme_3/Node_element_ID_" + std::to_string(id) + ".csb")
+                << R"({"version":1,"root":{"name":"elem","children":[{"type":"Label","name":"Sprite_Num","text":")"
+                << (1 << id) << R"("}]},"timeline":{"duration":30,"tracks":[]}})";
+            std::ofstream(dir + "element/Node_Element_ADD_ID_" + std::to_string(id) + ".csb")
+                << R"({"version":1,"root":{"name":"addon"}})";
+            std::ofstream(dir + "theme_3/Node_Line_ID_" + std::to_string(id) + ".csb")
+                << R"({"version":1,"root":{"name":"line"}})";
+            std::ofstream(dir + "theme_effect_3/Node_Effect_ID_" + std::to_string(id) + ".csb")
+                << R"({"version":1,"root":{"name":"flash"},"timeline":{"duration":12,"tracks":[
+                       {"node":"","prop":"opacity","keys":[[0,255],[12,0]]}]}})";
+        }
+        eng::FileUtils::getInstance().addSearchPath(dir, true);
+    }
+
     int effectsPlayed(const std::string& suffix) const {
         int n = 0;
         for (const auto& r : audio->requests())
@@ -56,9 +81,12 @@ TEST_F(ObjNumTest, WallTileHasNoArtIsNeverHitAndIgnoresChanges) {
 TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
     auto tile = ObjNum::create(2);
     tile->setPosition(216, 736);
-    struct { float dx, dy; bool hit; } cases[] = {
-        {0, 0, true},    {50, 50, true},   {-50, -50, true}, {50, -50, true},
-        {51, 0, false},  {0, 51, false},   {-51, 0, false},  {0, -51, false}, {51, 51, false},
+    struct {
+        float dx, dy;
+        bool hit;
+    } cases[] = {
+        {0, 0, true},   {50, 50, true},  {-50, -50, true}, {50, -50, true}, {51, 0, false},
+        {0, 51, false}, {-51, 0, false}, {0, -51, false},  {51, 51, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -71,8 +99,10 @@ TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
 }
 
 TEST_F(ObjNumTest, ValueScale) {
-    struct { int v, id; } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},   {4, 2},
-                                     {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
+    struct {
+        int v, id;
+    } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},  {4, 2},
+                 {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
     for (const auto& c : cases) EXPECT_EQ(ObjNum::getNumIdByDataValue(c.v), c.id) << c.v;
     EXPECT_EQ(ObjNum::create(1)->getDataNumValue(), 2);
     EXPECT_EQ(ObjNum::create(11)->getDataNumValue(), 2048);
@@ -98,20 +128,24 @@ TEST_F(ObjNumTest, LetterTileShowsOnlyTheLetterEvenAfterAValueChange) {
     const int letterB = 'B' - 63;
     auto tile = ObjNum::create(2, letterB);
     ASSERT_NE(tile->getAddNode(), nullptr);
+    ASSERT_NE(tile->getSpriteNum(), nullptr);
     EXPECT_EQ(tile->getAddNode()->getPosition(), eng::Vec2(0, 0));
     EXPECT_FALSE(tile->getSpriteNum()->isVisible());
 
     tile->setColorID(4);
     tile->setAddID(letterB);
     EXPECT_EQ(tile->numId, 4);
+    ASSERT_NE(tile->getElementNode(), nullptr);
     ASSERT_NE(tile->getSpriteNum(), nullptr);
     EXPECT_FALSE(tile->getSpriteNum()->isVisible());
     // One element art and one add-on art, nothing left over from before.
     EXPECT_EQ(tile->getChildrenCount(), 2u);
 
+    // Losing the letter brings the number back.
     tile->setAddID(0);
     EXPECT_EQ(tile->getAddNode(), nullptr);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
+    EXPECT_TRUE(tile->getSpriteNum()->isVisible());
 }
 
 TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {
@@ -202,9 +236,8 @@ TEST_F(ObjNumTest, BlinkAndChainFlashPlayAndEnd) {
             EXPECT_EQ(c->getLocalZOrder(), -1);
         }
     EXPECT_EQ(flashes, 2);
-    frames(13);
+    frames(14);  // the 12-frame flash has ended; it plays once although it loops
     EXPECT_FLOAT_EQ(tile->getElementNode()->getScale(), 1.0f);
-    for (int i = 0; i < 600 && tile->getChildrenCount() > 1; ++i) frames(1);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
 }
 

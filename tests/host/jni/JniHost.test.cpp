@@ -1,17 +1,16 @@
 // The JNI host inside a real JVM, against the Java test doubles in java/.
 #include "host/jni/JniHost.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jni.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +38,8 @@ JNIEnv* mainEnv() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
         JNIEnv* e = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) return static_cast<JNIEnv*>(nullptr);
+        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&e), &args) != JNI_OK)
+            return static_cast<JNIEnv*>(nullptr);
         JNI_OnLoad(vm, nullptr);
         // The app's library would be found by name; a test executable registers it.
         jclass ad = e->FindClass("com/qz/ad/QZAd");
@@ -102,8 +102,8 @@ void setFlag(const char* cls, const char* field, bool value) {
 void rewardFromJavaThread(bool success, int id) {
     JNIEnv* env = mainEnv();
     jclass c = env->FindClass("com/qz/ad/QZAd");
-    env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "rewardFromThread", "(ZI)V"), success ? JNI_TRUE : JNI_FALSE,
-                              static_cast<jint>(id));
+    env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "rewardFromThread", "(ZI)V"),
+                              success ? JNI_TRUE : JNI_FALSE, static_cast<jint>(id));
     ASSERT_FALSE(env->ExceptionCheck());
     env->DeleteLocalRef(c);
 }
@@ -226,11 +226,11 @@ TEST_F(JniHostTest, MissingClassAnswersNotAvailableAndLogsAdCalls) {
 
 TEST_F(JniHostTest, AbsentOrMismatchedMethodsAreNotCalledButOthersAre) {
     JniHost host("com.qz.old.QZAdOld", "com.qz.old.QZAdOld");
-    host.showBannerAd(0);           // present
-    host.closeBannerAd();           // absent (the class has dismissBannerAd)
-    EXPECT_FALSE(host.hasRewardAd());  // returns int there
-    host.showRewardAd(4);           // takes a String there
-    host.trackEvent("A", "B");      // takes one argument there
+    host.showBannerAd(0);                   // present
+    host.closeBannerAd();                   // absent (the class has dismissBannerAd)
+    EXPECT_FALSE(host.hasRewardAd());       // returns int there
+    host.showRewardAd(4);                   // takes a String there
+    host.trackEvent("A", "B");              // takes one argument there
     EXPECT_FALSE(host.checkWifiAndGPRS());  // takes an int there
 
     EXPECT_EQ(drain("com/qz/old/QZAdOld"), (std::vector<std::string>{"showBannerAd|0"}));
@@ -288,7 +288,8 @@ TEST_F(JniHostTest, CallFromAThreadOfOurOwnAttachesIt) {
         std::thread t([&] { host.trackEvent("Thread", std::to_string(i)); });
         t.join();
     }
-    EXPECT_EQ(drain("com/qz/ad/QZAd"), (std::vector<std::string>{"trackEvent|Thread|0", "trackEvent|Thread|1"}));
+    EXPECT_EQ(drain("com/qz/ad/QZAd"),
+              (std::vector<std::string>{"trackEvent|Thread|0", "trackEvent|Thread|1"}));
 }
 
 TEST_F(JniHostTest, NoVmMeansNothingIsAvailable) {
@@ -332,7 +333,8 @@ TEST_F(JniHostTest, RewardResultFromAJavaThreadReachesTheHandler) {
     QZAdSDK::rewardAdCallback_ = nullptr;
     rewardFromJavaThread(true, 1);
     EXPECT_EQ(got.calls.load(), 2);
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"ads: reward result (true, 1) dropped: no handler installed"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"ads: reward result (true, 1) dropped: no handler installed"}));
 }
 
 }  // namespace
