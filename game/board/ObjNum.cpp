@@ -85,8 +85,8 @@ void ObjNum::setRowColInMap(int row, int col) {
 bool ObjNum::checkTouchIn(const eng::Vec2& point) const {
     if (numId == -1) return false;
     const eng::Vec2& p = getPosition();
-    return point.x >= p.x - kTouchHalfSide && point.x <= p.x + kTouchHalfSide && point.y >= p.y - kTouchHalfSide &&
-           point.y <= p.y + kTouchHalfSide;
+    return point.x >= p.x - kTouchHalfSide && point.x <= p.x + kTouchHalfSide &&
+           point.y >= p.y - kTouchHalfSide && point.y <= p.y + kTouchHalfSide;
 }
 
 int ObjNum::getDataNumValue() const {
@@ -140,7 +140,8 @@ void ObjNum::setBlinkAction() {
 
 void ObjNum::startTouchAction() {
     if (elementNode)
-        elementNode->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)));
+        elementNode->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)));
     eng::RefPtr<ObjNumTouchExp> flash = ObjNumTouchExp::create(numId, 0);
     if (flash) addChild(flash, -1);
 }

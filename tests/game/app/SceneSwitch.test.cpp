@@ -25,7 +25,10 @@ protected:
 using SceneSwitchTest = gametest::GameFixture;
 
 TEST_F(SceneSwitchTest, FactoriesMakeOneScreenPerScene) {
-    struct { eng::RefPtr<eng::Scene> scene; const char* cls; } cases[] = {
+    struct {
+        eng::RefPtr<eng::Scene> scene;
+        const char* cls;
+    } cases[] = {
         {LayerLogo::createScene(), "LayerLogo"},
         {LayerMainUI::createScene(), "LayerMainUI"},
         {LayerPairlink::createScene(), "LayerPairlink"},
