@@ -9,6 +9,7 @@
 #include "game/board/BoardRoutes.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/actions/Action.h"
 #include "engine/assets/SceneFile.h"
@@ -27,9 +28,16 @@ public:
         d->setName(name);
         d->loadSceneRoot(sceneFile);
         d->onClose_ = std::move(onClose);
+        StandInDialog* raw = d.get();
+        for (int i = 0; i < 10; ++i)
+            if (auto* bt = dynamic_cast<eng::ui::Button*>(d->m_rootNode->findByName("Button_" + std::to_string(i))))
+                bt->addTouchEventListener([raw](eng::Ref*, TouchEventType t) {
+                    if (t == TouchEventType::ENDED) raw->close();
+                });
         return d;
     }
-    void onTouchEnded(eng::Touch*, eng::Event*) override {
+    void onTouchEnded(eng::Touch*, eng::Event*) override { close(); }
+    void close() {
         eng::RefPtr<StandInDialog> self(this);
         std::function<void()> fn = std::move(onClose_);
         onClose_ = nullptr;
