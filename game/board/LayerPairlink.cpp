@@ -30,6 +30,8 @@ void LayerPairlink::collectCoinToTask(int kind, int addId, const eng::Vec2& star
              start.x, start.y);
 }
 
-void LayerPairlink::ShowLayerWordQuestBtAction() { eng::log("LayerPairlink: word-quest button pulse not built yet"); }
+void LayerPairlink::ShowLayerWordQuestBtAction() {
+    eng::log("LayerPairlink: word-quest button pulse not built yet");
+}
 
 void LayerPairlink::showLayerWordQuest() { eng::log("LayerPairlink: word-quest dialog not built yet"); }

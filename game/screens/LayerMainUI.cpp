@@ -20,7 +20,8 @@ bool LayerMainUI::init() {
     loadSceneRoot("Scene_Main.csb", Raise::NONE);
     // Only the top bar moves up on a tall screen; the rest keeps the 1280 layout.
     if (eng::Node* top = m_rootNode->findByName("Node_ui_top")) {
-        if (uiData::mobile_NeedUpUI) top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
+        if (uiData::mobile_NeedUpUI)
+            top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
     } else {
         eng::log("LayerMainUI: Scene_Main.csb has no Node_ui_top; the top bar stays in place");
     }

@@ -81,9 +81,12 @@ TEST_F(ObjNumTest, WallTileHasNoArtIsNeverHitAndIgnoresChanges) {
 TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
     auto tile = ObjNum::create(2);
     tile->setPosition(216, 736);
-    struct { float dx, dy; bool hit; } cases[] = {
-        {0, 0, true},    {50, 50, true},   {-50, -50, true}, {50, -50, true},
-        {51, 0, false},  {0, 51, false},   {-51, 0, false},  {0, -51, false}, {51, 51, false},
+    struct {
+        float dx, dy;
+        bool hit;
+    } cases[] = {
+        {0, 0, true},   {50, 50, true},  {-50, -50, true}, {50, -50, true}, {51, 0, false},
+        {0, 51, false}, {-51, 0, false}, {0, -51, false},  {51, 51, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -96,8 +99,10 @@ TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
 }
 
 TEST_F(ObjNumTest, ValueScale) {
-    struct { int v, id; } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},   {4, 2},
-                                     {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
+    struct {
+        int v, id;
+    } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},  {4, 2},
+                 {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
     for (const auto& c : cases) EXPECT_EQ(ObjNum::getNumIdByDataValue(c.v), c.id) << c.v;
     EXPECT_EQ(ObjNum::create(1)->getDataNumValue(), 2);
     EXPECT_EQ(ObjNum::create(11)->getDataNumValue(), 2048);
@@ -136,9 +141,11 @@ TEST_F(ObjNumTest, LetterTileShowsOnlyTheLetterEvenAfterAValueChange) {
     // One element art and one add-on art, nothing left over from before.
     EXPECT_EQ(tile->getChildrenCount(), 2u);
 
+    // Losing the letter brings the number back.
     tile->setAddID(0);
     EXPECT_EQ(tile->getAddNode(), nullptr);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
+    EXPECT_TRUE(tile->getSpriteNum()->isVisible());
 }
 
 TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {
