@@ -56,12 +56,13 @@ void LayerGFail::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 }
 
 void LayerGFail::goToMainUI() {
+    // The store's first creation reads the save file: before anything is changed in it.
+    uiData::getInstance();
     int m = dialogkit::modeSlot("LayerGFail");
     if (m >= 0) {
         uiData::IsSaveMapInfo[m] = false;
         uiData::undoNum[m] = 0;
     }
-    uiData::getInstance();
     uiData::updateScoreTop();
     uiRms::writeRMS();
     dialogkit::goHome();

@@ -35,6 +35,9 @@ void LayerGPause::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 }
 
 void LayerGPause::goToMainUI() {
+    // The store's first creation reads the save file: make sure that is behind us
+    // before the board is written into it.
+    uiData::getInstance();
     if (getParent()) {
         // The resume flag goes up only with a board actually stored, so the next
         // visit never offers a board that was not saved.
@@ -47,7 +50,6 @@ void LayerGPause::goToMainUI() {
         } else {
             eng::log("LayerGPause: not on a board; nothing to keep for resuming");
         }
-        uiData::getInstance();
         uiData::updateScoreTop();
     }
     uiRms::writeRMS();
