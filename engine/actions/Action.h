@@ -104,7 +104,7 @@ public:
 
 protected:
     RotateTo(float d, float deg) : ActionInterval(d), to_(deg) {}
-    float from_ = 0, to_;
+    float from_ = 0, to_, diff_ = 0;
 };
 
 class RotateBy : public ActionInterval {
@@ -135,6 +135,7 @@ public:
     static RefPtr<CallFunc> create(std::function<void()> fn);
     // Given the target.
     static RefPtr<CallFunc> create(std::function<void(Node*)> fn);
+    void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
@@ -148,6 +149,7 @@ protected:
 class RemoveSelf : public ActionInterval {
 public:
     static RefPtr<RemoveSelf> create(bool cleanup = true);
+    void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
@@ -207,6 +209,7 @@ public:
 protected:
     Spawn(std::vector<RefPtr<ActionInterval>> a, float d);
     std::vector<RefPtr<ActionInterval>> actions_;
+    std::vector<bool> finished_;
 };
 
 // times runs of the inner action.
@@ -288,6 +291,8 @@ private:
         Node* target;  // retained while the entry is alive
         bool paused, dead = false;
     };
+    void purge();
+
     std::vector<Entry> entries_, added_;
     bool inUpdate_ = false;
 };

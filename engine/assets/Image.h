@@ -12,6 +12,7 @@ class Image : public Ref {
 public:
     static constexpr int kMaxSide = 4096;
     static constexpr size_t kMaxBytes = 32u * 1024 * 1024;  // of encoded input
+    static constexpr size_t kMaxDecodedBytes = size_t(kMaxSide) * kMaxSide * 4;  // RGBA8 output
 
     static RefPtr<Image> create() { return makeRef<Image>(); }
     // False (and *error set) on anything that is not a PNG within the limits.
@@ -23,6 +24,8 @@ public:
     const std::vector<uint8_t>& getData() const { return rgba_; }
     // Encodes as PNG; false when writing fails.
     [[nodiscard]] bool saveToPNG(const std::string& path) const;
+    // The same encoding into memory.
+    [[nodiscard]] bool encodePNG(std::string* out) const;
 
     Image() = default;
 

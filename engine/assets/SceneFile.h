@@ -29,8 +29,11 @@ public:
     // Called each time the last frame is reached (every loop when looping).
     void setLastFrameCallFunc(std::function<void()> fn) { lastFrameFn_ = std::move(fn); }
     void clearLastFrameCallFunc() { lastFrameFn_ = nullptr; }
+    bool hasLastFrameCallFunc() const { return static_cast<bool>(lastFrameFn_); }
+    bool isLooping() const { return loop_; }
 
     void startWithTarget(Node* target) override;
+    void stop() override;
     bool isDone() const override { return false; }
     void step(float dt) override;
     RefPtr<Action> clone() const override;
@@ -47,11 +50,17 @@ public:
 
 private:
     void apply(int frame);
+    void tick();
+    void fireLastFrame();
     std::vector<Track> tracks_;
-    std::vector<Node*> bound_;  // track targets resolved at start
+    // Track targets resolved at start; held so a node removed mid-play is never touched after free.
+    std::vector<RefPtr<Node>> bound_;
     int duration_ = 0, start_ = 0, end_ = 0, current_ = 0;
+    int loopStart_ = 0;  // where a loop wraps to
     float acc_ = 0;
     bool playing_ = false, loop_ = false;
+    bool positioned_ = false;   // a frame was chosen before the timeline was run
+    bool endNotified_ = false;  // the callback already ran for the current stay on the last frame
     std::function<void()> lastFrameFn_;
 };
 
@@ -65,6 +74,9 @@ public:
     static bool isLoadable(const std::string& file);
     // Parse from text (tests); the name is used in log lines and for nested lookups.
     static RefPtr<Node> createNodeFromString(const std::string& json, const std::string& name);
+    static RefPtr<ActionTimeline> createTimelineFromString(const std::string& json, const std::string& name);
+    // Number of files read from disk since the last clearCache (tests, tools).
+    static size_t filesRead();
     static void clearCache();
     // Nesting deeper than this is refused as malformed.
     static constexpr int kMaxDepth = 64;

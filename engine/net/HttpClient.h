@@ -47,7 +47,11 @@ public:
     void dispatchResponses();
     // Waits until every sent request has an answer ready (tests, the driver).
     bool waitIdle(long timeoutMs);
+    // Requests sent whose callbacks have not run yet.
     size_t pendingCount() const;
+    // Stops the worker: aborts the transfer in flight and fails everything not yet
+    // answered (delivered by the next dispatchResponses). A later send starts it again.
+    void shutdown();
 
     ~HttpClient();
 
@@ -64,6 +68,11 @@ private:
     size_t inFlight_ = 0;
     bool stop_ = false;
     std::thread thread_;
+    // Set by shutdown; the transfer in flight polls it.
+    std::atomic<bool> aborting_{false};
+    // CURLM* of the worker, woken by shutdown.
+    void* multi_ = nullptr;
+    int frameHook_ = 0;
 };
 
 }  // namespace net

@@ -136,11 +136,12 @@ protected:
     ~Node() override;
     virtual RefPtr<Node> cloneSelf() const;
     void copyNodeProps(Node* to) const;
-    void dirty() {}
+    void dirty() { transformDirty_ = true; }
 
 private:
     friend class Director;
     void sortChildren() const;
+    void exitTree();
     void setParent(Node* p) { parent_ = p; }
 
     Node* parent_ = nullptr;
@@ -160,6 +161,9 @@ private:
     Color3B color_;
     bool running_ = false;
     bool paused_ = false;
+    bool inExit_ = false;  // onExit is running: a removal from inside it must not call it again
+    mutable bool transformDirty_ = true;
+    mutable Affine transform_;
 };
 
 // A node shaped to the visible canvas (anchored at the bottom-left).

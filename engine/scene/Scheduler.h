@@ -39,6 +39,8 @@ private:
         int repeat, runs = 0;
         bool paused, dead = false, isUpdate = false, first = true;
     };
+    void purge();
+
     std::vector<Entry> entries_, added_;
     std::vector<std::function<void()>> nextFrame_;
     bool inUpdate_ = false;

@@ -20,11 +20,14 @@ public:
     bool isBright() const { return bright_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
-    void setSwallowTouches(bool s) { swallow_ = s; }
+    void setSwallowTouches(bool s);
+    bool isSwallowTouches() const { return swallow_; }
     void addTouchEventListener(ccWidgetTouchCallback cb) { touchCb_ = std::move(cb); }
     // Content box in world space contains the point (design units).
     bool hitTest(const Vec2& worldPoint) const;
     bool isHighlighted() const { return highlighted_; }
+    // Ends the current press without ENDED: the release reports CANCELED.
+    void cancelPress();
 
     void onEnter() override;
     void onExit() override;
@@ -36,9 +39,26 @@ protected:
     void copyWidgetProps(Widget* to) const;
     virtual void onPressStateChanged() {}
     bool ancestorsVisible() const;
+    // Inside every clipping ancestor (a point scrolled out of view hits nothing).
+    bool insideClippingAncestors(const Vec2& worldPoint) const;
+
+    // Touch handling behind the listener; a widget that wants more overrides these.
+    virtual bool handleTouchBegan(Touch* t);
+    virtual void handleTouchMoved(Touch* t);
+    virtual void handleTouchEnded(Touch* t);
+    virtual void handleTouchCancelled(Touch* t);
+    // A child widget's touch passed up the tree (a scroll view takes over drags
+    // that start on its buttons). The default passes it further up.
+    virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t);
+    void setHighlighted(bool h);
+    void fire(TouchEventType type);
+    void passToParent(TouchEventType type, Widget* sender, Touch* t);
+    void addListener();
+    void dropListener();
 
     bool touchEnabled_ = false, bright_ = true, enabled_ = true, swallow_ = true;
     bool highlighted_ = false;
+    bool pressCancelled_ = false;
     ccWidgetTouchCallback touchCb_;
     RefPtr<EventListenerTouchOneByOne> listener_;
 };
@@ -69,6 +89,8 @@ private:
     std::string files_[3];
     RefPtr<Texture2D> tex_[3];
     bool zoomOnPress_ = false;
+    bool zoomed_ = false;
+    float unzoomedX_ = 1, unzoomedY_ = 1;
     std::string title_;
     float titleSize_ = 28;
     Color3B titleColor_;
@@ -133,6 +155,8 @@ public:
     const Color3B& getBackGroundColor() const { return bg_; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
     void setClippingEnabled(bool c) { clip_ = c; }
+    bool isClippingEnabled() const { return clip_; }
+    bool isBackGroundColorSolid() const { return solid_; }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     const char* className() const override { return "Panel"; }
@@ -162,21 +186,37 @@ public:
     void scrollToTop();
     void scrollToBottom();
     void setBounceEnabled(bool b) { bounce_ = b; }
+    // Moves the content by a drag delta (node space) along the allowed axes, clamped.
+    void scrollBy(const Vec2& delta);
     // Children added to a scroll view go into its inner container.
     void addChild(Node* child) override;
     void addChild(Node* child, int z) override;
     void addChild(Node* child, int z, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    // Looks among the content (the inner container's children), as the screens expect.
+    Node* getChildByName(const std::string& name) const;
+    void setContentSize(const Size& s) override;
 
     const char* className() const override { return "ScrollView"; }
+
+    // Drag distance (design units) after which a press on a child turns into scrolling.
+    static constexpr float kScrollThreshold = 10;
 
 protected:
     ScrollView();
     RefPtr<Node> cloneSelf() const override;
+    bool handleTouchBegan(Touch* t) override;
+    void handleTouchMoved(Touch* t) override;
+    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t) override;
 
 private:
+    void makeInner();
+    void dragTo(Touch* t, Widget* pressed);
     RefPtr<Layout> inner_;
+    Size innerWanted_;
     Direction dir_ = Direction::VERTICAL;
     bool bounce_ = false;
+    bool scrolling_ = false;  // the current touch has moved past the threshold
 };
 
 }  // namespace ui

@@ -15,3 +15,14 @@ void registerGameDriverCommands(eng::Driver& driver);
 void gameSecondTick();
 // false: launch does not start the clock thread (the driver ticks by hand).
 void setGameClockThreadEnabled(bool enabled);
+
+#include <functional>
+#include <string>
+#include <vector>
+namespace eng {
+class DriverReply;
+}
+// Where the driver's "host …" commands go: the scriptable host installs its handler
+// (args are the words after "host"). Without one the command fails.
+using HostCommandHandler = std::function<void(const std::vector<std::string>& args, eng::DriverReply& reply)>;
+void setGameHostCommandHandler(HostCommandHandler handler);

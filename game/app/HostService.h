@@ -40,5 +40,7 @@ private:
 };
 
 // The process-wide host the game calls; set by the executable before launch.
+// Never null: without a host every call counts as "not available". setCurrentHost
+// routes the host's reward results to QZAdSDK::rewardAdCallback_.
 HostService* currentHost();
 void setCurrentHost(std::unique_ptr<HostService> host);

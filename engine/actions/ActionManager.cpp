@@ -1,0 +1,148 @@
+// Entries retain their target; each step holds the action and its target, so an
+// action may remove its own node. Like the scheduler, the list never moves
+// during update(): additions wait in added_, removals are only marked dead.
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: needs an action and a target; ignored");
+        return;
+    }
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && e.action.get() == action) {
+                log("ActionManager::addAction: action already running; clone it to run it twice");
+                return;
+            }
+    target->retain();
+    Entry e{RefPtr<Action>(action), target, paused};
+    (inUpdate_ ? added_ : entries_).push_back(e);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!target) return;
+    std::vector<RefPtr<Action>> gone;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && e.target == target) {
+                e.dead = true;
+                gone.push_back(e.action);
+            }
+    for (auto& a : gone) a->stop();
+    if (!inUpdate_) purge();  // else when the pass ends
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    RefPtr<Action> hold(action);
+    bool found = false;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && e.action.get() == action) {
+                e.dead = true;
+                found = true;
+            }
+    if (!found) return;
+    action->stop();
+    if (!inUpdate_) purge();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* a = getActionByTag(tag, target)) removeAction(a);
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
+    size_t n = 0;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && e.target == target) ++n;
+    return n;
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t n = 0;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead) ++n;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (e.target == target) e.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (e.target == target) e.paused = false;
+}
+
+void ActionManager::update(float dt) {
+    if (inUpdate_) {
+        log("ActionManager::update: called from inside an action; ignored");
+        return;
+    }
+    inUpdate_ = true;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].dead || entries_[i].paused) continue;
+        RefPtr<Action> action = entries_[i].action;
+        RefPtr<Node> target(entries_[i].target);
+        action->step(dt);
+        Entry& e = entries_[i];
+        if (!e.dead && action->isDone()) {
+            e.dead = true;
+            action->stop();
+        }
+    }
+    inUpdate_ = false;
+    purge();
+}
+
+void ActionManager::purge() {
+    // Out of the lists first, then let go: a released action or node may own
+    // something whose destructor stops actions.
+    std::vector<Entry> dead;
+    for (auto& e : entries_)
+        if (e.dead) dead.push_back(std::move(e));
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
+                   entries_.end());
+    for (auto& e : added_) {
+        if (e.dead)
+            dead.push_back(std::move(e));
+        else
+            entries_.push_back(std::move(e));
+    }
+    added_.clear();
+    for (auto& e : dead)
+        if (e.target) e.target->release();
+}
+
+void ActionManager::clear() {
+    std::vector<RefPtr<Action>> live;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead) {
+                e.dead = true;
+                live.push_back(e.action);
+            }
+    for (auto& a : live) a->stop();
+    if (!inUpdate_) purge();
+}
+
+}  // namespace eng

@@ -1,0 +1,474 @@
+#include "engine/driver/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/driver/Journal.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
+
+namespace eng {
+namespace {
+
+constexpr int64_t kUnitsPerMs = 60;       // virtual time runs in 1/60 ms
+constexpr int64_t kUnitsPerFrame = 1000;  // 1/60 s
+constexpr int64_t kUnitsPerSecond = 60000;
+constexpr long kMaxFrames = 1000000;                  // per command: about 4.6 virtual hours
+constexpr double kMaxAdvanceSeconds = 400.0 * 86400;  // a little more than a year
+constexpr size_t kMaxLine = 64 * 1024;
+
+std::string fmtNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+// Floats keep their own shortest form (no 359.9999694824219 for 360.0f - 0.00003).
+std::string fmtFloat(float v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream is(line);
+    std::string w;
+    while (is >> w) out.push_back(w);
+    return out;
+}
+
+std::string joinWords(const std::vector<std::string>& w, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) s += ' ';
+        s += w[i];
+    }
+    return s;
+}
+
+bool parseNumber(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool parseCount(const std::string& s, long lo, long hi, long* out) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    long v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+// Pairs of design coordinates; false when any is not a finite number.
+bool parsePoints(const Driver::Args& a, std::vector<Vec2>* out) {
+    if (a.size() % 2 != 0) return false;
+    for (size_t i = 0; i < a.size(); i += 2) {
+        double x = 0, y = 0;
+        if (!parseNumber(a[i], &x) || !parseNumber(a[i + 1], &y)) return false;
+        out->emplace_back(static_cast<float>(x), static_cast<float>(y));
+    }
+    return true;
+}
+
+void writeNode(const Node* n, std::string& o) {
+    Vec2 w = n->getWorldPosition();
+    o += "{\"class\":";
+    o += jsonQuote(n->className());
+    o += ",\"name\":" + jsonQuote(n->getName());
+    o += ",\"visible\":";
+    o += n->isVisible() ? "true" : "false";
+    o += ",\"x\":" + fmtFloat(w.x) + ",\"y\":" + fmtFloat(w.y);
+    o += ",\"z\":" + std::to_string(n->getLocalZOrder());
+    o += ",\"scaleX\":" + fmtFloat(n->getScaleX()) + ",\"scaleY\":" + fmtFloat(n->getScaleY());
+    o += ",\"opacity\":" + std::to_string(static_cast<int>(n->getOpacity()));
+    if (auto* s = dynamic_cast<const Sprite*>(n)) {
+        o += ",\"file\":" + jsonQuote(s->getFile());
+    } else if (auto* l = dynamic_cast<const Label*>(n)) {
+        o += ",\"text\":" + jsonQuote(l->getString());
+    } else if (auto* b = dynamic_cast<const ui::Button*>(n)) {
+        if (!b->getTitleText().empty()) o += ",\"text\":" + jsonQuote(b->getTitleText());
+        o += ",\"file\":" + jsonQuote(b->getNormalFile());
+        o += ",\"bright\":";
+        o += b->isBright() ? "true" : "false";
+        o += ",\"touchEnabled\":";
+        o += b->isTouchEnabled() ? "true" : "false";
+    } else if (auto* t = dynamic_cast<const ui::TextAtlas*>(n)) {
+        o += ",\"text\":" + jsonQuote(t->getString());
+        o += ",\"file\":" + jsonQuote(t->getCharMapFile());
+    } else if (auto* bar = dynamic_cast<const ui::LoadingBar*>(n)) {
+        o += ",\"file\":" + jsonQuote(bar->getFile());
+        o += ",\"percent\":" + fmtFloat(bar->getPercent());
+    }
+    o += ",\"children\":[";
+    bool first = true;
+    for (const auto& c : n->getChildren()) {
+        if (!first) o += ',';
+        first = false;
+        writeNode(c.get(), o);
+    }
+    o += "]}";
+}
+
+// Draw order: children with negative z, the node itself, then the rest. An
+// invisible node hides its whole subtree.
+void findLastDrawn(Node* n, const std::string& name, Node** found) {
+    if (!n->isVisible()) return;
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) findLastDrawn(kids[i].get(), name, found);
+    if (n->getName() == name) *found = n;
+    for (; i < kids.size(); ++i) findLastDrawn(kids[i].get(), name, found);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DriverReply
+
+void DriverReply::setRaw(const std::string& key, std::string json) {
+    for (auto& kv : keys_) {
+        if (kv.first == key) {
+            kv.second = std::move(json);
+            return;
+        }
+    }
+    keys_.emplace_back(key, std::move(json));
+}
+void DriverReply::setInt(const std::string& key, int64_t v) { setRaw(key, std::to_string(v)); }
+void DriverReply::setNumber(const std::string& key, double v) { setRaw(key, fmtNumber(v)); }
+void DriverReply::setBool(const std::string& key, bool v) { setRaw(key, v ? "true" : "false"); }
+void DriverReply::setString(const std::string& key, const std::string& v) { setRaw(key, jsonQuote(v)); }
+void DriverReply::fail(const std::string& error) {
+    error_ = error.empty() ? "failed" : error;
+    keys_.clear();
+}
+
+std::string DriverReply::toJson() const {
+    if (!ok()) return "{\"ok\":false,\"error\":" + jsonQuote(error_) + "}";
+    std::string o = "{\"ok\":true";
+    for (const auto& kv : keys_) {
+        if (kv.first == "ok") continue;
+        o += ',' + jsonQuote(kv.first) + ':' + kv.second;
+    }
+    return o + '}';
+}
+
+// ---------------------------------------------------------------- Driver
+
+Driver::Driver() {
+    Journal::get().setEnabled(true);
+    registerBuiltins();
+}
+
+Driver::~Driver() = default;
+
+void Driver::setClock(ManualClock* c) { clock_ = c; }
+
+ManualClock* Driver::clock() {
+    if (!clock_) {
+        auto own = std::make_unique<ManualClock>(SystemClock().nowMillis());
+        clock_ = own.get();
+        Clock::set(std::move(own));
+    }
+    return clock_;
+}
+
+void Driver::addCommand(const std::string& name, Handler h) {
+    std::vector<std::string> w = splitWords(name);
+    std::string key = joinWords(w, 0, w.size());
+    if (key.empty() || !h) return;
+    commands_[key] = std::move(h);
+}
+
+void Driver::advanceMillis(int64_t ms) {
+    if (ms <= 0) return;
+    ManualClock* c = clock();
+    int64_t before = units_;
+    units_ += ms * kUnitsPerMs;
+    c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
+    for (int64_t s = before / kUnitsPerSecond; s < units_ / kUnitsPerSecond; ++s)
+        if (secondTick_) secondTick_();
+}
+
+void Driver::runFrames(long n) {
+    ManualClock* c = clock();
+    Director* d = Director::getInstance();
+    for (long i = 0; i < n; ++i) {
+        int64_t before = units_;
+        units_ += kUnitsPerFrame;
+        c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
+        if (units_ / kUnitsPerSecond != before / kUnitsPerSecond && secondTick_) secondTick_();
+        // In the background the frame loop stands still; the clock does not.
+        if (!d->isAnimating()) continue;
+        d->mainLoop(1.0f / 60);
+        ++frames_;
+    }
+}
+
+Node* Driver::findTopmostVisible(const std::string& name) {
+    Node* root = Director::getInstance()->getRunningScene();
+    Node* found = nullptr;
+    if (root) findLastDrawn(root, name, &found);
+    return found;
+}
+
+std::string Driver::treeJson() {
+    Node* root = Director::getInstance()->getRunningScene();
+    if (!root) return "";
+    std::string o;
+    writeNode(root, o);
+    return o;
+}
+
+bool Driver::touch(int phase, const Vec2& p, DriverReply& r) {
+    auto ph = static_cast<TouchPhase>(phase);
+    if (background_) {
+        r.fail("the app is in the background: send foreground first");
+        return false;
+    }
+    if (ph == TouchPhase::BEGAN && touchDown_) {
+        r.fail("a touch is already down: send up or cancel first");
+        return false;
+    }
+    if (ph != TouchPhase::BEGAN && !touchDown_) {
+        r.fail("no touch is down: send down first");
+        return false;
+    }
+    touchDown_ = ph == TouchPhase::BEGAN || ph == TouchPhase::MOVED;
+    lastTouch_ = p;
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(ph, 0, p);
+    return true;
+}
+
+std::string Driver::execute(const std::string& rawLine) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    std::vector<std::string> words = splitWords(line);
+    if (words.empty() || words[0][0] == '#') return "";
+
+    DriverReply reply;
+    const Handler* h = nullptr;
+    size_t used = 0;
+    for (size_t k = words.size(); k >= 1 && !h; --k) {
+        auto it = commands_.find(joinWords(words, 0, k));
+        if (it != commands_.end()) {
+            h = &it->second;
+            used = k;
+        }
+    }
+    if (!h) {
+        reply.fail("unknown command '" + words[0] + "'");
+    } else {
+        Args args(words.begin() + static_cast<long>(used), words.end());
+        try {
+            (*h)(args, reply);
+        } catch (const std::exception& e) {
+            reply.fail(std::string("command failed: ") + e.what());
+        }
+    }
+    if (!reply.ok()) log("driver: '%s' -> %s", line.c_str(), reply.error().c_str());
+    return reply.toJson();
+}
+
+int Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    bool tooLong = false;
+    char ch;
+    auto finish = [&]() {
+        std::string reply;
+        if (tooLong) {
+            DriverReply r;
+            r.fail("command line longer than " + std::to_string(kMaxLine) + " bytes");
+            reply = r.toJson();
+        } else {
+            reply = execute(line);
+        }
+        if (!reply.empty()) out << reply << '\n' << std::flush;
+        line.clear();
+        tooLong = false;
+    };
+    while (!quit_ && in.get(ch)) {
+        if (ch == '\n') {
+            finish();
+            continue;
+        }
+        if (line.size() < kMaxLine)
+            line += ch;
+        else
+            tooLong = true;
+    }
+    if (!quit_ && (!line.empty() || tooLong)) finish();
+    return 0;
+}
+
+void Driver::registerBuiltins() {
+    auto frameKeys = [this](DriverReply& r) {
+        r.setInt("frame", static_cast<int64_t>(frames_));
+        r.setInt("elapsedMs", elapsedMillis());
+    };
+
+    addCommand("frames", [this, frameKeys](const Args& a, DriverReply& r) {
+        long n = 0;
+        if (a.size() != 1 || !parseCount(a[0], 0, kMaxFrames, &n))
+            return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
+        runFrames(n);
+        frameKeys(r);
+        if (background_) r.setBool("animating", Director::getInstance()->isAnimating());
+    });
+
+    addCommand("advance-time", [this, frameKeys](const Args& a, DriverReply& r) {
+        double s = 0;
+        if (a.size() != 1 || !parseNumber(a[0], &s) || s < 0 || s > kMaxAdvanceSeconds)
+            return r.fail("usage: advance-time SECONDS (0..34560000)");
+        advanceMillis(static_cast<int64_t>(std::llround(s * 1000)));
+        frameKeys(r);
+    });
+
+    struct TouchCmd {
+        const char* name;
+        TouchPhase phase;
+    };
+    for (TouchCmd t : {TouchCmd{"down", TouchPhase::BEGAN}, TouchCmd{"move", TouchPhase::MOVED},
+                       TouchCmd{"up", TouchPhase::ENDED}, TouchCmd{"cancel", TouchPhase::CANCELLED}}) {
+        std::string usage = std::string("usage: ") + t.name + " X Y";
+        addCommand(t.name, [this, t, usage](const Args& a, DriverReply& r) {
+            std::vector<Vec2> p;
+            if (a.size() != 2 || !parsePoints(a, &p)) return r.fail(usage);
+            touch(static_cast<int>(t.phase), p[0], r);
+        });
+    }
+
+    addCommand("tap", [this, frameKeys](const Args& a, DriverReply& r) {
+        std::vector<Vec2> p;
+        if (a.size() != 2 || !parsePoints(a, &p)) return r.fail("usage: tap X Y");
+        if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
+        runFrames(1);
+        touch(static_cast<int>(TouchPhase::ENDED), p[0], r);
+        runFrames(1);
+        frameKeys(r);
+    });
+
+    addCommand("drag", [this, frameKeys](const Args& a, DriverReply& r) {
+        std::vector<Vec2> p;
+        if (a.size() < 4 || !parsePoints(a, &p)) return r.fail("usage: drag X1 Y1 X2 Y2 [X Y ...]");
+        if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
+        for (size_t i = 1; i < p.size(); ++i) {
+            touch(static_cast<int>(TouchPhase::MOVED), p[i], r);
+            runFrames(1);
+        }
+        touch(static_cast<int>(TouchPhase::ENDED), p.back(), r);
+        runFrames(1);
+        frameKeys(r);
+    });
+
+    addCommand("tap-node", [this, frameKeys](const Args& a, DriverReply& r) {
+        if (a.empty()) return r.fail("usage: tap-node NAME");
+        std::string name = joinWords(a, 0, a.size());
+        Node* n = findTopmostVisible(name);
+        if (!n) return r.fail("no visible node named '" + name + "'");
+        const Size& s = n->getContentSize();
+        Vec2 c = n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+        if (!touch(static_cast<int>(TouchPhase::BEGAN), c, r)) return;
+        runFrames(1);
+        touch(static_cast<int>(TouchPhase::ENDED), c, r);
+        runFrames(1);
+        r.setNumber("x", c.x);
+        r.setNumber("y", c.y);
+        frameKeys(r);
+    });
+
+    addCommand("key", [this](const Args& a, DriverReply& r) {
+        if (a.size() != 1 || a[0] != "back") return r.fail("usage: key back");
+        if (background_) return r.fail("the app is in the background: send foreground first");
+        EventDispatcher* e = Director::getInstance()->getEventDispatcher();
+        e->dispatchKey(KeyCode::KEY_BACK, true);
+        e->dispatchKey(KeyCode::KEY_BACK, false);
+    });
+
+    addCommand("background", [this](const Args& a, DriverReply& r) {
+        if (!a.empty()) return r.fail("usage: background");
+        if (background_) return r.fail("already in the background");
+        // The system takes a finger off a screen that goes away.
+        if (touchDown_) {
+            Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::CANCELLED, 0, lastTouch_);
+            touchDown_ = false;
+        }
+        background_ = true;
+        if (app_) app_->applicationDidEnterBackground();
+        Director::getInstance()->stopAnimation();
+    });
+
+    addCommand("foreground", [this](const Args& a, DriverReply& r) {
+        if (!a.empty()) return r.fail("usage: foreground");
+        if (!background_) return r.fail("not in the background");
+        background_ = false;
+        if (app_) app_->applicationWillEnterForeground();
+        Director::getInstance()->startAnimation();
+    });
+
+    addCommand("dump tree", [](const Args& a, DriverReply& r) {
+        if (!a.empty()) return r.fail("usage: dump tree");
+        std::string t = treeJson();
+        if (t.empty()) return r.fail("no running scene");
+        r.setRaw("tree", std::move(t));
+    });
+
+    addCommand("dump events", [](const Args& a, DriverReply& r) {
+        if (!a.empty()) return r.fail("usage: dump events");
+        std::string o = "[";
+        bool first = true;
+        for (auto& e : Journal::get().drain()) {
+            if (!first) o += ',';
+            first = false;
+            o += e;
+        }
+        r.setRaw("events", o + "]");
+    });
+
+    addCommand("dump", [](const Args& a, DriverReply& r) {
+        r.fail(a.empty() ? "usage: dump WHAT" : "nothing to dump called '" + a[0] + "'");
+    });
+
+    addCommand("screenshot", [](const Args& a, DriverReply& r) {
+        if (a.size() != 1 || a[0].size() <= 4 || a[0].compare(a[0].size() - 4, 4, ".png") != 0)
+            return r.fail("usage: screenshot FILE.png");
+        Renderer* rend = Director::getInstance()->getRenderer();
+        if (!rend) return r.fail("no renderer is installed");
+        std::string why;
+        if (!rend->screenshot(a[0], &why)) return r.fail("screenshot failed: " + why);
+        r.setString("file", a[0]);
+    });
+
+    addCommand("wait-http", [](const Args& a, DriverReply& r) {
+        long ms = 10000;
+        if (a.size() > 1 || (a.size() == 1 && !parseCount(a[0], 0, 600000, &ms)))
+            return r.fail("usage: wait-http [MS]");
+        r.setBool("idle", net::HttpClient::getInstance()->waitIdle(ms));
+    });
+
+    addCommand("quit", [this](const Args& a, DriverReply& r) {
+        if (!a.empty()) return r.fail("usage: quit");
+        quit_ = true;
+    });
+}
+
+}  // namespace eng

@@ -1,0 +1,107 @@
+// The automation driver: one command per line in, one JSON reply per command
+// out, with virtual time (each frame is exactly 1/60 s on a ManualClock).
+// The protocol is documented in docs/driver.md. The engine part here knows
+// nothing of the game; the game adds its commands through addCommand.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Application;
+class ManualClock;
+class Node;
+
+// The reply being built for one command: {"ok":true, extra keys…} or
+// {"ok":false,"error":"…"}. Keys keep the order they were first set in.
+class DriverReply {
+public:
+    void setInt(const std::string& key, int64_t v);
+    void setNumber(const std::string& key, double v);  // non-finite values become null
+    void setBool(const std::string& key, bool v);
+    void setString(const std::string& key, const std::string& v);
+    // v must be one complete JSON value.
+    void setRaw(const std::string& key, std::string json);
+    // Marks the reply failed; extra keys are dropped.
+    void fail(const std::string& error);
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::string toJson() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> keys_;
+    std::string error_;
+};
+
+class Driver {
+public:
+    using Args = std::vector<std::string>;
+    using Handler = std::function<void(const Args& args, DriverReply& reply)>;
+
+    // Turns the event journal on (the driver is what drains it).
+    Driver();
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // The virtual wall clock (already installed with Clock::set by the caller).
+    // Without one, the first command that needs time installs its own, starting now.
+    void setClock(ManualClock* clock);
+    // Runs once per virtual second on the main thread (the game's clock tick).
+    void setSecondTick(std::function<void()> tick) { secondTick_ = std::move(tick); }
+    // Receives background and foreground.
+    void setApplication(Application* app) { app_ = app; }
+
+    // A command of one or more words ("dump data", "host"); the words after it are
+    // the handler's args. The longest registered name that matches wins. A handler
+    // for a built-in name replaces it.
+    void addCommand(const std::string& name, Handler h);
+
+    // Reads commands until "quit" or the end of the input; returns 0.
+    int run(std::istream& in, std::ostream& out);
+    // One command line to its reply (no newline). Blank lines and lines starting
+    // with '#' are not commands: they give "" and run nothing.
+    std::string execute(const std::string& line);
+    bool quitRequested() const { return quit_; }
+
+    // --- what commands are built from (game commands may use these too)
+    // Steps virtual time by n frames; runs mainLoop for each while animating.
+    void runFrames(long n);
+    // Moves the wall clock by ms, running a second tick for every whole second crossed.
+    void advanceMillis(int64_t ms);
+    unsigned long framesRun() const { return frames_; }
+    // Virtual time since the driver started, in ms (rounded down).
+    int64_t elapsedMillis() const { return units_ / 60; }
+    // Topmost visible node with that name in the running scene (drawn last wins), or null.
+    static Node* findTopmostVisible(const std::string& name);
+    // The running scene as the tree JSON of "dump tree"; "" without a scene.
+    static std::string treeJson();
+
+private:
+    void registerBuiltins();
+    ManualClock* clock();
+    bool touch(int phase, const Vec2& p, DriverReply& r);
+
+    std::map<std::string, Handler> commands_;
+    ManualClock* clock_ = nullptr;
+    std::function<void()> secondTick_;
+    Application* app_ = nullptr;
+    unsigned long frames_ = 0;
+    // Virtual time in 1/60 ms: a frame is exactly 1000 units.
+    int64_t units_ = 0;
+    bool touchDown_ = false;
+    Vec2 lastTouch_;
+    bool background_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace eng

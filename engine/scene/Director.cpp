@@ -1,0 +1,193 @@
+// One frame: scene switch, frame hooks (HTTP), queued input, schedules, actions
+// (timelines are actions), render. The platform decides when to call mainLoop.
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Scheduler.h"
+
+namespace eng {
+
+Director::Director()
+    : scheduler_(new Scheduler()), actions_(new ActionManager()), events_(new EventDispatcher()) {}
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* d = new Director();
+    return d;
+}
+
+void Director::runWithScene(Scene* s) {
+    if (!s) {
+        log("Director::runWithScene: null scene ignored");
+        return;
+    }
+    if (running_) {
+        log("Director::runWithScene: a scene is already running; replacing it");
+        replaceScene(s);
+        return;
+    }
+    running_ = s;
+    next_.reset();
+    running_->onEnter();
+}
+
+void Director::replaceScene(Scene* s) {
+    if (!s) {
+        log("Director::replaceScene: null scene ignored");
+        return;
+    }
+    if (!running_) {
+        runWithScene(s);
+        return;
+    }
+    next_ = s;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = running_;
+    RefPtr<Scene> next = next_;
+    next_.reset();
+    if (old == next) return;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    running_ = next;
+    if (running_ && !running_->isRunning()) running_->onEnter();
+    // old goes here, after the new scene runs
+}
+
+void Director::mainLoop(float dt) {
+    if (next_) setNextScene();
+    if (!hooks_.empty()) {
+        auto hooks = hooks_;  // a hook may remove itself
+        for (auto& h : hooks)
+            if (h.second) h.second();
+    }
+    events_->dispatchQueued();
+    if (!paused_) {
+        scheduler_->update(dt);
+        actions_->update(dt);
+    }
+    render();
+    ++frames_;
+}
+
+namespace {
+void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity) {
+    if (!node->isVisible()) return;
+    Affine world = parent * node->getNodeToParentTransform();
+    unsigned opacity = parentOpacity * node->getOpacity() / 255;
+    const auto& kids = node->getChildren();
+    size_t i = 0;
+    // Index loop with a hold: a draw() that edits the tree must not crash the walk.
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {
+        RefPtr<Node> c = kids[i];
+        visit(c.get(), r, world, opacity);
+    }
+    node->draw(r, world, static_cast<uint8_t>(opacity));
+    for (; i < kids.size(); ++i) {
+        RefPtr<Node> c = kids[i];
+        visit(c.get(), r, world, opacity);
+    }
+}
+}  // namespace
+
+void Director::render() {
+    if (!renderer_) return;
+    renderer_->beginFrame(getVisibleSize(), scaleX_, scaleY_);
+    if (running_) {
+        RefPtr<Scene> hold = running_;
+        visit(hold.get(), *renderer_, Affine(), 255);
+    }
+    renderer_->endFrame();
+}
+
+void Director::setFrameSize(float w, float h) {
+    if (!(w > 0) || !(h > 0)) {
+        log("Director::setFrameSize: %gx%g is not a size; keeping %gx%g", w, h, frame_.width, frame_.height);
+        return;
+    }
+    frame_ = Size(w, h);
+    updateScale();
+}
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
+    if (!(w > 0) || !(h > 0)) {
+        log("Director::setDesignResolutionSize: %gx%g is not a size; ignored", w, h);
+        return;
+    }
+    design_ = Size(w, h);
+    policy_ = p;
+    hasDesign_ = true;
+    updateScale();
+}
+
+void Director::updateScale() {
+    if (!hasDesign_) {
+        scaleX_ = scaleY_ = 1;
+        return;
+    }
+    if (policy_ == ResolutionPolicy::EXACT_FIT) {
+        scaleX_ = frame_.width / design_.width;
+        scaleY_ = frame_.height / design_.height;
+    } else {
+        scaleX_ = scaleY_ = frame_.width / design_.width;
+    }
+}
+
+Size Director::getVisibleSize() const {
+    if (!hasDesign_) return frame_;
+    if (policy_ == ResolutionPolicy::EXACT_FIT) return design_;
+    return Size(design_.width, frame_.height / scaleY_);
+}
+
+Vec2 Director::convertToGL(const Vec2& px) const {
+    return Vec2(px.x / scaleX_, (frame_.height - px.y) / scaleY_);
+}
+
+Vec2 Director::convertToUI(const Vec2& d) const { return Vec2(d.x * scaleX_, frame_.height - d.y * scaleY_); }
+
+int Director::addFrameHook(FrameHook h) {
+    int id = nextHook_++;
+    hooks_.emplace_back(id, std::move(h));
+    return id;
+}
+
+void Director::removeFrameHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h.first == id; }),
+                 hooks_.end());
+}
+
+void Director::reset() {
+    RefPtr<Scene> old = running_;
+    running_.reset();
+    next_.reset();
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    events_->removeAllEventListeners();
+    actions_->clear();
+    scheduler_->clear();
+    renderer_ = nullptr;
+    animating_ = true;
+    paused_ = false;
+    stats_ = false;
+    interval_ = 1.0 / 60;
+    frames_ = 0;
+    frame_ = Size(720, 1280);
+    design_ = Size(720, 1280);
+    policy_ = ResolutionPolicy::EXACT_FIT;
+    hasDesign_ = false;
+    scaleX_ = scaleY_ = 1;
+    // Frame hooks belong to long-lived services (the HTTP client) and stay.
+}
+
+}  // namespace eng

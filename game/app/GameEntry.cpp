@@ -1,0 +1,171 @@
+// The game's side of the seam with the executable and the automation driver.
+#include "game/app/GameEntry.h"
+
+#include <atomic>
+#include <string>
+
+#include "engine/driver/Driver.h"
+#include "game/ads/ADsControl.h"
+#include "game/app/AppDelegate.h"
+#include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+
+eng::Application* createGameApplication() { return new AppDelegate(); }
+
+void gameSecondTick() { AppDelegate::secondTick(); }
+
+void setGameClockThreadEnabled(bool enabled) { AppDelegate::setClockThreadEnabled(enabled); }
+
+namespace {
+HostCommandHandler g_hostCommands;
+}  // namespace
+
+void setGameHostCommandHandler(HostCommandHandler handler) { g_hostCommands = std::move(handler); }
+
+namespace {
+
+// A JSON object written key by key, values as they come.
+class JsonObject {
+public:
+    template <class T>
+    JsonObject& add(const char* key, const T& value) {
+        key_(key);
+        write(value);
+        return *this;
+    }
+    std::string str() const { return out_ + "}"; }
+
+private:
+    void key_(const char* key) {
+        out_ += first_ ? "" : ",";
+        first_ = false;
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+    }
+    void write(int v) { out_ += std::to_string(v); }
+    void write(bool v) { out_ += v ? "true" : "false"; }
+    void write(const std::atomic<int32_t>& v) { write(static_cast<int>(v.load(std::memory_order_relaxed))); }
+    void write(const std::atomic<bool>& v) { write(v.load(std::memory_order_acquire)); }
+    void write(char c) {
+        out_ += '"';
+        // Only letters are stored; anything else is shown by its code so the JSON stays valid.
+        if (c >= 'A' && c <= 'Z')
+            out_ += c;
+        else
+            out_ += "\\u00" + std::string(1, "0123456789abcdef"[(c >> 4) & 15]) + "0123456789abcdef"[c & 15];
+        out_ += '"';
+    }
+    template <class T, size_t N>
+    void write(const T (&arr)[N]) {
+        out_ += '[';
+        for (size_t i = 0; i < N; ++i) {
+            if (i) out_ += ',';
+            write(arr[i]);
+        }
+        out_ += ']';
+    }
+
+    std::string out_ = "{";
+    bool first_ = true;
+};
+
+std::string dumpUiData() {
+    JsonObject o;
+    o.add("curCoin", uiData::curCoin)
+        .add("curScore", uiData::curScore)
+        .add("highScore", uiData::highScore)
+        .add("scoreTop", uiData::scoreTop)
+        .add("bestNumID", uiData::bestNumID)
+        .add("modesBest", uiData::modesBest)
+        .add("curModeID", uiData::curModeID)
+        .add("playGameCount", uiData::playGameCount)
+        .add("firstRate", uiData::firstRate)
+        .add("IsSaveMapInfo", uiData::IsSaveMapInfo)
+        .add("mapSaveInfo", uiData::mapSaveInfo)
+        .add("undoNum", uiData::undoNum)
+        .add("undoMapSaveInfo_1", uiData::undoMapSaveInfo_1)
+        .add("undoMapSaveInfo_2", uiData::undoMapSaveInfo_2)
+        .add("curThemeID", uiData::curThemeID)
+        .add("themeVideoInfo", uiData::themeVideoInfo)
+        .add("timeVideoDelayS", uiData::timeVideoDelayS)
+        .add("timeBackGround", uiData::timeBackGround)
+        .add("lastAllDays", uiData::lastAllDays)
+        .add("curTaskID", uiData::curTaskID)
+        .add("curTaskCount", uiData::curTaskCount)
+        .add("taskData", uiData::taskData)
+        .add("curWordID", uiData::curWordID)
+        .add("curWordGetCount", uiData::curWordGetCount)
+        .add("wordCharAppear", uiData::wordCharAppear)
+        .add("WordsTask", uiData::WordsTask)
+        .add("mobile_Screen_Width", uiData::mobile_Screen_Width)
+        .add("mobile_Screen_Height", uiData::mobile_Screen_Height)
+        .add("mobile_NeedUpUI", uiData::mobile_NeedUpUI)
+        .add("mobileOffY", uiData::mobileOffY)
+        .add("curZuan", uiData::curZuan)
+        .add("loginDays", uiData::loginDays)
+        .add("isFirtFreeAwardGo", uiData::isFirtFreeAwardGo)
+        .add("isFirtFreeAwardReset", uiData::isFirtFreeAwardReset)
+        .add("teachIndex", uiData::teachIndex)
+        .add("onLineReceivedCount", uiData::onLineReceivedCount)
+        .add("mapInfo", uiData::mapInfo)
+        .add("mapStar", uiData::mapStar)
+        .add("maoDifLockInfo", uiData::maoDifLockInfo)
+        .add("mapDifRateInfo", uiData::mapDifRateInfo)
+        .add("curSkillPonts", uiData::curSkillPonts)
+        .add("skillLockInfo", uiData::skillLockInfo)
+        .add("gunLockInfo", uiData::gunLockInfo)
+        .add("curInClipNum", uiData::curInClipNum)
+        .add("curBulletNum", uiData::curBulletNum)
+        .add("knifeLockInfo", uiData::knifeLockInfo)
+        .add("equipBoxInfo", uiData::equipBoxInfo);
+    return o.str();
+}
+
+std::string dumpUiDataTime() {
+    JsonObject o;
+    o.add("firstLoginAllDays", uiDataTime::firstLoginAllDays)
+        .add("installDays", uiDataTime::installDays)
+        .add("lastLoginAllDays", uiDataTime::lastLoginAllDays)
+        .add("intervalLoginDays", uiDataTime::intervalLoginDays)
+        .add("curdayLoginCount", uiDataTime::curdayLoginCount)
+        .add("curdayWinCount", uiDataTime::curdayWinCount)
+        .add("curdayFailCount", uiDataTime::curdayFailCount)
+        .add("curdayShowRateCount", uiDataTime::curdayShowRateCount)
+        .add("rateShowAllCount", uiDataTime::rateShowAllCount)
+        .add("last7AllDays", uiDataTime::last7AllDays)
+        .add("last28AllDays", uiDataTime::last28AllDays)
+        .add("loginDays7", uiDataTime::loginDays7)
+        .add("loginDays28", uiDataTime::loginDays28)
+        .add("pickCount", uiDataTime::pickCount)
+        .add("lastOnlineSecs", uiDataTime::lastOnlineSecs)
+        .add("onLineSecond", uiDataTime::onLineSecond)
+        .add("onLineAccSecond", uiDataTime::onLineAccSecond)
+        .add("onLineDragonSecond", uiDataTime::onLineDragonSecond);
+    return o.str();
+}
+
+std::string dumpReward() {
+    JsonObject o;
+    // The id first (acquire), then the flag it publishes.
+    int id = ADsControl::pendingRewardID();
+    o.add("curVideoRewardID", id).add("RewardResult", ADsControl::RewardResult);
+    return o.str();
+}
+
+}  // namespace
+
+void registerGameDriverCommands(eng::Driver& driver) {
+    driver.addCommand("dump data", [](const eng::Driver::Args&, eng::DriverReply& reply) {
+        reply.setRaw("uiData", dumpUiData());
+        reply.setRaw("uiDataTime", dumpUiDataTime());
+        reply.setRaw("ADsControl", dumpReward());
+    });
+    driver.addCommand("host", [](const eng::Driver::Args& args, eng::DriverReply& reply) {
+        if (!g_hostCommands) {
+            reply.fail("host: the running host takes no commands (start with --host script)");
+            return;
+        }
+        g_hostCommands(args, reply);
+    });
+}

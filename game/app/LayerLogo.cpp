@@ -1,0 +1,41 @@
+#include "game/app/LayerLogo.h"
+
+#include "engine/assets/SceneFile.h"
+#include "engine/scene/Director.h"
+#include "game/app/JniMethods.h"
+#include "game/audio/MusicHelper.h"
+#include "game/data/uiData.h"
+#include "game/screens/LayerMainUI.h"
+#include "game/screens/uiTools.h"
+
+eng::RefPtr<LayerLogo> LayerLogo::create() {
+    eng::RefPtr<LayerLogo> layer(new LayerLogo());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+eng::RefPtr<eng::Scene> LayerLogo::createScene() {
+    eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+    if (eng::RefPtr<LayerLogo> layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool LayerLogo::init() {
+    if (!LayerBase::init()) return false;
+    eng::RefPtr<eng::Node> root = eng::SceneFile::createNode("Scene_Logo.csb");
+    uiTools::playTimeLineAni(root, "Scene_Logo.csb", true);
+    adoptSceneRoot(root);
+    scheduleUpdate();
+    JniMethods::closeBannerAd();
+    JniMethods::hasRewardAd();  // asked at start; the answer is not needed here
+    return true;
+}
+
+void LayerLogo::update(float) {
+    // Later frames only count; the hand-over happens once.
+    if (++m_frameCount != kSplashFrames) return;
+    uiData::getInstance();
+    eng::Director::getInstance()->replaceScene(LayerMainUI::createScene());
+    MusicHelper::shared()->loadCOMMONEffect();
+    MusicHelper::shared()->playMusic("sound/bgbird3.mp3", true);
+}

@@ -1,0 +1,24 @@
+// The splash screen: shows "Scene_Logo.csb" for 180 frames, then creates the
+// player data store, hands over to the main menu and starts the sound.
+#pragma once
+#include "engine/scene/Node.h"
+#include "game/screens/LayerBase.h"
+
+class LayerLogo : public LayerBase {
+public:
+    static constexpr int kSplashFrames = 180;
+
+    static eng::RefPtr<eng::Scene> createScene();
+    static eng::RefPtr<LayerLogo> create();
+    bool init() override;
+    void update(float dt) override;
+    int getFrameCount() const { return m_frameCount; }
+
+    const char* className() const override { return "LayerLogo"; }
+
+protected:
+    LayerLogo() = default;
+
+private:
+    int m_frameCount = 0;
+};

@@ -1,0 +1,34 @@
+#include "game/board/ObjNumTouchExp.h"
+
+#include <cstdio>
+
+#include "game/data/uiData.h"
+#include "game/screens/uiTools.h"
+
+eng::RefPtr<ObjNumTouchExp> ObjNumTouchExp::create(int numId, int type) {
+    eng::RefPtr<ObjNumTouchExp> fx(new ObjNumTouchExp());
+    if (!fx->init(numId, type)) return nullptr;
+    return fx;
+}
+
+bool ObjNumTouchExp::init(int numId, int type) {
+    if (!eng::Node::init()) return false;
+    this->numId = numId;
+    this->type = type;
+    if (numId <= 0) return true;
+    char file[64];
+    std::snprintf(file, sizeof file, "theme_effect_%d/Node_Effect_ID_%d.csb",
+                  static_cast<int>(uiData::curThemeID), numId);
+    eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(file);
+    addChild(art);
+    artNode = art;
+    eng::RefPtr<eng::ActionTimeline> tl = uiTools::playTimeLineAni(art, file, true);
+    timeline = tl;  // kept alive by the art node that runs it
+    tl->setLastFrameCallFunc([this] { EndOfDisAni(); });
+    return true;
+}
+
+void ObjNumTouchExp::EndOfDisAni() {
+    if (timeline) timeline->clearLastFrameCallFunc();
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,215 @@
+#include "game/data/uiRms.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+#include "game/data/RmsIo.h"
+#include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+
+namespace {
+
+constexpr const char* kTmpSuffix = ".tmp";
+constexpr int kTrailingReserved = 60;
+
+// The uiData part of the file, in file order (the calendar block follows it).
+template <class V>
+void walkUiData(V& v) {
+    using D = uiData;
+    using rmsio::each;
+    v.i(D::teachIndex);
+    each(v, D::scoreTop);
+    v.b(D::firstRate);
+    v.i(D::highScore);
+    v.i(D::curCoin);
+    v.i(D::curZuan);
+    v.i(D::loginDays);
+    v.i(D::lastAllDays);
+    v.b(D::isFirtFreeAwardGo);
+    v.b(D::isFirtFreeAwardReset);
+    v.i(D::onLineReceivedCount);
+    each(v, D::mapInfo);
+    each(v, D::mapStar);
+    // The two difficulty tables alternate element by element.
+    int* lock = &D::maoDifLockInfo[0][0];
+    int* rate = &D::mapDifRateInfo[0][0];
+    for (int k = 0; k < 75; ++k) {
+        v.i(lock[k]);
+        v.i(rate[k]);
+    }
+    v.i(D::curSkillPonts);
+    each(v, D::skillLockInfo);
+    each(v, D::gunLockInfo);
+    each(v, D::curInClipNum);
+    each(v, D::curBulletNum);
+    each(v, D::knifeLockInfo);
+    each(v, D::equipBoxInfo);
+    v.i(D::bestNumID);
+    each(v, D::IsSaveMapInfo);
+    each(v, D::mapSaveInfo);
+    v.i(D::curThemeID);
+    v.ai(D::timeVideoDelayS);
+    each(v, D::themeVideoInfo);
+    each(v, D::undoNum);
+    each(v, D::undoMapSaveInfo_1);
+    each(v, D::undoMapSaveInfo_2);
+    v.i(D::curTaskID);
+    each(v, D::curTaskCount);
+    v.i(D::curWordID);
+    v.i(D::curWordGetCount);
+    each(v, D::wordCharAppear);
+    v.i(D::curModeID);
+    each(v, D::modesBest);
+    v.i(D::playGameCount);
+}
+
+void clampField(const char* name, int& v, int lo, int hi, int safe) {
+    if (v >= lo && v <= hi) return;
+    eng::log("uiRms: %s %d out of range %d..%d in the save file, using %d", name, v, lo, hi, safe);
+    v = safe;
+}
+
+void clampArray(const char* name, int* a, int n, int lo, int hi, int safe) {
+    int bad = 0;
+    for (int k = 0; k < n; ++k) {
+        if (a[k] < lo || a[k] > hi) {
+            a[k] = safe;
+            ++bad;
+        }
+    }
+    if (bad)
+        eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, using %d", bad, name, lo, hi,
+                 safe);
+}
+
+// Value id -1..14 (else 1, a plain 2-tile) and add-on id 0..27 (else none) of every cell.
+void clampBoard(const char* name, uiData::BoardSave& board) {
+    int badValue = 0, badAddon = 0;
+    for (auto& mode : board)
+        for (auto& row : mode)
+            for (auto& cell : row) {
+                if (cell[0] < -1 || cell[0] > 14) {
+                    cell[0] = 1;
+                    ++badValue;
+                }
+                if (cell[1] < 0 || cell[1] > 27) {
+                    cell[1] = 0;
+                    ++badAddon;
+                }
+            }
+    if (badValue) eng::log("uiRms: %d cells of %s with a value id outside -1..14, using 1", badValue, name);
+    if (badAddon) eng::log("uiRms: %d cells of %s with an add-on id outside 0..27, using 0", badAddon, name);
+}
+
+// Values that index arrays or name assets must be usable whatever the file held.
+void sanitizeLoaded() {
+    using D = uiData;
+    clampField("curModeID", D::curModeID, 0, D::MODE_SLOTS - 1, 0);
+    clampField("curThemeID", D::curThemeID, 0, D::THEME_COUNT - 1, 3);
+    clampField("curTaskID", D::curTaskID, 0, D::TASK_COUNT - 1, 0);
+    clampField("curWordID", D::curWordID, 0, D::WORD_COUNT - 1, 0);
+    clampField("curWordGetCount", D::curWordGetCount, 0, D::WORD_LEN, 0);
+    clampField("bestNumID", D::bestNumID, 0, 14, 0);
+    clampArray("modesBest", D::modesBest, D::MODE_SLOTS, 0, 14, 0);
+    clampArray("undoNum", D::undoNum, D::MODE_SLOTS, 0, 2, 0);
+    clampBoard("mapSaveInfo", D::mapSaveInfo);
+    clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
+    clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
+}
+
+bool fsyncDirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+std::string RecordStore::pathFor(const char* name) {
+    if (!name || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return std::string();
+    char file[256];
+    int n = snprintf(file, sizeof file, "%s_db", name);
+    if (n < 0 || n >= static_cast<int>(sizeof file)) return std::string();
+    return eng::FileUtils::getInstance().getWritablePath() + file;
+}
+
+FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
+    std::string path = pathFor(name);
+    if (path.empty()) {
+        eng::log("RecordStore: refusing record store name \"%s\"", name ? name : "(null)");
+        return nullptr;
+    }
+    if (op == RMS_READ) return fopen(path.c_str(), "rb");
+    if (op == RMS_WRITE) return fopen((path + kTmpSuffix).c_str(), "wb");
+    return nullptr;
+}
+
+bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
+    std::string path = pathFor(name);
+    std::string tmp = path + kTmpSuffix;
+    const char* failed = nullptr;
+    if (!writeOk || ferror(f)) failed = "write";
+    if (!failed && fflush(f) != 0) failed = "flush";
+    if (!failed && fsync(fileno(f)) != 0) failed = "fsync";
+    if (fclose(f) != 0 && !failed) failed = "close";
+    if (!failed && rename(tmp.c_str(), path.c_str()) != 0) failed = "rename";
+    if (failed) {
+        int err = errno;
+        unlink(tmp.c_str());
+        eng::log("RecordStore: %s of %s failed (%s); the previous save is kept", failed, tmp.c_str(),
+                 strerror(err));
+        return false;
+    }
+    // The rename is durable only once the directory entry is on disk.
+    if (!fsyncDirectoryOf(path)) eng::log("RecordStore: could not sync the directory of %s", path.c_str());
+    return true;
+}
+
+void uiRms::readRMS() {
+    FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_READ);
+    if (!f) {
+        eng::log("file isNULL");
+        return;
+    }
+    eng::log("file isOK");
+    rmsio::Reader r{f};
+    walkUiData(r);
+    uiDataTime::readRMS(f);
+    r.reserved(kTrailingReserved);
+    fclose(f);
+    if (r.badFlags)
+        eng::log("uiRms: %d flag bytes other than 0 and 1 in the save file, read as set", r.badFlags);
+    sanitizeLoaded();
+}
+
+bool uiRms::writeRMS() {
+    uiDataTime::recordTimeData();
+    FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_WRITE);
+    if (!f) {
+        eng::log("file isNULL");
+        return false;
+    }
+    eng::log("file isOK");
+    rmsio::Writer w{f};
+    walkUiData(w);
+    bool ok = w.ok && uiDataTime::writeRMS(f);
+    w.reserved(kTrailingReserved);
+    return RecordStore::commit(RMS_NAME, f, ok && w.ok);
+}
+
+void uiRms::saveOnBackground() {
+    if (!uiData::isCreated()) {
+        eng::log("uiRms: going to the background before the save file was read, nothing saved");
+        return;
+    }
+    writeRMS();
+}

@@ -1,0 +1,37 @@
+// The save file: one fixed little-endian layout of 11,691 bytes, no header.
+// Saves are crash-safe: the new contents go to a temporary file beside the old
+// one, which is replaced only after the data is on disk.
+#pragma once
+#include <cstdio>
+#include <string>
+
+enum RMS_Operator {
+    RMS_READ = 0,   // existing file, "rb"
+    RMS_WRITE = 1,  // the temporary file beside it, "wb"; RecordStore::commit puts it in place
+};
+
+class RecordStore {
+public:
+    // The file of record store `name` in the writable directory ("%s_db").
+    // Empty when the name could leave that directory.
+    static std::string pathFor(const char* name);
+    // nullptr when the file cannot be opened (logged by the caller).
+    static FILE* openRecordStore(const char* name, RMS_Operator op);
+    // Finishes a write opened with RMS_WRITE: flush, fsync, close, rename over
+    // the old file, fsync the directory. On any failure the old file is left as
+    // it was, the temporary file is removed and false is returned (logged).
+    [[nodiscard]] static bool commit(const char* name, FILE* f, bool writeOk);
+};
+
+class uiRms {
+public:
+    static constexpr const char* RMS_NAME = "engine_ui_rms";
+    static constexpr long FILE_BYTES = 11691;
+
+    static void readRMS();
+    // false when nothing was saved (the old file, if any, is intact).
+    static bool writeRMS();
+    // The app went to the background: save the player data as it stands, but only
+    // once the store has read the save file (else a first save would wipe it).
+    static void saveOnBackground();
+};

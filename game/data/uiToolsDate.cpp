@@ -1,0 +1,35 @@
+// The date helpers of uiTools; the calendar is their main user.
+#include <ctime>
+
+#include "engine/base/Clock.h"
+#include "game/data/uiData.h"
+#include "game/screens/uiTools.h"
+
+MyDate uiTools::getcurrTime() {
+    std::tm t = eng::Clock::get().localNow();
+    MyDate d;
+    d.year = t.tm_year + 1900;
+    d.month = t.tm_mon + 1;
+    d.day = t.tm_mday;
+    d.hour = t.tm_hour;
+    d.minute = t.tm_min;
+    d.second = t.tm_sec;
+    d.dayOfYear = t.tm_yday;
+    return d;
+}
+
+int uiTools::GetAbsDays(int year, int month, int day) {
+    static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int y = year - 1;
+    int n = 365 * y + y / 4 - y / 100 + y / 400;
+    bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+    // A month outside 1..12 only counts the months that exist.
+    for (int m = 1; m < month && m <= 12; ++m) n += (m == 2 && leap) ? 29 : lengths[m - 1];
+    return n + day - 1;
+}
+
+int uiTools::GetAbsDays(const MyDate& date) { return GetAbsDays(date.year, date.month, date.day); }
+
+int uiTools::GetAbsSecs(const MyDate& date) { return (date.hour * 60 + date.minute) * 60 + date.second; }
+
+void uiTools::getNextDayId() { uiData::lastAllDays = GetAbsDays(getcurrTime()); }

@@ -1,0 +1,143 @@
+#include "platform/headless/RecordingAudio.h"
+
+#include <algorithm>
+
+#include "engine/driver/Journal.h"
+
+namespace eng {
+
+void RecordingAudio::add(const char* kind, const std::string& path, bool loop, float volume, unsigned id) {
+    log_.push_back(AudioRequest{kind, path, loop, volume, id});
+}
+
+void RecordingAudio::preloadMusic(const std::string& path) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("preloadMusic", path);
+}
+
+void RecordingAudio::playMusic(const std::string& path, bool loop) {
+    std::lock_guard<std::mutex> l(mu_);
+    music_ = path;
+    playing_ = !path.empty();
+    add("playMusic", path, loop, musicVolume_);
+    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(path) +
+                          ",\"loop\":" + (loop ? "true" : "false") + "}");
+}
+
+void RecordingAudio::stopMusic(bool release) {
+    std::lock_guard<std::mutex> l(mu_);
+    playing_ = false;
+    add("stopMusic", music_);
+    if (release) music_.clear();
+}
+
+void RecordingAudio::pauseMusic() {
+    std::lock_guard<std::mutex> l(mu_);
+    playing_ = false;
+    add("pauseMusic", music_);
+}
+
+void RecordingAudio::resumeMusic() {
+    std::lock_guard<std::mutex> l(mu_);
+    playing_ = !music_.empty();
+    add("resumeMusic", music_);
+}
+
+void RecordingAudio::rewindMusic() {
+    std::lock_guard<std::mutex> l(mu_);
+    add("rewindMusic", music_);
+}
+
+bool RecordingAudio::isMusicPlaying() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return playing_;
+}
+
+void RecordingAudio::setMusicVolume(float v) {
+    std::lock_guard<std::mutex> l(mu_);
+    musicVolume_ = std::clamp(v, 0.0f, 1.0f);
+    add("musicVolume", std::string(), false, musicVolume_);
+}
+
+float RecordingAudio::getMusicVolume() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return musicVolume_;
+}
+
+void RecordingAudio::preloadEffect(const std::string& path) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("preloadEffect", path);
+}
+
+void RecordingAudio::unloadEffect(const std::string& path) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("unloadEffect", path);
+}
+
+unsigned RecordingAudio::playEffect(const std::string& path, bool loop, float, float, float gain) {
+    std::lock_guard<std::mutex> l(mu_);
+    unsigned id = nextId_++;
+    add("playEffect", path, loop, gain, id);
+    Journal::get().append("{\"kind\":\"sound\",\"file\":" + jsonQuote(path) + "}");
+    return id;
+}
+
+void RecordingAudio::stopEffect(unsigned id) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("stopEffect", std::string(), false, 1, id);
+}
+
+void RecordingAudio::pauseEffect(unsigned id) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("pauseEffect", std::string(), false, 1, id);
+}
+
+void RecordingAudio::resumeEffect(unsigned id) {
+    std::lock_guard<std::mutex> l(mu_);
+    add("resumeEffect", std::string(), false, 1, id);
+}
+
+void RecordingAudio::stopAllEffects() {
+    std::lock_guard<std::mutex> l(mu_);
+    add("stopAllEffects");
+}
+
+void RecordingAudio::pauseAllEffects() {
+    std::lock_guard<std::mutex> l(mu_);
+    add("pauseAllEffects");
+}
+
+void RecordingAudio::resumeAllEffects() {
+    std::lock_guard<std::mutex> l(mu_);
+    add("resumeAllEffects");
+}
+
+void RecordingAudio::setEffectsVolume(float v) {
+    std::lock_guard<std::mutex> l(mu_);
+    effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
+    add("effectsVolume", std::string(), false, effectsVolume_);
+}
+
+float RecordingAudio::getEffectsVolume() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return effectsVolume_;
+}
+
+std::vector<AudioRequest> RecordingAudio::requests() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return log_;
+}
+
+std::vector<AudioRequest> RecordingAudio::takeRequests() {
+    std::lock_guard<std::mutex> l(mu_);
+    std::vector<AudioRequest> out;
+    out.swap(log_);
+    return out;
+}
+
+void RecordingAudio::clear() {
+    std::lock_guard<std::mutex> l(mu_);
+    log_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+// Mouse, touch and keys from SDL to the engine's queued input. The left mouse button
+// or the first finger is the game's single touch (id 0); leaving the window or losing
+// focus mid-touch cancels it. Escape, Backspace and the Android back key are the
+// back key. Window coordinates go to frame pixels (the letterboxed picture) and then
+// to design units through the director.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include "engine/base/Types.h"
+#include "engine/events/EventDispatcher.h"
+
+union SDL_Event;
+
+namespace eng {
+class Director;
+}
+
+namespace plsdl {
+
+class SdlRenderer;
+
+class SdlInput {
+public:
+    // Sees every touch first (design units). Returning true for BEGAN keeps that whole
+    // touch away from the game (an ad overlay above the scene takes it).
+    using Intercept = std::function<bool(eng::TouchPhase, const eng::Vec2&)>;
+    void setIntercept(Intercept i) { intercept_ = std::move(i); }
+
+    // Feeds one event; true when it was input (touch or key) this class handled.
+    bool handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d);
+    // Ends a touch in progress as cancelled (the window went away).
+    void cancel(eng::Director& d);
+    bool touching() const { return down_; }
+
+private:
+    void send(eng::TouchPhase phase, const eng::Vec2& design, eng::Director& d);
+    bool toDesign(float wx, float wy, const SdlRenderer& r, eng::Director& d, eng::Vec2* out) const;
+
+    Intercept intercept_;
+    bool down_ = false, byFinger_ = false, toOverlay_ = false;
+    int64_t finger_ = 0;
+    eng::Vec2 last_;
+};
+
+}  // namespace plsdl

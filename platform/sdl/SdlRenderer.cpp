@@ -1,0 +1,330 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Image.h"
+#include "engine/base/Log.h"
+#include "platform/sdl/TextCache.h"
+
+namespace plsdl {
+
+// A texture's upload, owned by the Texture2D (freed through its deleter). The
+// renderer may die first: it then destroys the SDL texture and clears owner, and
+// the deleter only frees this record.
+struct Upload {
+    SDL_Texture* tex = nullptr;  // null: the upload failed; not retried
+    SdlRenderer* owner = nullptr;
+    static void destroy(void* p) {
+        auto* u = static_cast<Upload*>(p);
+        if (u->owner) {
+            u->owner->forget(u);
+            if (u->tex) SDL_DestroyTexture(u->tex);
+        }
+        delete u;
+    }
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+eng::Vec2 sub(eng::Vec2 a, eng::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+float dot(eng::Vec2 a, eng::Vec2 b) { return a.x * b.x + a.y * b.y; }
+float cross(eng::Vec2 a, eng::Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+SDL_Vertex vertex(eng::Vec2 p, eng::Color4B c, float u, float v) {
+    SDL_Vertex out;
+    out.position = {p.x, p.y};
+    out.color = {c.r, c.g, c.b, c.a};
+    out.tex_coord = {u, v};
+    return out;
+}
+
+eng::Affine translate(const eng::Affine& m, float x, float y) {
+    eng::Affine t;
+    t.tx = x;
+    t.ty = y;
+    return m * t;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
+    : sdl_(sdl), text_(std::make_unique<TextCache>(sdl, fontPath)) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (Upload* u : uploads_) {
+        if (u->tex) SDL_DestroyTexture(u->tex);
+        u->tex = nullptr;
+        u->owner = nullptr;
+    }
+    uploads_.clear();
+    text_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+bool SdlRenderer::hasFont() const { return text_->hasFont(); }
+size_t SdlRenderer::cachedTextRuns() const { return text_->size(); }
+
+bool SdlRenderer::ensureTarget(int w, int h) {
+    if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) {
+        int cw = std::clamp(w, 1, kMaxFrameSide), ch = std::clamp(h, 1, kMaxFrameSide);
+        if (!targetBroken_)
+            eng::log("sdl: frame %dx%d out of range; drawing %dx%d instead", w, h, cw, ch);
+        targetBroken_ = true;
+        w = cw;
+        h = ch;
+    }
+    if (target_ && w == targetW_ && h == targetH_) return true;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+        eng::log("sdl: cannot make a %dx%d drawing target (%s); frames are not drawn", w, h,
+                 SDL_GetError());
+        targetW_ = targetH_ = 0;
+        return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    targetW_ = w;
+    targetH_ = h;
+    return true;
+}
+
+void SdlRenderer::beginFrame(const eng::Size& visible, float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    int w = static_cast<int>(std::lround(visible.width * scaleX));
+    int h = static_cast<int>(std::lround(visible.height * scaleY));
+    inFrame_ = ensureTarget(w, h);
+    if (!inFrame_) return;
+    SDL_SetRenderTarget(sdl_, target_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+eng::Affine SdlRenderer::toPixels(const eng::Affine& world) const {
+    // Design units, y up -> target pixels, y down.
+    eng::Affine d;
+    d.a = scaleX_;
+    d.d = -scaleY_;
+    d.ty = static_cast<float>(targetH_);
+    return d * world;
+}
+
+SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex) {
+    auto* tex = const_cast<eng::Texture2D*>(ctex);  // the upload is a cache of the pixels
+    if (tex->backendHandle && tex->backendDeleter == &Upload::destroy) {
+        auto* u = static_cast<Upload*>(tex->backendHandle);
+        if (u->owner == this) return u->tex;
+    }
+    if (tex->backendHandle && tex->backendDeleter) tex->backendDeleter(tex->backendHandle);
+    tex->backendHandle = nullptr;
+    tex->backendDeleter = nullptr;
+
+    auto* u = new Upload;
+    u->owner = this;
+    uploads_.insert(u);
+    tex->backendHandle = u;
+    tex->backendDeleter = &Upload::destroy;
+    int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+    const auto& px = tex->getData();
+    if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * h * 4) return nullptr;
+    u->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!u->tex) {
+        eng::log("sdl: cannot upload a %dx%d texture (%s); it is not drawn", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(u->tex, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(u->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(u->tex, SDL_ScaleModeLinear);
+    return u->tex;
+}
+
+void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
+                           const eng::Size& size, eng::Color4B tint) {
+    if (tint.a == 0) return;
+    eng::Vec2 tl = p.apply({0, size.height});
+    eng::Vec2 eu = sub(p.apply({size.width, size.height}), tl);  // along the top edge
+    eng::Vec2 ev = sub(p.apply({0, 0}), tl);                     // down the left edge
+    float lu = eu.length(), lv = ev.length();
+    if (lu < 1e-3f || lv < 1e-3f) return;
+    bool orthogonal = std::fabs(dot(eu, ev)) < 1e-3f * lu * lv;
+
+    if (orthogonal) {
+        // Rotation, scale and mirroring: one (rotated) copy.
+        SDL_RendererFlip flip = cross(eu, ev) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        double angle = std::atan2(eu.y, eu.x) * 180.0 / kPi;
+        float cx = tl.x + (eu.x + ev.x) / 2, cy = tl.y + (eu.y + ev.y) / 2;
+        SDL_FRect dst{cx - lu / 2, cy - lv / 2, lu, lv};
+        if (!t) {
+            if (std::fabs(eu.y) < 1e-3f && std::fabs(ev.x) < 1e-3f) {
+                SDL_SetRenderDrawColor(sdl_, tint.r, tint.g, tint.b, tint.a);
+                SDL_RenderFillRectF(sdl_, &dst);
+                return;
+            }
+        } else {
+            SDL_Rect src{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
+                         static_cast<int>(sh)};
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(t, tint.a);
+            if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(sdl_, t, &src, &dst);
+            else
+                SDL_RenderCopyExF(sdl_, t, &src, &dst, angle, nullptr, flip);
+            return;
+        }
+    }
+    // Skewed (rotation under a non-uniform scale) or a rotated shape: two exact triangles.
+    float tw = 1, th = 1;
+    if (t) {
+        int iw = 1, ih = 1;
+        SDL_QueryTexture(t, nullptr, nullptr, &iw, &ih);
+        tw = static_cast<float>(iw);
+        th = static_cast<float>(ih);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
+    eng::Vec2 tr = tl + eu, bl = tl + ev, br = tl + eu + ev;
+    SDL_Vertex v[4] = {vertex(tl, tint, u0, v0), vertex(tr, tint, u1, v0), vertex(br, tint, u1, v1),
+                       vertex(bl, tint, u0, v1)};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRect, const eng::Affine& world,
+                              const eng::Size& size, eng::Color4B tint) {
+    if (!inFrame_ || !tex) return;
+    SDL_Texture* t = textureFor(tex);
+    if (!t) return;
+    float tw = static_cast<float>(tex->getPixelsWide()), th = static_cast<float>(tex->getPixelsHigh());
+    float sx = 0, sy = 0, sw = tw, sh = th;
+    if (srcRect.size.width > 0 && srcRect.size.height > 0) {
+        sx = std::clamp(srcRect.origin.x, 0.f, tw);
+        sy = std::clamp(srcRect.origin.y, 0.f, th);
+        sw = std::min(srcRect.size.width, tw - sx);
+        sh = std::min(srcRect.size.height, th - sy);
+        if (sw <= 0 || sh <= 0) return;
+    }
+    drawQuad(t, sx, sy, sw, sh, toPixels(world), size, tint);
+}
+
+void SdlRenderer::drawRect(const eng::Affine& world, const eng::Size& size, eng::Color4B color) {
+    if (!inFrame_) return;
+    drawQuad(nullptr, 0, 0, 1, 1, toPixels(world), size, color);
+}
+
+void SdlRenderer::drawText(const std::string& text, const eng::TextStyle& style, const eng::Affine& world,
+                           const eng::Size& box, uint8_t opacity) {
+    if (!inFrame_ || text.empty() || opacity == 0 || style.fontSize <= 0) return;
+    eng::Affine p = toPixels(world);
+    // Pixels per node unit along each axis: glyphs are rasterised at the size they show.
+    float kx = std::hypot(p.a, p.b), ky = std::hypot(p.c, p.d);
+    if (kx < 1e-4f || ky < 1e-4f) return;
+    eng::Color4B tint(style.color.r, style.color.g, style.color.b, opacity);
+    auto place = [&](float w, float h) {
+        float x = style.hAlign == 0 ? 0 : style.hAlign == 2 ? box.width - w : (box.width - w) / 2;
+        return translate(p, x, (box.height - h) / 2);
+    };
+    int px = static_cast<int>(std::lround(style.fontSize * ky));
+    TextCache::Run run = text_->get(text, px, style.hAlign);
+    if (run.tex) {
+        // The run may be rasterised at a rounded size: fit it to the wanted one.
+        float f = static_cast<float>(px) / static_cast<float>(run.px);
+        eng::Size s(run.w * f / kx, run.h * f / ky);
+        drawQuad(run.tex, 0, 0, static_cast<float>(run.w), static_cast<float>(run.h), place(s.width, s.height), s,
+                 tint);
+        return;
+    }
+    // No font: a bar where the text would be, so layouts stay readable.
+    eng::Size est = eng::Renderer::measureText(text, style.fontSize);
+    eng::Size bar(est.width, style.fontSize * 0.5f);
+    tint.a = static_cast<uint8_t>(opacity / 3);
+    drawQuad(nullptr, 0, 0, 1, 1, place(bar.width, bar.height), bar, tint);
+}
+
+eng::Size SdlRenderer::measureText(const std::string& text, float fontSize) {
+    int px = static_cast<int>(std::lround(fontSize));
+    int w = 0, h = 0;
+    if (px >= 1 && text_->measure(text, px, &w, &h)) {
+        float f = fontSize / static_cast<float>(px);
+        return eng::Size(w * f, h * f);
+    }
+    return eng::Renderer::measureText(text, fontSize);
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) return;
+    if (overlay_) overlay_(*this);
+    inFrame_ = false;
+    ++frames_;
+}
+
+void SdlRenderer::present() {
+    if (!target_) return;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    if (SDL_Window* win = SDL_RenderGetWindow(sdl_)) SDL_GetWindowSize(win, &ww, &wh);
+    if (ww <= 0 || wh <= 0) {
+        ww = ow;
+        wh = oh;
+    }
+    float fit = std::min(static_cast<float>(ow) / targetW_, static_cast<float>(oh) / targetH_);
+    dstW_ = targetW_ * fit;
+    dstH_ = targetH_ * fit;
+    dstX_ = (ow - dstW_) / 2;
+    dstY_ = (oh - dstH_) / 2;
+    outPerWinX_ = ww > 0 ? static_cast<float>(ow) / ww : 1;
+    outPerWinY_ = wh > 0 ? static_cast<float>(oh) / wh : 1;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_FRect dst{dstX_, dstY_, dstW_, dstH_};
+    SDL_RenderCopyF(sdl_, target_, nullptr, &dst);
+    SDL_RenderPresent(sdl_);
+}
+
+bool SdlRenderer::windowToFrame(float wx, float wy, eng::Vec2* out) const {
+    if (dstW_ <= 0 || dstH_ <= 0) return false;
+    float ox = wx * outPerWinX_, oy = wy * outPerWinY_;
+    float fx = (ox - dstX_) / dstW_ * targetW_, fy = (oy - dstY_) / dstH_ * targetH_;
+    *out = eng::Vec2(fx, fy);
+    return fx >= 0 && fy >= 0 && fx <= targetW_ && fy <= targetH_;
+}
+
+bool SdlRenderer::readPixels(std::vector<uint8_t>* rgba, int* w, int* h) {
+    if (!target_ || frames_ == 0) return false;
+    rgba->assign(static_cast<size_t>(targetW_) * targetH_ * 4, 0);
+    SDL_SetRenderTarget(sdl_, target_);
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(), targetW_ * 4) != 0) {
+        eng::log("sdl: reading the frame failed (%s)", SDL_GetError());
+        return false;
+    }
+    *w = targetW_;
+    *h = targetH_;
+    return true;
+}
+
+bool SdlRenderer::screenshot(const std::string& path, std::string* error) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!readPixels(&px, &w, &h)) {
+        if (error) *error = frames_ == 0 ? "no frame drawn yet" : "reading the frame failed";
+        return false;
+    }
+    auto img = eng::Image::create();
+    if (!img->initWithRGBA(w, h, std::move(px)) || !img->saveToPNG(path)) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plsdl

@@ -1,0 +1,86 @@
+// The SDL2 drawing backend. The director hands it nodes in draw order; it draws
+// them into an off-window target of the game's frame size (the --screen pixels),
+// so screenshots are at the size the game measures whatever the window's size.
+// present() then copies that target into the window, letterboxed.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+#include "engine/scene/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace plsdl {
+
+class TextCache;
+struct Upload;
+
+class SdlRenderer : public eng::Renderer {
+public:
+    // sdl is not owned and must outlive this. fontPath "" draws text as placeholder bars.
+    SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(const eng::Size& visible, float scaleX, float scaleY) override;
+    void drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRect, const eng::Affine& world,
+                     const eng::Size& size, eng::Color4B tint) override;
+    void drawRect(const eng::Affine& world, const eng::Size& size, eng::Color4B color) override;
+    void drawText(const std::string& text, const eng::TextStyle& style, const eng::Affine& world,
+                  const eng::Size& box, uint8_t opacity) override;
+    void endFrame() override;
+    bool screenshot(const std::string& path, std::string* error) override;
+    eng::Size measureText(const std::string& text, float fontSize) override;
+
+    // Drawn at the end of every frame above the scene, in the same design coordinates
+    // (the desktop's simulated ads).
+    using Overlay = std::function<void(SdlRenderer&)>;
+    void setOverlay(Overlay o) { overlay_ = std::move(o); }
+
+    // Copies the last frame into the window (aspect kept, black bars) and shows it.
+    void present();
+    // Window coordinates (as mouse events give them) to frame pixels; false outside the picture.
+    bool windowToFrame(float wx, float wy, eng::Vec2* framePixel) const;
+
+    // The last frame, RGBA, row 0 at the top; false before the first frame.
+    bool readPixels(std::vector<uint8_t>* rgba, int* w, int* h);
+    int frameWidth() const { return targetW_; }
+    int frameHeight() const { return targetH_; }
+    bool hasFont() const;
+    // Rendered text runs kept for reuse.
+    size_t cachedTextRuns() const;
+    unsigned long framesDrawn() const { return frames_; }
+    SDL_Renderer* sdl() const { return sdl_; }
+
+    // The largest frame side accepted (screenshots stay within the image limits);
+    // larger requests are clamped with one log line.
+    static constexpr int kMaxFrameSide = 4096;
+
+private:
+    friend struct Upload;
+    SDL_Texture* textureFor(const eng::Texture2D* tex);
+    void forget(Upload* u) { uploads_.erase(u); }
+    // Draws texture pixels (sx,sy,sw,sh) into the box (0,0)-(size) under pixel-space transform p.
+    void drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
+                  const eng::Size& size, eng::Color4B tint);
+    eng::Affine toPixels(const eng::Affine& world) const;
+    bool ensureTarget(int w, int h);
+
+    SDL_Renderer* sdl_;
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    bool inFrame_ = false, targetBroken_ = false;
+    unsigned long frames_ = 0;
+    std::unordered_set<Upload*> uploads_;
+    std::unique_ptr<TextCache> text_;
+    Overlay overlay_;
+    // Where present() put the picture in the window, for input mapping.
+    float dstX_ = 0, dstY_ = 0, dstW_ = 0, dstH_ = 0, outPerWinX_ = 1, outPerWinY_ = 1;
+};
+
+}  // namespace plsdl

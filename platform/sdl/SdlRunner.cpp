@@ -1,0 +1,139 @@
+#include "platform/sdl/SdlRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace plsdl {
+
+std::string noDisplayHint(const std::string& why) {
+    return "pairlink: no window (" + why +
+           "); run headless instead: ./play --driver -  (one command per line, see docs/driver.md), "
+           "or SDL_VIDEODRIVER=offscreen for an invisible window";
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Lifecycle {
+public:
+    explicit Lifecycle(eng::Application& app) : app_(app) {}
+    // Minimised or hidden: the game goes to the background; shown again: it comes back.
+    void onWindowEvent(Uint8 ev) {
+        if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_HIDDEN) {
+            if (background_) return;
+            background_ = true;
+            app_.applicationDidEnterBackground();
+        } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
+                   ev == SDL_WINDOWEVENT_MAXIMIZED) {
+            if (!background_) return;
+            background_ = false;
+            app_.applicationWillEnterForeground();
+        }
+    }
+    bool background() const { return background_; }
+
+private:
+    eng::Application& app_;
+    bool background_ = false;
+};
+
+}  // namespace
+
+int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overlay) {
+    auto start = Clock::now();
+    if (!SdlWindow::displayConfigured()) {
+        eng::log("%s", noDisplayHint("DISPLAY and WAYLAND_DISPLAY are unset").c_str());
+        return 2;
+    }
+    std::string err;
+    auto win = SdlWindow::open(cfg.window, &err);
+    if (!win) {
+        eng::log("%s", noDisplayHint(err).c_str());
+        return 2;
+    }
+    eng::Director* d = eng::Director::getInstance();
+    SdlRenderer& r = win->renderer();
+    d->setFrameSize(static_cast<float>(cfg.window.frameW), static_cast<float>(cfg.window.frameH));
+    d->setRenderer(&r);
+    eng::Application::setHasView(true);
+    if (cfg.audio) eng::AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudio>());
+
+    SdlInput input;
+    if (overlay) {
+        r.setOverlay([&](SdlRenderer& rr) {
+            overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
+        });
+        input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
+    }
+    Lifecycle life(app);
+    app.applicationDidFinishLaunching();
+
+    long frames = 0;
+    bool quit = false;
+    auto last = Clock::now(), next = last;
+    while (!quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->windowId()) {
+                input.handle(e, r, *d);  // cancels a touch in progress first
+                // Some video drivers hide and show a new window once while it opens.
+                if (frames > 0) life.onWindowEvent(e.window.event);
+                continue;
+            }
+            input.handle(e, r, *d);
+        }
+        if (quit) break;
+        if (life.background() || !d->isAnimating()) {
+            // Nothing to draw: wait for the window to come back without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = next = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+        r.present();
+        ++frames;
+        if (frames == 1)
+            eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
+                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (cfg.screenshotAfter > 0 && frames == cfg.screenshotAfter) {
+            std::string why;
+            if (r.screenshot(cfg.screenshotFile, &why))
+                eng::log("sdl: frame %ld written to %s", frames, cfg.screenshotFile.c_str());
+            else
+                eng::log("sdl: screenshot %s failed: %s", cfg.screenshotFile.c_str(), why.c_str());
+        }
+        if (cfg.quitAfter > 0 && frames >= cfg.quitAfter) break;
+
+        double interval = d->getAnimationInterval();
+        if (!(interval > 0) || interval > 1) interval = 1.0 / 60;
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        now = Clock::now();
+        if (next < now) next = now;  // behind: start a fresh beat rather than catch up
+        std::this_thread::sleep_until(next);
+    }
+
+    input.cancel(*d);
+    r.setOverlay(nullptr);
+    d->setRenderer(nullptr);
+    // The mixer closes before SDL goes away.
+    if (cfg.audio) eng::AudioEngine::getInstance()->setBackend(nullptr);
+    return 0;
+}
+
+}  // namespace plsdl

@@ -1,0 +1,43 @@
+// The desktop window's life: open it, launch the game, then one frame per 1/60 s
+// (sleeping in between), input from SDL, background while minimised or hidden,
+// optional scripted screenshot and quit. Exit codes: 0 after a normal close, 2 when
+// there is no display (the log line says how to run headless instead).
+#pragma once
+#include <string>
+#include "engine/base/Types.h"
+#include "engine/events/EventDispatcher.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace eng {
+class Application;
+class Renderer;
+}  // namespace eng
+
+namespace plsdl {
+
+// Something the desktop draws above the scene (the simulated ads): it draws in
+// design units over the visible canvas and may take touches before the game.
+class ScreenOverlay {
+public:
+    virtual ~ScreenOverlay() = default;
+    // Once per drawn frame, after the scene; frameSeconds is the frame interval.
+    virtual void draw(eng::Renderer& r, const eng::Size& visible, float frameSeconds) = 0;
+    // A touch in design units; true for BEGAN keeps that whole touch from the game.
+    virtual bool touch(eng::TouchPhase phase, const eng::Vec2& p) = 0;
+};
+
+struct RunConfig {
+    WindowConfig window;
+    long screenshotAfter = 0;  // write screenshotFile after this many frames (0: never)
+    std::string screenshotFile;
+    long quitAfter = 0;        // close after this many frames (0: run until closed)
+    bool audio = true;         // SDL_mixer; false keeps the engine's current backend
+};
+
+// Opens the window, installs the SDL renderer (and audio), launches app and runs it.
+int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overlay = nullptr);
+
+// The hint printed when no window can be opened.
+std::string noDisplayHint(const std::string& why);
+
+}  // namespace plsdl

@@ -1,0 +1,71 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/TextCache.h"
+
+namespace plsdl {
+
+bool SdlWindow::displayConfigured() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* s = std::getenv(v);
+        if (s && *s) return true;
+    }
+    return false;
+}
+
+void SdlWindow::fitWindow(int frameW, int frameH, int areaW, int areaH, int* w, int* h) {
+    double f = 1.0;
+    if (areaW > 0 && areaH > 0)
+        f = std::min({1.0, 0.9 * areaW / frameW, 0.9 * areaH / frameH});
+    *w = std::max(1, static_cast<int>(frameW * f));
+    *h = std::max(1, static_cast<int>(frameH * f));
+}
+
+uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(win_); }
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (cfg.frameW < 1 || cfg.frameH < 1) return fail("bad frame size");
+    std::unique_ptr<SdlWindow> w(new SdlWindow);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    w->videoInit_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+
+    int ww = cfg.frameW, wh = cfg.frameH;
+    SDL_Rect usable;
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        fitWindow(cfg.frameW, cfg.frameH, usable.w, usable.h, &ww, &wh);
+    else if (offscreen)
+        fitWindow(cfg.frameW, cfg.frameH, 0, 0, &ww, &wh);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (cfg.visible ? 0 : SDL_WINDOW_HIDDEN);
+    w->win_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    if (!w->win_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+
+    // Offscreen frames are for tests and screenshots: the software renderer draws the
+    // same pixels on every machine. A real window takes what the GPU offers.
+    if (!offscreen) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->sdl_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, findFont(cfg.font));
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (win_) SDL_DestroyWindow(win_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace plsdl

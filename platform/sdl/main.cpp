@@ -1,0 +1,282 @@
+// The pairlink executable. It parses the flags, points the file utilities at
+// <exe dir>/res and the data directory, picks the backends and hands control to
+// the application: headless under the driver (--driver FILE|-), otherwise the
+// SDL window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/driver/Driver.h"
+#include "engine/driver/Journal.h"
+#include "engine/driver/Options.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
+#include "game/app/GameEntry.h"
+#include "game/app/HostService.h"
+#include "host/script/ScriptHost.h"
+#include "host/sim/DesktopHost.h"
+#include "platform/headless/NullRenderer.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlRunner.h"
+#include "platform/sdl/SdlWindow.h"
+
+// 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
+#define PAIRLINK_WITH_GAME 1
+
+namespace {
+
+// What the executable needs from whatever it runs.
+struct Entry {
+    eng::Application* (*createApp)();
+    void (*registerCommands)(eng::Driver&);
+    void (*secondTick)();
+    void (*setClockThreadEnabled)(bool);
+};
+
+// ------------------------------------------------------------------ demo scene
+#if !PAIRLINK_WITH_GAME
+
+class DemoApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override {
+        eng::log("demo: entered background");
+        eng::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        eng::log("demo: entering foreground");
+        eng::Director::getInstance()->startAnimation();
+    }
+    static eng::Label* clockLabel;
+    static int seconds;
+};
+eng::Label* DemoApp::clockLabel = nullptr;
+int DemoApp::seconds = 0;
+
+bool DemoApp::applicationDidFinishLaunching() {
+    using namespace eng;
+    Director* d = Director::getInstance();
+    d->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Layer> layer = Layer::create();
+    layer->setName("LayerDemo");
+    scene->addChild(layer);
+
+    RefPtr<ColorRect> bg = ColorRect::create(Color4B(30, 34, 48, 255), Size(720, 1280));
+    bg->setName("Panel_bg");
+    layer->addChild(bg, -1);
+
+    RefPtr<Label> title = Label::create("Pairlink driver demo", 40);
+    title->setName("Text_title");
+    title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    title->setContentSize(Size(600, 60));
+    title->setPosition(360, 1100);
+    layer->addChild(title);
+
+    RefPtr<Label> count = Label::create("taps: 0", 32);
+    count->setName("Text_count");
+    count->setAnchorPoint(Vec2(0.5f, 0.5f));
+    count->setContentSize(Size(400, 50));
+    count->setPosition(360, 800);
+    layer->addChild(count);
+
+    RefPtr<Label> clock = Label::create("seconds: 0", 32);
+    clock->setName("Text_clock");
+    clock->setAnchorPoint(Vec2(0.5f, 0.5f));
+    clock->setContentSize(Size(400, 50));
+    clock->setPosition(360, 700);
+    layer->addChild(clock);
+    clockLabel = clock.get();
+
+    RefPtr<ui::Button> button = ui::Button::create();
+    button->setName("Button_1");
+    button->setTitleText("Tap me");
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    button->setContentSize(Size(300, 100));
+    button->setPosition(360, 500);
+    button->setTouchEnabled(true);
+    Label* countLabel = count.get();
+    button->addTouchEventListener([countLabel](Ref*, ui::Widget::TouchEventType t) {
+        static int taps = 0;
+        if (t != ui::Widget::TouchEventType::ENDED) return;
+        ++taps;
+        countLabel->setString("taps: " + std::to_string(taps));
+        Journal::get().append("{\"kind\":\"demo\",\"call\":\"tap\",\"count\":" + std::to_string(taps) + "}");
+    });
+    layer->addChild(button);
+
+    d->runWithScene(scene);
+    return true;
+}
+
+eng::Application* createDemoApplication() { return new DemoApp(); }
+void registerDemoCommands(eng::Driver&) {}
+void demoSecondTick() {
+    ++DemoApp::seconds;
+    if (DemoApp::clockLabel) DemoApp::clockLabel->setString("seconds: " + std::to_string(DemoApp::seconds));
+}
+void setDemoClockThreadEnabled(bool) {}
+#endif
+
+Entry entry() {
+#if PAIRLINK_WITH_GAME
+    return {createGameApplication, registerGameDriverCommands, gameSecondTick, setGameClockThreadEnabled};
+#else
+    return {createDemoApplication, registerDemoCommands, demoSecondTick, setDemoClockThreadEnabled};
+#endif
+}
+
+// ------------------------------------------------------------------ set-up
+
+std::string executableDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) {
+        eng::log("pairlink: cannot read /proc/self/exe; resources are looked up from the current directory");
+        return "./";
+    }
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
+}
+
+std::string dataDir(const eng::Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    const char* xdg = getenv("XDG_DATA_HOME");
+    // The base directory spec ignores relative values.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/pairlink";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/pairlink";
+    eng::log("pairlink: neither XDG_DATA_HOME nor HOME is set; keeping data in ./pairlink-data");
+    return "pairlink-data";
+}
+
+// The driver's pixel backend: a hidden SDL window drawing real frames (with
+// SDL_VIDEODRIVER=offscreen no display is needed). Null when it cannot open.
+eng::Renderer* openSdlBackend(const eng::Options& o) {
+    static std::unique_ptr<plsdl::SdlWindow> window;
+    plsdl::WindowConfig cfg;
+    cfg.frameW = o.screenW;
+    cfg.frameH = o.screenH;
+    cfg.visible = false;
+    cfg.font = o.font;
+    std::string why;
+    window = plsdl::SdlWindow::open(cfg, &why);
+    if (!window) {
+        eng::log("pairlink: --backend sdl cannot open a window (%s); drawing with the null renderer "
+                 "(try SDL_VIDEODRIVER=offscreen)",
+                 why.c_str());
+        return nullptr;
+    }
+    return &window->renderer();
+}
+
+// Headless backends: no pixels (unless --backend sdl), sounds recorded, virtual time.
+eng::ManualClock* setUpHeadless(const eng::Options& o) {
+    static eng::NullRenderer nullRenderer;
+    eng::Renderer* renderer = &nullRenderer;
+    if (o.backend == eng::Options::Backend::SDL) {
+        if (eng::Renderer* sdl = openSdlBackend(o)) renderer = sdl;
+    }
+    eng::Director::getInstance()->setRenderer(renderer);
+    eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
+    int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
+    auto clock = std::make_unique<eng::ManualClock>(startMs);
+    eng::ManualClock* c = clock.get();
+    eng::Clock::set(std::move(clock));
+    return c;
+}
+
+int runDriver(const eng::Options& o) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (o.driverFile != "-") {
+        file.open(o.driverFile);
+        if (!file) {
+            fprintf(stderr, "pairlink: cannot read driver commands from '%s'\n", o.driverFile.c_str());
+            return 2;
+        }
+        in = &file;
+    }
+    eng::ManualClock* clock = setUpHeadless(o);
+    // "host …" commands go to the script host (they fail politely under another host).
+    setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
+        std::string error;
+        if (!handleHostCommand(args, &error)) reply.fail(error);
+    });
+    Entry e = entry();
+    static eng::Driver driver;
+    driver.setClock(clock);
+    driver.setSecondTick(e.secondTick);
+    e.setClockThreadEnabled(false);
+    // The delegate lives as long as the process (no orderly shutdown of the game).
+    static eng::Application* app = e.createApp();
+    driver.setApplication(app);
+    e.registerCommands(driver);
+    app->applicationDidFinishLaunching();
+    return driver.run(*in, std::cout);
+}
+
+// The desktop window: real time, SDL drawing, sound and input.
+int runWindowed(const eng::Options& o) {
+    if (o.backend == eng::Options::Backend::NUL) {
+        fprintf(stderr, "pairlink: --backend null draws nothing; it is for the driver (--driver FILE|-)\n");
+        return 2;
+    }
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = o.screenW;
+    cfg.window.frameH = o.screenH;
+    cfg.window.font = o.font;
+    cfg.screenshotAfter = o.screenshotAfter;
+    cfg.screenshotFile = o.screenshotFile;
+    cfg.quitAfter = o.quitAfter;
+    Entry e = entry();
+    e.setClockThreadEnabled(true);
+    // The delegate lives as long as the process (no orderly shutdown of the game).
+    static eng::Application* app = e.createApp();
+    return plsdl::runWindow(cfg, *app);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::Options opt;
+    std::string err;
+    if (!eng::parseOptions(argc, argv, &opt, &err)) {
+        fprintf(stderr, "pairlink: %s\n%s", err.c_str(), eng::optionsUsage().c_str());
+        return 2;
+    }
+    if (opt.help) {
+        fputs(eng::optionsUsage().c_str(), stdout);
+        return 0;
+    }
+    // The window shows a phone-sized screen unless told otherwise.
+    if (!opt.driver && !opt.hasScreen) {
+        opt.screenW = 1080;
+        opt.screenH = 1920;
+    }
+    eng::setLaunchOptions(opt);
+    if (opt.hasSeed) srand(opt.seed);
+
+    eng::FileUtils& fu = eng::FileUtils::getInstance();
+    fu.setResourceRoot(executableDir());
+    fu.setWritablePath(dataDir(opt));
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
+                                               static_cast<float>(opt.screenH));
+    setCurrentHost(makeDesktopHost(opt));
+
+    return opt.driver ? runDriver(opt) : runWindowed(opt);
+}

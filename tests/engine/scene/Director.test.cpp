@@ -1,0 +1,181 @@
+#include "engine/scene/Director.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/Action.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Sprite.h"
+#include "platform/headless/NullRenderer.h"
+#include "tests/engine/TestScene.h"
+
+using namespace eng;
+using engtest::EngineTest;
+using engtest::Probe;
+
+namespace {
+// Records each rect's alpha in draw order (rects are told apart by their red).
+class RectLog : public NullRenderer {
+public:
+    void beginFrame(const Size& v, float sx, float sy) override {
+        NullRenderer::beginFrame(v, sx, sy);
+        if (journal) journal->push_back("render");
+        drawn.clear();
+    }
+    void drawRect(const Affine& w, const Size& s, Color4B c) override {
+        NullRenderer::drawRect(w, s, c);
+        drawn.push_back({c.r, c.a});
+        origins.push_back(w.apply(Vec2()));
+    }
+    std::vector<std::pair<int, int>> drawn;
+    std::vector<Vec2> origins;
+    std::vector<std::string>* journal = nullptr;
+};
+
+RefPtr<ColorRect> rect(int id, uint8_t alpha = 255) {
+    return ColorRect::create(Color4B(static_cast<uint8_t>(id), 0, 0, alpha), Size(10, 10));
+}
+}  // namespace
+
+TEST_F(EngineTest, ReplaceSceneSwapsAtTheNextFrameAndReleasesTheOldOne) {
+    auto* d = Director::getInstance();
+    bool oldGone = false;
+    RefPtr<Scene> next = Scene::create();
+    auto a = Probe::make("a", &j, &oldGone);
+    scene->addChild(a.get());
+    auto b = Probe::make("b", &j);
+    next->addChild(b.get());
+    a.reset();
+    j.clear();
+    Scene* old = scene.get();
+    scene.reset();
+    d->replaceScene(next.get());
+    EXPECT_EQ(d->getRunningScene(), old);  // still the old one until the frame starts
+    EXPECT_TRUE(j.empty());
+    EXPECT_FALSE(oldGone);
+    d->mainLoop(1.0f / 60);
+    EXPECT_EQ(d->getRunningScene(), next.get());
+    EXPECT_EQ(j, (std::vector<std::string>{"exit a", "enter b"}));
+    EXPECT_TRUE(oldGone);
+}
+
+TEST_F(EngineTest, MainLoopOrderHooksInputSchedulesActionsRender) {
+    auto* d = Director::getInstance();
+    RectLog r;
+    r.journal = &j;
+    d->setRenderer(&r);
+    int hook = d->addFrameHook([&] { j.push_back("hook"); });
+    auto n = Node::create();
+    scene->addChild(n.get());
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        j.push_back("touch");
+        return true;
+    };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l.get(), n.get());
+    n->schedule([&](float) { j.push_back("schedule"); }, "s", 0, 0);
+    n->runAction(CallFunc::create([&] { j.push_back("action"); }));
+    d->getEventDispatcher()->queueTouch(TouchPhase::BEGAN, 0, Vec2(1, 1));
+    EXPECT_TRUE(j.empty());  // queued input waits for the frame
+    unsigned long before = d->getTotalFrames();
+    d->mainLoop(1.0f / 60);
+    EXPECT_EQ(j, (std::vector<std::string>{"hook", "touch", "schedule", "action", "render"}));
+    EXPECT_EQ(d->getTotalFrames(), before + 1);
+    d->removeFrameHook(hook);
+    j.clear();
+    d->mainLoop(1.0f / 60);
+    EXPECT_EQ(j, (std::vector<std::string>{"render"}));
+}
+
+TEST_F(EngineTest, RenderWalksVisibleNodesInDrawOrderWithCascadedOpacity) {
+    auto* d = Director::getInstance();
+    RectLog r;
+    d->setRenderer(&r);
+    auto parent = rect(1, 255);
+    parent->setOpacity(128);
+    parent->setPosition(100, 200);
+    scene->addChild(parent.get());
+    parent->addChild(rect(2).get(), 1);
+    parent->addChild(rect(3).get(), -1);
+    auto hidden = rect(4);
+    hidden->setVisible(false);
+    hidden->addChild(rect(5).get());
+    parent->addChild(hidden.get(), 2);
+    auto child6 = rect(6, 200);
+    child6->setOpacity(128);
+    child6->setPosition(5, 5);
+    parent->addChild(child6.get(), 3);
+    d->mainLoop(1.0f / 60);
+    // below-parent child, parent, then the others; hidden subtree skipped
+    ASSERT_EQ(r.drawn, (std::vector<std::pair<int, int>>{{3, 128}, {1, 128}, {2, 128}, {6, 200 * 64 / 255}}));
+    EXPECT_EQ(r.origins[3], Vec2(105, 205));
+    EXPECT_EQ(r.lastDrawCalls(), 4);
+    Director::getInstance()->pause();  // paused still renders
+    d->mainLoop(1.0f / 60);
+    EXPECT_EQ(r.frames(), 2u);
+}
+
+TEST(DirectorMetrics, DesignResolutionPolicies) {
+    auto* d = Director::getInstance();
+    d->reset();
+    d->setFrameSize(1080, 2400);
+    EXPECT_EQ(d->getVisibleSize(), Size(1080, 2400));  // before any design size
+    EXPECT_EQ(d->convertToGL(Vec2(0, 0)), Vec2(0, 2400));
+    struct Case {
+        ResolutionPolicy p;
+        float fw, fh;
+        float sx, sy;
+        Size visible;
+    };
+    std::vector<Case> cases = {
+        {ResolutionPolicy::EXACT_FIT, 1440, 2560, 2, 2, Size(720, 1280)},
+        {ResolutionPolicy::EXACT_FIT, 1080, 2400, 1.5f, 1.875f, Size(720, 1280)},
+        {ResolutionPolicy::FIXED_WIDTH, 1080, 2400, 1.5f, 1.5f, Size(720, 1600)},
+        {ResolutionPolicy::FIXED_WIDTH, 360, 640, 0.5f, 0.5f, Size(720, 1280)},
+    };
+    for (auto& c : cases) {
+        d->setFrameSize(c.fw, c.fh);
+        d->setDesignResolutionSize(720, 1280, c.p);
+        EXPECT_FLOAT_EQ(d->getScaleX(), c.sx);
+        EXPECT_FLOAT_EQ(d->getScaleY(), c.sy);
+        EXPECT_EQ(d->getVisibleSize(), c.visible);
+        // Pixel y-down top-left -> design y-up: the top-left corner is (0, visible height).
+        Vec2 top = d->convertToGL(Vec2(0, 0));
+        EXPECT_FLOAT_EQ(top.y, c.visible.height);
+        Vec2 mid = d->convertToGL(Vec2(c.fw / 2, c.fh / 2));
+        EXPECT_FLOAT_EQ(mid.x, 360);
+        EXPECT_FLOAT_EQ(mid.y, c.visible.height / 2);
+        Vec2 back = d->convertToUI(mid);
+        EXPECT_FLOAT_EQ(back.x, c.fw / 2);
+        EXPECT_FLOAT_EQ(back.y, c.fh / 2);
+    }
+    d->setDesignResolutionSize(0, 1280, ResolutionPolicy::EXACT_FIT);  // refused
+    EXPECT_EQ(d->getDesignResolutionSize(), Size(720, 1280));
+    d->reset();
+    EXPECT_FALSE(d->hasDesignResolution());
+    EXPECT_EQ(d->getVisibleSize(), Size(720, 1280));
+}
+
+TEST_F(EngineTest, ResetDropsScenesListenersActionsAndSchedules) {
+    auto* d = Director::getInstance();
+    bool gone = false;
+    auto p = Probe::make("p", nullptr, &gone);
+    scene->addChild(p.get());
+    p->runAction(RepeatForever::create(DelayTime::create(1).get()));
+    p->schedule([](float) {}, "k");
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create().get(),
+                                                                    p.get());
+    d->stopAnimation();
+    EXPECT_FALSE(d->isAnimating());
+    p.reset();
+    scene.reset();
+    d->mainLoop(0.1f);
+    d->reset();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    EXPECT_EQ(d->getEventDispatcher()->listenerCount(), 0u);
+    EXPECT_EQ(d->getActionManager()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(d->getTotalFrames(), 0u);
+    EXPECT_TRUE(d->isAnimating());
+    d->mainLoop(0.1f);  // no scene: still fine
+}

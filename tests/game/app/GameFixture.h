@@ -1,0 +1,102 @@
+// Shared set-up for the game's tests: a clean director, the generated assets
+// on the search path, a private writable directory, first-run player data,
+// recording audio and a scriptable host, and no clock thread.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "game/ads/ADsControl.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/HostService.h"
+#include "game/audio/MusicHelper.h"
+#include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+#include "platform/headless/RecordingAudio.h"
+
+namespace gametest {
+
+// Answers "not ready" to everything and counts the calls by name.
+class CountingHost : public HostService {
+public:
+    void showBannerAd(int) override { ++calls["showBannerAd"]; }
+    void closeBannerAd() override { ++calls["closeBannerAd"]; }
+    bool hasFullAd(int) override { return ++calls["hasFullAd"], false; }
+    void showFullAd(int) override { ++calls["showFullAd"]; }
+    bool hasRewardAd() override { return ++calls["hasRewardAd"], false; }
+    void showRewardAd(int) override { ++calls["showRewardAd"]; }
+    void trackEvent(const std::string&, const std::string&) override { ++calls["trackEvent"]; }
+    bool checkWifiAndGPRS() override { return ++calls["checkWifiAndGPRS"], false; }
+    void openMarket(const std::string&) override { ++calls["openMarket"]; }
+    void rateUs(const std::string&) override { ++calls["rateUs"]; }
+    std::map<std::string, int> calls;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director::getInstance()->reset();
+        auto& files = eng::FileUtils::getInstance();
+        files.reset();
+        files.setResourceRoot(PAIRLINK_RES_ROOT);
+        files.addSearchPath("res");
+        char tmpl[] = "/tmp/pairlink-game-XXXXXX";
+        char* dir = mkdtemp(tmpl);
+        ASSERT_NE(dir, nullptr);
+        dataDir = dir;
+        files.setWritablePath(dataDir);
+
+        uiData::resetForTests();
+        uiDataTime::resetForTests();
+        ADsControl::curVideoRewardID.store(-1);
+        ADsControl::RewardResult.store(false);
+        AppDelegate::setClockThreadEnabled(false);
+
+        auto rec = std::make_unique<eng::RecordingAudio>();
+        audio = rec.get();
+        eng::AudioEngine::getInstance()->setBackend(std::move(rec));
+        MusicHelper::shared()->setm_bPlayMusic(true);
+        MusicHelper::shared()->setm_bPlayEffect(true);
+
+        auto h = std::make_unique<CountingHost>();
+        host = h.get();
+        setCurrentHost(std::move(h));
+    }
+
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        eng::FileUtils::getInstance().reset();
+        uiData::resetForTests();
+        uiDataTime::resetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    }
+
+    // The screen layer of the running scene (its one child), or null.
+    static eng::Node* runningLayer() {
+        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
+        if (!s || s->getChildrenCount() == 0) return nullptr;
+        return s->getChildren().front().get();
+    }
+
+    std::string savePath() const { return dataDir + "/engine_ui_rms_db"; }
+
+    std::string dataDir;
+    eng::RecordingAudio* audio = nullptr;
+    CountingHost* host = nullptr;
+};
+
+}  // namespace gametest

@@ -1,0 +1,75 @@
+#include "game/screens/Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+TEST(Tools, RandomIntEdgesAndDrawMapping) {
+    srand(1);
+    for (int k = 0; k < 100; ++k) {
+        EXPECT_EQ(Tools::getRandomInt(1), 0);
+        int v = Tools::getRandomInt(22);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 22);
+    }
+    // No draw for 0: the generator's sequence is untouched.
+    srand(3);
+    int first = rand();
+    srand(3);
+    EXPECT_EQ(Tools::getRandomInt(0), 0);
+    EXPECT_EQ(rand(), first);
+
+    struct Case {
+        int r, n, want;
+    };
+    const Case cases[] = {
+        {0, 22, 0},
+        {RAND_MAX, 22, 21},       // rounds up to exactly 22 in single precision
+        {RAND_MAX - 63, 25, 24},  // still rounds to 2^31
+        {1073741824, 2, 1},       // exactly one half
+        {1073741823, 2, 1},       // rounds to one half in single precision
+        {1073741760, 2, 0},       // the float just below one half
+        {RAND_MAX, 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tools::randomIntFromDraw(c.r, c.n), c.want) << c.r << " of " << c.n;
+}
+
+TEST(Tools, PercentRolls) {
+    srand(4);
+    int first = rand();
+    srand(4);
+    EXPECT_FALSE(Tools::isHappened(0));
+    EXPECT_FALSE(Tools::isHappened(-5));
+    EXPECT_TRUE(Tools::isHappened(100));
+    EXPECT_TRUE(Tools::isHappened(150));
+    EXPECT_EQ(rand(), first) << "edge percentages must not draw";
+
+    EXPECT_EQ(Tools::percentRollFromDraw(0), 0);
+    EXPECT_EQ(Tools::percentRollFromDraw(RAND_MAX), 99);
+    // One draw in the middle of each of the hundred rolls.
+    int happened = 0;
+    for (int v = 0; v < 100; ++v) {
+        int r = static_cast<int>((v + 0.5) * 2147483648.0 / 100);
+        ASSERT_EQ(Tools::percentRollFromDraw(r), v);
+        happened += Tools::happenedFromDraw(r, 50);
+    }
+    EXPECT_EQ(happened, 51);
+    EXPECT_TRUE(Tools::happenedFromDraw(RAND_MAX, 99));
+    EXPECT_FALSE(Tools::happenedFromDraw(RAND_MAX, 98));
+}
+
+TEST(Tools, Directions) {
+    const double pi = std::acos(-1.0);
+    struct Case {
+        float fx, fy, tx, ty;
+        double want;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 144, pi / 2}, {0, 0, 0, -144, -pi / 2},     {0, 0, -144, 0, pi},
+        {0, 0, 144, 0, 0},      {72, 880, 216, 1024, pi / 4}, {72, 880, -72, 736, -3 * pi / 4},
+        {5, 5, 5, 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Tools::getRad({c.fx, c.fy}, {c.tx, c.ty}), c.want, 1e-6) << c.tx << "," << c.ty;
+}

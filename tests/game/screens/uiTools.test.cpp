@@ -1,0 +1,87 @@
+#include "game/screens/uiTools.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "tests/game/app/GameFixture.h"
+
+namespace {
+
+class UiToolsTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+        node = eng::Node::create();
+        scene->addChild(node);
+        // Poses five frames apart: x = 10 × frame over frames 0 … 20.
+        std::ofstream(dataDir + "/anim_fixture.csb")
+            << R"({"version":1,"root":{"name":"root"},"timeline":{"duration":20,"tracks":[
+                   {"node":"","prop":"x","keys":[[0,0],[20,200]]}]}})";
+        eng::FileUtils::getInstance().addSearchPath(dataDir);
+    }
+    eng::RefPtr<eng::Scene> scene;
+    eng::RefPtr<eng::Node> node;
+};
+
+TEST_F(UiToolsTest, OpenAndPressEffectsScaleToOneThenCallBack) {
+    for (bool press : {false, true}) {
+        SCOPED_TRACE(press ? "press" : "open");
+        int calls = 0;
+        eng::Node* got = nullptr;
+        auto done = [&](eng::Node* n) { ++calls, got = n; };
+        if (press)
+            uiTools::uiButtonPressedEffect(node, done, 0.3f, 0.9f, 0.8f);
+        else
+            uiTools::uiOpenEffect(node, done, 0.4f, 0.3f, 0.3f);
+        EXPECT_FLOAT_EQ(node->getScaleX(), press ? 0.9f : 0.3f);
+        EXPECT_FLOAT_EQ(node->getScaleY(), press ? 0.8f : 0.3f);
+        frames(6);
+        EXPECT_GT(node->getScaleX(), press ? 0.9f : 0.3f);
+        EXPECT_EQ(calls, 0);
+        frames(30);
+        EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(node->getScaleY(), 1.0f);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(got, node.get());
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+    // No callback and no node are both fine.
+    uiTools::uiOpenEffect(node, nullptr, 0.4f, 0.3f, 0.3f);
+    uiTools::uiOpenEffect(nullptr, nullptr, 0.4f, 0.3f, 0.3f);
+    frames(30);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
+}
+
+TEST_F(UiToolsTest, TimelinePlaysLoopedOrHoldsAPose) {
+    auto looped = uiTools::playTimeLineAni(node, "anim_fixture.csb", true);
+    ASSERT_TRUE(looped);
+    EXPECT_TRUE(looped->isPlaying());
+    frames(25);  // wraps past frame 20
+    EXPECT_TRUE(looped->isPlaying());
+    EXPECT_LT(looped->getCurrentFrame(), 20);
+    node->stopAllActions();
+
+    auto once = uiTools::playTimeLineAni(node, "anim_fixture.csb", false);
+    frames(30);
+    EXPECT_FALSE(once->isPlaying());
+    node->stopAllActions();
+
+    auto pose = uiTools::playTimeLineAni(node, "anim_fixture.csb", 3);
+    EXPECT_FALSE(pose->isPlaying());
+    EXPECT_EQ(pose->getCurrentFrame(), 15);
+    frames(10);
+    EXPECT_EQ(pose->getCurrentFrame(), 15);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 150.0f);
+
+    // A missing file or node gives an empty timeline, never a crash.
+    EXPECT_TRUE(uiTools::playTimeLineAni(node, "missing_anim.csb", true));
+    EXPECT_TRUE(uiTools::playTimeLineAni(nullptr, "anim_fixture.csb", 1));
+    frames(2);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The window loop end to end: launch, lifecycle, scripted screenshot and quit, no display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "platform/sdl/SdlRunner.h"
+#include "tests/platform/sdl/SdlTestWindow.h"
+
+namespace {
+
+SDL_Window* onlyWindow() {
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+void pushWindowEvent(Uint8 ev) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    e.window.windowID = SDL_GetWindowID(onlyWindow());
+    SDL_PushEvent(&e);
+}
+
+class TestApp : public eng::Application {
+public:
+    ~TestApp() override {
+        if (hook) eng::Director::getInstance()->removeFrameHook(hook);
+    }
+    std::vector<std::string> calls;
+    int hook = 0;
+    bool applicationDidFinishLaunching() override {
+        calls.push_back("launch");
+        auto* d = eng::Director::getInstance();
+        calls.push_back("frame " + std::to_string(static_cast<int>(d->getFrameSize().width)) + "x" +
+                        std::to_string(static_cast<int>(d->getFrameSize().height)));
+        d->setDesignResolutionSize(720, 1600, eng::ResolutionPolicy::FIXED_WIDTH);
+        auto scene = eng::Scene::create();
+        auto r = eng::ColorRect::create(eng::Color4B(0, 200, 0, 255), eng::Size(720, 1600));
+        r->setAnchorPoint(eng::Vec2());
+        scene->addChild(r.get());
+        d->runWithScene(scene.get());
+        // Once the window shows, the window manager minimises and restores it.
+        hook = d->addFrameHook([d] {
+            if (d->getTotalFrames() != 1) return;
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        });
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        calls.push_back("background");
+        eng::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        calls.push_back("foreground");
+        eng::Director::getInstance()->startAnimation();
+    }
+};
+
+struct EnvGuard {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void set(const char* k, const char* v) {
+        const char* old = std::getenv(k);
+        saved.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
+        if (v)
+            setenv(k, v, 1);
+        else
+            unsetenv(k);
+    }
+    ~EnvGuard() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+};
+
+class SdlRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::useOffscreen();
+        eng::Director::getInstance()->reset();
+    }
+    void TearDown() override { eng::Director::getInstance()->reset(); }
+};
+
+TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) {
+    std::string shot = testing::TempDir() + "runner-shot.png";
+    std::remove(shot.c_str());
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = 1080;
+    cfg.window.frameH = 2400;
+    cfg.window.visible = false;
+    cfg.screenshotAfter = 2;
+    cfg.screenshotFile = shot;
+    cfg.quitAfter = 3;
+    TestApp app;
+    EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "frame 1080x2400", "background", "foreground"}));
+    EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 3u);
+    EXPECT_EQ(eng::Director::getInstance()->getRenderer(), nullptr) << "the window's renderer is gone";
+
+    std::string bytes;
+    ASSERT_TRUE(eng::FileUtils::getInstance().getContents(shot, &bytes));
+    auto img = eng::Image::create();
+    ASSERT_TRUE(img->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(img->getWidth(), 1080);
+    EXPECT_EQ(img->getHeight(), 2400);
+    EXPECT_EQ(img->getData()[1], 200);  // green over the whole tall canvas
+    EXPECT_EQ(img->getData()[(2399u * 1080 + 1079) * 4 + 1], 200);
+    std::remove(shot.c_str());
+}
+
+TEST_F(SdlRunnerTest, NoDisplaySaysHowToRunHeadless) {
+    struct Case {
+        const char* videoDriver;
+        const char* expect;
+    };
+    for (const Case& c : {Case{nullptr, "DISPLAY and WAYLAND_DISPLAY are unset"}, Case{"no-such-driver", "no display"}}) {
+        EnvGuard env;
+        env.set("DISPLAY", nullptr);
+        env.set("WAYLAND_DISPLAY", nullptr);
+        env.set("SDL_VIDEODRIVER", c.videoDriver);
+        std::vector<std::string> lines;
+        eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+        TestApp app;
+        plsdl::RunConfig cfg;
+        int rc = plsdl::runWindow(cfg, app);
+        eng::setLogSink(nullptr);
+        EXPECT_EQ(rc, 2);
+        EXPECT_TRUE(app.calls.empty()) << "not launched without a window";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.expect), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("./play --driver -"), std::string::npos) << lines[0];
+    }
+}
+
+}  // namespace
