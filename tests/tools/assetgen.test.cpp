@@ -1,7 +1,7 @@
 // The generated resource tree (<build>/res): every file the game names is
 // there with the nodes the game looks up, and every file in it is well formed:
-// scenes parse and refer only to files that exist, pictures decode, sounds are
-// PCM WAV.
+// scenes parse, the engine's loader accepts them and they refer only to files
+// that exist, pictures decode, sounds are PCM WAV.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <spng.h>
@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/SceneFile.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +88,8 @@ std::vector<Required> requiredScenes() {
             r.push_back({fmt("theme_%d/Node_element_ID_%d.csb", t, v), {"Sprite_Num:Sprite"}, true});
             r.push_back({fmt("theme_%d/Node_Line_ID_%d.csb", t, v), {}});
         }
-        for (int v = 1; v <= 14; ++v) r.push_back({fmt("theme_effect_%d/Node_Effect_ID_%d.csb", t, v), {}, true});
+        for (int v = 1; v <= 14; ++v)
+            r.push_back({fmt("theme_effect_%d/Node_Effect_ID_%d.csb", t, v), {}, true});
     }
     for (int id = 1; id <= 27; ++id) r.push_back({fmt("element/Node_Element_ADD_ID_%d.csb", id), {}});
     for (int id = 0; id <= 2; ++id) r.push_back({fmt("engine_effect/Node_E_Effect_ID_%d.csb", id), {}, true});
@@ -101,19 +105,23 @@ std::vector<Required> requiredScenes() {
                                               "Node_Mode_Time/AtlasLabel_num:TextAtlas"}});
     for (int tool = 0; tool <= 1; ++tool) r.push_back({fmt("Scene_Teach_Skill_%d.csb", tool), {}, true});
     r.push_back({"Scene_G_Teach.csb",
-                 numbered("", "Node_T_%d", 0, 4) + std::vector<std::string>{"Button_0:Button", "Sprite_Theme_bg:Sprite",
-                                                                            "Node_T_0/ProjectNode_touch",
-                                                                            "Node_T_4/ProjectNode_G4"}});
+                 numbered("", "Node_T_%d", 0, 4) +
+                     std::vector<std::string>{"Button_0:Button", "Sprite_Theme_bg:Sprite",
+                                              "Node_T_0/ProjectNode_touch", "Node_T_4/ProjectNode_G4"}});
     r.push_back({"Node_Teach_G_1.csb", {}, true});
     r.push_back({"Node_Teach_G_4.csb", {}, true});
-    r.push_back({"Scene_G_Continue.csb", std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 2)});
-    r.push_back({"Scene_G_Pause.csb", std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 3)});
-    r.push_back({"Scene_G_Seting.csb", std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 8)});
-    r.push_back({"Scene_G_Fail.csb", std::vector<std::string>{"./Panel_bg", "AtlasLabel_score:TextAtlas", "Node_best",
-                                                              "Node_last"} +
+    r.push_back({"Scene_G_Continue.csb",
+                 std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 2)});
+    r.push_back({"Scene_G_Pause.csb",
+                 std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 3)});
+    r.push_back({"Scene_G_Seting.csb",
+                 std::vector<std::string>{"./Panel_bg"} + numbered("", "Button_%d:Button", 0, 8)});
+    r.push_back({"Scene_G_Fail.csb", std::vector<std::string>{"./Panel_bg", "AtlasLabel_score:TextAtlas",
+                                                              "Node_best", "Node_last"} +
                                          numbered("", "Button_%d:Button", 0, 4)});
     r.push_back({"Scene_G_Task.csb", std::vector<std::string>{"./Panel_bg", "LoadingBar_percent:LoadingBar"} +
-                                         numbered("", "Button_%d:Button", 0, 2) + numbered("", "Node_task_%d", 0, 21)});
+                                         numbered("", "Button_%d:Button", 0, 2) +
+                                         numbered("", "Node_task_%d", 0, 21)});
     r.push_back({"Scene_G_WordQuest.csb", std::vector<std::string>{"./Panel_bg", "Node_word_bg"} +
                                               numbered("", "Button_%d:Button", 0, 1) +
                                               numbered("Node_word_bg/", "Sprite_on_%d", 0, 4)});
@@ -121,29 +129,33 @@ std::vector<Required> requiredScenes() {
     r.push_back({"Scene_Rate.csb", {"./Panel_bg", "Button_0:Button", "Button_1:Button"}});
     r.push_back({"Scene_G_Win.csb", {"./Panel_bg", "Button_0:Button", "Button_1:Button"}});
 
-    r.push_back({"Scene_Main.csb", std::vector<std::string>{"./Panel_bg", "Node_ui_top/AtlasLabel_Coin:TextAtlas",
-                                                            "Node_ui_top/Node_best", "Node_ui_top/Button_7:Button",
-                                                            "Node_ui_top/Button_8:Button"} +
-                                       numbered("", "Button_%d:Button", 0, 6)});
-    r.push_back({"Scene_G_Mode.csb", std::vector<std::string>{"./Panel_bg", "./Button_0:Button",
-                                                              "ScrollView_m:ScrollView"} +
-                                         numbered("ScrollView_m/", "Button_%d:Button", 0, 7) +
-                                         numbered("ScrollView_m/", "Button_%d", 0, 7, "/Sprite_best")});
-    r.push_back({"Scene_G_Theme_Shop.csb", std::vector<std::string>{"./Panel_bg", "./Button_0:Button",
-                                                                    "ScrollView_m:ScrollView"} +
-                                               numbered("ScrollView_m/", "Button_%d:Button", 0, 8) +
-                                               numbered("ScrollView_m/", "Button_%d", 0, 8, "/AtlasLabel_num:TextAtlas")});
-    r.push_back({"Scene_G_Gift.csb", {"./Panel_bg", "Node_g_0/Button_0:Button", "Node_g_0/Button_1:Button",
-                                      "Node_g_1/Button_2:Button", "Node_g_1/Button_3:Button", "ProjectNode_open"}});
+    r.push_back(
+        {"Scene_Main.csb", std::vector<std::string>{"./Panel_bg", "Node_ui_top/AtlasLabel_Coin:TextAtlas",
+                                                    "Node_ui_top/Node_best", "Node_ui_top/Button_7:Button",
+                                                    "Node_ui_top/Button_8:Button"} +
+                               numbered("", "Button_%d:Button", 0, 6)});
+    r.push_back({"Scene_G_Mode.csb",
+                 std::vector<std::string>{"./Panel_bg", "./Button_0:Button", "ScrollView_m:ScrollView"} +
+                     numbered("ScrollView_m/", "Button_%d:Button", 0, 7) +
+                     numbered("ScrollView_m/", "Button_%d", 0, 7, "/Sprite_best")});
+    r.push_back({"Scene_G_Theme_Shop.csb",
+                 std::vector<std::string>{"./Panel_bg", "./Button_0:Button", "ScrollView_m:ScrollView"} +
+                     numbered("ScrollView_m/", "Button_%d:Button", 0, 8) +
+                     numbered("ScrollView_m/", "Button_%d", 0, 8, "/AtlasLabel_num:TextAtlas")});
+    r.push_back({"Scene_G_Gift.csb",
+                 {"./Panel_bg", "Node_g_0/Button_0:Button", "Node_g_0/Button_1:Button",
+                  "Node_g_1/Button_2:Button", "Node_g_1/Button_3:Button", "ProjectNode_open"}});
     r.push_back({"Node_Act_Video.csb", {}, true});
     r.push_back({"Node_acton_gift_open.csb", {}, true});
     r.push_back({"Scene_Top.csb", std::vector<std::string>{"./Panel_bg", "Button_1:Button"} +
                                       numbered("", "AtlasLabel_%d:TextAtlas", 1, 6)});
     r.push_back({"res/qzadscpi/Scene_Ads_Cpi_Exit.csb",
                  std::vector<std::string>{"./Panel_bg", "Node_exit_ad/Sprite_ad_full:Sprite"} +
-                     numbered("Node_exit_ad/", "Button_%d:Button", 0, 3) + numbered("Node_exit/", "Button_%d:Button", 0, 1)});
+                     numbered("Node_exit_ad/", "Button_%d:Button", 0, 3) +
+                     numbered("Node_exit/", "Button_%d:Button", 0, 1)});
     r.push_back({"res/qzadscpi/Scene_Ads_Cpi_Full.csb",
-                 std::vector<std::string>{"./Panel_bg", "Node_ad/Sprite_ad_full:Sprite", "ScrollView_items:ScrollView"} +
+                 std::vector<std::string>{"./Panel_bg", "Node_ad/Sprite_ad_full:Sprite",
+                                          "ScrollView_items:ScrollView"} +
                      numbered("Node_ad/", "Button_%d:Button", 0, 1) +
                      numbered("ScrollView_items/", "Button_%d", 1, 5, "/Sprite_icon:Sprite")});
     r.push_back({"res/qzadscpi/Node_Icon_1000.csb", {}, true});
@@ -151,34 +163,41 @@ std::vector<Required> requiredScenes() {
 }
 
 std::vector<std::string> requiredImages() {
-    std::vector<std::string> r = {"res/skill_teach/black_box.png",      "res/engine_pause/bt_sound_on.png",
-                                  "res/engine_pause/bt_sound_off.png",  "res/engine_pause/bt_music_on.png",
-                                  "res/engine_pause/bt_music_off.png",  "theme_shop/bt_selected.png",
-                                  "theme_shop/bt_use.png",              "theme_shop/btvideo.png"};
+    std::vector<std::string> r = {"res/skill_teach/black_box.png",
+                                  "res/engine_pause/bt_sound_on.png",
+                                  "res/engine_pause/bt_sound_off.png",
+                                  "res/engine_pause/bt_music_on.png",
+                                  "res/engine_pause/bt_music_off.png",
+                                  "theme_shop/bt_selected.png",
+                                  "theme_shop/bt_use.png",
+                                  "theme_shop/btvideo.png"};
     return r + numbered("theme_shop/", "theme_bg_%d.png", 0, 8);
 }
 
 std::vector<std::string> requiredSounds() {
-    std::vector<std::string> r = {"sound/click.mp3",         "sound/hover.ogg",        "sound/hitcoll2.ogg",
-                                  "sound/pop_star.mp3",      "sound/hwin.ogg",         "sound/ready.mp3",
-                                  "sound/score.ogg",         "sound/exp5/combo11.ogg", "sound/exp5/combo6.ogg",
-                                  "sound/exp5/combo1.ogg",   "sound/exp5/combo.ogg",   "sound/achieveOneAch.mp3",
-                                  "soundapp/wait_hint.mp3",  "soundapp/gettask.ogg",   "soundapp/bt_tools_0.ogg",
-                                  "soundapp/bt_tools_1.ogg", "soundapp/bt_tools_2.mp3", "soundapp/tool_create.mp3",
-                                  "sound/bgbird3.mp3"};
+    std::vector<std::string> r = {
+        "sound/click.mp3",         "sound/hover.ogg",         "sound/hitcoll2.ogg",
+        "sound/pop_star.mp3",      "sound/hwin.ogg",          "sound/ready.mp3",
+        "sound/score.ogg",         "sound/exp5/combo11.ogg",  "sound/exp5/combo6.ogg",
+        "sound/exp5/combo1.ogg",   "sound/exp5/combo.ogg",    "sound/achieveOneAch.mp3",
+        "soundapp/wait_hint.mp3",  "soundapp/gettask.ogg",    "soundapp/bt_tools_0.ogg",
+        "soundapp/bt_tools_1.ogg", "soundapp/bt_tools_2.mp3", "soundapp/tool_create.mp3",
+        "sound/bgbird3.mp3"};
     return r + numbered("soundapp/", "line_connect_%02d.mp3", 1, 15);
 }
 
 ::testing::AssertionResult hasNode(const rapidjson::Value& root, std::string path) {
     std::string type;
-    if (size_t colon = path.find(':'); colon != std::string::npos) type = path.substr(colon + 1), path.resize(colon);
+    if (size_t colon = path.find(':'); colon != std::string::npos)
+        type = path.substr(colon + 1), path.resize(colon);
     const rapidjson::Value* at = &root;
     bool direct = path.compare(0, 2, "./") == 0;
     if (direct) path = path.substr(2);
     std::stringstream ss(path);
     for (std::string part; std::getline(ss, part, '/');) {
         at = direct ? directChild(*at, part) : findByName(*at, part);
-        if (!at) return ::testing::AssertionFailure() << "no node \"" << part << "\" (looking for " << path << ")";
+        if (!at)
+            return ::testing::AssertionFailure() << "no node \"" << part << "\" (looking for " << path << ")";
     }
     std::string actual = at->HasMember("type") ? at->operator[]("type").GetString() : "Node";
     if (!type.empty() && actual != type)
@@ -247,8 +266,9 @@ uint32_t le(const std::string& b, size_t at, int n) {
     return ::testing::AssertionSuccess();
 }
 
-const std::set<std::string> kNodeTypes = {"Node", "Layer", "Sprite", "Rect", "Label", "Button", "TextAtlas",
-                                          "LoadingBar", "Panel", "ScrollView", "SceneFile"};
+const std::set<std::string> kNodeTypes = {"Node",  "Layer",      "Sprite",    "Rect",
+                                          "Label", "Button",     "TextAtlas", "LoadingBar",
+                                          "Panel", "ScrollView", "SceneFile"};
 
 void collectNames(const rapidjson::Value& n, std::set<std::string>* names) {
     if (n.HasMember("name")) names->insert(n["name"].GetString());
@@ -315,8 +335,25 @@ void checkTimeline(const rapidjson::Document& doc) {
     }
 }
 
+// The engine resolves names the way the game sets it up: the build folder as root, "res" searched.
+class EngineFiles {
+public:
+    EngineFiles() {
+        auto& files = eng::FileUtils::getInstance();
+        files.reset();
+        files.setResourceRoot(kRoot);
+        files.addSearchPath("res");
+        eng::SceneFile::clearCache();
+    }
+    ~EngineFiles() {
+        eng::SceneFile::clearCache();
+        eng::FileUtils::getInstance().reset();
+    }
+};
+
 TEST(AssetTree, EveryFileIsWellFormed) {
     ASSERT_TRUE(fs::is_directory(kRoot + "res"));
+    EngineFiles engineFiles;
     int scenes = 0, images = 0, sounds = 0;
     uintmax_t total = 0;
     for (const auto& e : fs::recursive_directory_iterator(kRoot + "res")) {
@@ -331,6 +368,8 @@ TEST(AssetTree, EveryFileIsWellFormed) {
             rapidjson::Document doc;
             ASSERT_TRUE(parseScene(path, &doc));
             EXPECT_EQ(doc["version"].GetInt(), 1);
+            EXPECT_TRUE(eng::SceneFile::isLoadable(fs::relative(e.path(), kRoot + "res").string()))
+                << "refused by the engine's loader";
             checkNode(doc["root"], 0);
             if (doc.HasMember("timeline")) checkTimeline(doc);
         } else if (ext == ".png") {

@@ -28,7 +28,9 @@ const std::pair<int, int>& Assets::sizeOf(const std::string& path) const {
 int Assets::width(const std::string& path) const { return sizeOf(path).first; }
 int Assets::height(const std::string& path) const { return sizeOf(path).second; }
 
-void Assets::scene(const std::string& path, const SceneDoc& doc) { out_.writeText(fileFor(path), doc.toJson()); }
+void Assets::scene(const std::string& path, const SceneDoc& doc) {
+    out_.writeText(fileFor(path), doc.toJson());
+}
 
 void Assets::sound(const std::string& path, const std::vector<int16_t>& samples, int rate) {
     out_.writeWav(fileFor(path), samples, rate);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Scene.h"

@@ -52,7 +52,8 @@ std::string pauseImage(Assets& a) {
 
 enum class ToolIcon { DOUBLE, HAMMER, SHUFFLE, UNDO };
 
-std::string toolImage(Assets& a, const std::string& path, const std::string& title, ToolIcon icon, Rgba color) {
+std::string toolImage(Assets& a, const std::string& path, const std::string& title, ToolIcon icon,
+                      Rgba color) {
     Canvas c(150, 150);
     c.roundRect(0, 8, 150, 142, 34, color.shade(0.6f));
     c.roundRectGradient(0, 0, 150, 140, 34, color.shade(1.18f), color.shade(0.9f));
@@ -93,7 +94,8 @@ std::string toolImage(Assets& a, const std::string& path, const std::string& tit
 }
 
 // A tool button (2, 3, 4): price label and, for players short of coins, a video badge.
-SceneNode toolButton(Assets& a, int n, const std::string& title, ToolIcon icon, Rgba color, double x, bool paid) {
+SceneNode toolButton(Assets& a, int n, const std::string& title, ToolIcon icon, Rgba color, double x,
+                     bool paid) {
     std::string img = toolImage(a, "ui/bt_tool_" + std::to_string(n) + ".png", title, icon, color);
     SceneNode b = a.button("Button_" + std::to_string(n), img, uikit::pressedOf(img), x, 95);
     if (paid) b.add(a.sprite("Sprite_video", uikit::videoIcon(a), 128, 128).visible(false));
@@ -124,7 +126,8 @@ SceneNode progressButton(Assets& a, int n, const std::string& title, Rgba color,
 SceneNode limitNode(Assets& a, const std::string& name, const std::string& title, const std::string& text) {
     std::string cap = uikit::caption(a, "ui/cap_" + title + ".png", title, 4, ui::kWhite);
     SceneNode n = node(name, 360, 985);
-    n.add(a.sprite("Sprite_title", cap, -80, 0)).add(a.atlas("AtlasLabel_num", text, uikit::atlasMid(a), 60, 0));
+    n.add(a.sprite("Sprite_title", cap, -80, 0))
+        .add(a.atlas("AtlasLabel_num", text, uikit::atlasMid(a), 60, 0));
     return n;
 }
 
@@ -171,25 +174,34 @@ struct DialogSpec {
 SceneDoc dialog(Assets& a, const DialogSpec& s) {
     std::string slug = s.file;
     slug = slug.substr(0, slug.find('.'));
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_" + slug + ".png", s.title, s.w, s.h, s.accent));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_" + slug + ".png", s.title, s.w, s.h, s.accent));
     for (const ButtonSpec& b : s.buttons) d.root.add(uikit::buttonFromSpec(a, b));
     return d;
 }
 
 void continueDialog(Assets& a) {
-    SceneDoc d = dialog(a, {"Scene_G_Continue.csb", "RESUME?", 600, 640, ui::kBlue,
+    SceneDoc d = dialog(a, {"Scene_G_Continue.csb",
+                            "RESUME?",
+                            600,
+                            640,
+                            ui::kBlue,
                             {{"Button_1", "CONTINUE", 400, 100, ui::kGreen, 360, 670, 5},
                              {"Button_2", "NEW GAME", 400, 100, ui::kOrange, 360, 555, 5},
                              {"Button_0", "HOME", 400, 100, ui::kGrey, 360, 440, 5}}});
-    d.root.add(a.sprite("Sprite_text",
-                        uikit::caption(a, "ui/text_continue.png", "YOUR LAST GAME\nIS WAITING", 4, ui::kInk,
-                                       ui::kPaper),
-                        360, 790));
+    d.root.add(a.sprite(
+        "Sprite_text",
+        uikit::caption(a, "ui/text_continue.png", "YOUR LAST GAME\nIS WAITING", 4, ui::kInk, ui::kPaper), 360,
+        790));
     a.scene("Scene_G_Continue.csb", d);
 }
 
 void pauseDialog(Assets& a) {
-    a.scene("Scene_G_Pause.csb", dialog(a, {"Scene_G_Pause.csb", "PAUSED", 600, 640, ui::kBlue,
+    a.scene("Scene_G_Pause.csb", dialog(a, {"Scene_G_Pause.csb",
+                                            "PAUSED",
+                                            600,
+                                            640,
+                                            ui::kBlue,
                                             {{"Button_0", "RESUME", 400, 100, ui::kGreen, 360, 780, 5},
                                              {"Button_1", "HOME", 400, 100, ui::kBlue, 360, 665, 5},
                                              {"Button_2", "SETTINGS", 400, 100, ui::kPurple, 360, 550, 5},
@@ -198,22 +210,37 @@ void pauseDialog(Assets& a) {
 
 // Describes task i of the task table (its target and what advances it).
 const char* const kTaskText[22] = {
-    "COLLECT 10 COINS",     "LINK 8 TILES OF 2\nIN ONE CHAIN", "MAKE 8 TILES OF 8",
-    "MAKE 8 TILES OF 16",   "MAKE 8 TILES OF 32",              "MAKE 8 TILES OF 64",
-    "MAKE 4 TILES OF 128",  "MAKE 2 TILES OF 256",             "MAKE 2 TILES OF 512",
-    "MAKE A 1024",          "MAKE A 2048",                     "LINK 8 TILES OF 4\nIN ONE CHAIN",
-    "LINK 8 TILES OF 8\nIN ONE CHAIN", "LINK 8 TILES OF 16\nIN ONE CHAIN", "LINK 8 TILES OF 32\nIN ONE CHAIN",
-    "COLLECT 15 COINS",     "COLLECT 20 COINS",                "COLLECT 25 COINS",
-    "COLLECT 30 COINS",     "SMASH A TILE\nWITH THE HAMMER",   "USE TOOLS 3 TIMES",
+    "COLLECT 10 COINS",
+    "LINK 8 TILES OF 2\nIN ONE CHAIN",
+    "MAKE 8 TILES OF 8",
+    "MAKE 8 TILES OF 16",
+    "MAKE 8 TILES OF 32",
+    "MAKE 8 TILES OF 64",
+    "MAKE 4 TILES OF 128",
+    "MAKE 2 TILES OF 256",
+    "MAKE 2 TILES OF 512",
+    "MAKE A 1024",
+    "MAKE A 2048",
+    "LINK 8 TILES OF 4\nIN ONE CHAIN",
+    "LINK 8 TILES OF 8\nIN ONE CHAIN",
+    "LINK 8 TILES OF 16\nIN ONE CHAIN",
+    "LINK 8 TILES OF 32\nIN ONE CHAIN",
+    "COLLECT 15 COINS",
+    "COLLECT 20 COINS",
+    "COLLECT 25 COINS",
+    "COLLECT 30 COINS",
+    "SMASH A TILE\nWITH THE HAMMER",
+    "USE TOOLS 3 TIMES",
     "CHOOSE A NEW THEME",
 };
 
 SceneNode rewardNode(Assets& a, const std::string& name, double x, double y, const std::string& amount) {
     SceneNode n = node(name, x, y);
     n.add(a.sprite("Sprite_coin", uikit::coinIcon(a), -50, 0));
-    n.add(a.sprite("Sprite_amount",
-                   uikit::caption(a, "ui/cap_plus" + amount + ".png", "+" + amount, 5, ui::kGold, Rgba(110, 70, 10)),
-                   30, 0));
+    n.add(a.sprite(
+        "Sprite_amount",
+        uikit::caption(a, "ui/cap_plus" + amount + ".png", "+" + amount, 5, ui::kGold, Rgba(110, 70, 10)), 30,
+        0));
     return n;
 }
 
@@ -221,9 +248,11 @@ void taskDialog(Assets& a) {
     SceneDoc d = dialog(a, {"Scene_G_Task.csb", "TASK", 620, 700, ui::kOrange, {}});
     d.root.add(uikit::closeButtonNode(a, "Button_0", 634, 946));
     for (int i = 0; i < 22; ++i) {
-        std::string cap = uikit::caption(a, "ui/task_" + std::to_string(i) + ".png", kTaskText[i], 4, ui::kInk,
-                                         ui::kPaper);
-        d.root.add(node("Node_task_" + std::to_string(i), 360, 810).add(a.sprite("Sprite_text", cap, 0, 0)).visible(i == 0));
+        std::string cap =
+            uikit::caption(a, "ui/task_" + std::to_string(i) + ".png", kTaskText[i], 4, ui::kInk, ui::kPaper);
+        d.root.add(node("Node_task_" + std::to_string(i), 360, 810)
+                       .add(a.sprite("Sprite_text", cap, 0, 0))
+                       .visible(i == 0));
     }
     Canvas track(496, 48);
     track.roundRect(0, 0, 496, 48, 24, Rgba(120, 100, 110));
@@ -235,17 +264,18 @@ void taskDialog(Assets& a) {
     d.root.add(a.loadingBar("LoadingBar_percent", "ui/bar_fill.png", 0, 360, 700));
     d.root.add(rewardNode(a, "Node_reward", 360, 610, "10"));
     d.root.add(uikit::buttonFromSpec(a, {"Button_1", "SKIP BY VIDEO", 420, 100, ui::kRed, 360, 470, 5}));
-    d.root.add(uikit::buttonFromSpec(a, {"Button_2", "CLAIM", 420, 100, ui::kGreen, 360, 470, 5}).visible(false));
+    d.root.add(
+        uikit::buttonFromSpec(a, {"Button_2", "CLAIM", 420, 100, ui::kGreen, 360, 470, 5}).visible(false));
     a.scene("Scene_G_Task.csb", d);
 }
 
 void wordQuestDialog(Assets& a) {
     SceneDoc d = dialog(a, {"Scene_G_WordQuest.csb", "WORD QUEST", 640, 640, ui::kPurple, {}});
     d.root.add(uikit::closeButtonNode(a, "Button_0", 644, 926));
-    d.root.add(a.sprite("Sprite_text",
-                        uikit::caption(a, "ui/text_word.png", "FIND THE LETTERS\nON THE TILES", 4, ui::kInk,
-                                       ui::kPaper),
-                        360, 800));
+    d.root.add(a.sprite(
+        "Sprite_text",
+        uikit::caption(a, "ui/text_word.png", "FIND THE LETTERS\nON THE TILES", 4, ui::kInk, ui::kPaper), 360,
+        800));
     // Five slots; the collected ones light up under their letter.
     Canvas strip(620, 140);
     for (int i = 0; i < 5; ++i) strip.roundRect(10 + 120 * i, 14, 112, 112, 20, Rgba(210, 200, 210));
@@ -254,10 +284,12 @@ void wordQuestDialog(Assets& a) {
     on.roundRect(0, 0, 112, 112, 20, ui::kGreen);
     a.image("ui/word_on.png", on);
     SceneNode bg = a.sprite("Node_word_bg", "ui/word_slots.png", 360, 680);
-    for (int i = 0; i < 5; ++i) bg.add(a.sprite("Sprite_on_" + std::to_string(i), "ui/word_on.png", 66 + 120 * i, 70).visible(false));
+    for (int i = 0; i < 5; ++i)
+        bg.add(a.sprite("Sprite_on_" + std::to_string(i), "ui/word_on.png", 66 + 120 * i, 70).visible(false));
     d.root.add(bg);
     d.root.add(rewardNode(a, "Node_reward", 360, 565, "10"));
-    d.root.add(uikit::buttonFromSpec(a, {"Button_1", "CLAIM", 420, 100, ui::kGreen, 360, 440, 5}).visible(false));
+    d.root.add(
+        uikit::buttonFromSpec(a, {"Button_1", "CLAIM", 420, 100, ui::kGreen, 360, 440, 5}).visible(false));
     a.scene("Scene_G_WordQuest.csb", d);
 }
 
@@ -266,15 +298,20 @@ void coinVideoDialog(Assets& a) {
     SceneDoc d = dialog(a, {"Scene_G_SMS.csb", "FREE COINS", 600, 560, ui::kGold, {}});
     d.root.add(uikit::closeButtonNode(a, "Button_Close", 624, 884));
     d.root.add(rewardNode(a, "Node_reward", 360, 760, "25"));
-    d.root.add(a.sprite("Sprite_text",
-                        uikit::caption(a, "ui/text_sms.png", "WATCH A VIDEO\nFOR 25 COINS", 4, ui::kInk, ui::kPaper),
-                        360, 660));
+    d.root.add(
+        a.sprite("Sprite_text",
+                 uikit::caption(a, "ui/text_sms.png", "WATCH A VIDEO\nFOR 25 COINS", 4, ui::kInk, ui::kPaper),
+                 360, 660));
     d.root.add(uikit::buttonFromSpec(a, {"Button_Buy", "WATCH VIDEO", 420, 100, ui::kRed, 360, 490, 5}));
     a.scene("Scene_G_SMS.csb", d);
 }
 
 void rateDialog(Assets& a) {
-    SceneDoc d = dialog(a, {"Scene_Rate.csb", "RATE US", 600, 540, ui::kGold,
+    SceneDoc d = dialog(a, {"Scene_Rate.csb",
+                            "RATE US",
+                            600,
+                            540,
+                            ui::kGold,
                             {{"Button_0", "LATER", 240, 100, ui::kGrey, 230, 450, 4},
                              {"Button_1", "RATE", 240, 100, ui::kGreen, 490, 450, 4}}});
     Canvas stars(420, 84);
@@ -290,10 +327,10 @@ void rateDialog(Assets& a) {
     }
     a.image("ui/stars.png", stars);
     d.root.add(a.sprite("Sprite_stars", "ui/stars.png", 360, 740));
-    d.root.add(a.sprite("Sprite_text",
-                        uikit::caption(a, "ui/text_rate.png", "ENJOYING PAIRLINK?\nPLEASE RATE US", 4, ui::kInk,
-                                       ui::kPaper),
-                        360, 620));
+    d.root.add(a.sprite(
+        "Sprite_text",
+        uikit::caption(a, "ui/text_rate.png", "ENJOYING PAIRLINK?\nPLEASE RATE US", 4, ui::kInk, ui::kPaper),
+        360, 620));
     a.scene("Scene_Rate.csb", d);
 }
 
@@ -305,11 +342,21 @@ void failDialog(Assets& a) {
     plate.roundRect(6, 6, 368, 108, 26, Rgba(150, 110, 135));
     a.image("ui/score_plate.png", plate);
     a.image(uikit::pressedOf("ui/score_plate.png"), plate.shaded(0.85f));
-    d.root.add(a.sprite("Sprite_score", uikit::caption(a, "ui/cap_SCORE_ink.png", "SCORE", 4, ui::kInk, ui::kPaper), 360, 930));
+    d.root.add(a.sprite("Sprite_score",
+                        uikit::caption(a, "ui/cap_SCORE_ink.png", "SCORE", 4, ui::kInk, ui::kPaper), 360,
+                        930));
     d.root.add(a.button("Button_0", "ui/score_plate.png", uikit::pressedOf("ui/score_plate.png"), 360, 858));
     d.root.add(a.atlas("AtlasLabel_score", "0", uikit::atlasBig(a), 360, 858));
-    d.root.add(node("Node_best", 230, 690).add(a.sprite("Sprite_title", uikit::caption(a, "ui/cap_BEST_TILE.png", "BEST TILE", 3, ui::kInk, ui::kPaper), 0, 80)));
-    d.root.add(node("Node_last", 490, 690).add(a.sprite("Sprite_title", uikit::caption(a, "ui/cap_THIS_GAME.png", "THIS GAME", 3, ui::kInk, ui::kPaper), 0, 80)));
+    d.root.add(
+        node("Node_best", 230, 690)
+            .add(a.sprite("Sprite_title",
+                          uikit::caption(a, "ui/cap_BEST_TILE.png", "BEST TILE", 3, ui::kInk, ui::kPaper), 0,
+                          80)));
+    d.root.add(
+        node("Node_last", 490, 690)
+            .add(a.sprite("Sprite_title",
+                          uikit::caption(a, "ui/cap_THIS_GAME.png", "THIS GAME", 3, ui::kInk, ui::kPaper), 0,
+                          80)));
     d.root.add(uikit::buttonFromSpec(a, {"Button_3", "RESTART", 420, 100, ui::kGreen, 360, 560, 5}));
     d.root.add(uikit::buttonFromSpec(a, {"Button_1", "THEMES", 420, 100, ui::kOrange, 360, 445, 5}));
     d.root.add(uikit::buttonFromSpec(a, {"Button_2", "HOME", 420, 100, ui::kBlue, 360, 330, 5}));
@@ -318,26 +365,37 @@ void failDialog(Assets& a) {
 }
 
 void winDialog(Assets& a) {
-    SceneDoc d = dialog(a, {"Scene_G_Win.csb", "YOU WIN!", 600, 560, ui::kGold,
+    SceneDoc d = dialog(a, {"Scene_G_Win.csb",
+                            "YOU WIN!",
+                            600,
+                            560,
+                            ui::kGold,
                             {{"Button_0", "HOME", 240, 100, ui::kBlue, 230, 460, 4},
                              {"Button_1", "NEW GAME", 240, 100, ui::kGreen, 490, 460, 4}}});
-    d.root.add(a.sprite("Sprite_2048", uikit::caption(a, "ui/text_2048.png", "2048!", 10, ui::kGold, Rgba(110, 70, 10)), 360, 740));
-    d.root.add(a.sprite("Sprite_text", uikit::caption(a, "ui/text_win.png", "THE TOP OF THE SCALE", 4, ui::kInk, ui::kPaper), 360, 630));
+    d.root.add(a.sprite("Sprite_2048",
+                        uikit::caption(a, "ui/text_2048.png", "2048!", 10, ui::kGold, Rgba(110, 70, 10)), 360,
+                        740));
+    d.root.add(a.sprite("Sprite_text",
+                        uikit::caption(a, "ui/text_win.png", "THE TOP OF THE SCALE", 4, ui::kInk, ui::kPaper),
+                        360, 630));
     a.scene("Scene_G_Win.csb", d);
 }
 
 // The tutorial draws its own small board over the board screen. Caption 0's
 // pointing hand starts on cell (2, 1) of a grid with origin (144, 880).
 void tutorial(Assets& a) {
-    const char* const steps[5] = {"LINK THE TWO 2S\nTO MAKE A 4", "NOW MAKE AN 8", "LINK 8 OR MORE 2S\nIN ONE CHAIN",
-                                  "LINK ALL FOUR 2S\nAT ONCE", "YOU ARE READY!"};
+    const char* const steps[5] = {"LINK THE TWO 2S\nTO MAKE A 4", "NOW MAKE AN 8",
+                                  "LINK 8 OR MORE 2S\nIN ONE CHAIN", "LINK ALL FOUR 2S\nAT ONCE",
+                                  "YOU ARE READY!"};
     SceneDoc d;
     d.root.size(720, 1280);
     d.root.add(a.sprite("Sprite_Theme_bg", themeBg(kDefaultTheme), 360, 640));
-    d.root.add(a.sprite("Sprite_title", uikit::caption(a, "teach/title.png", "HOW TO PLAY", 6, ui::kWhite), 280, 1210));
+    d.root.add(a.sprite("Sprite_title", uikit::caption(a, "teach/title.png", "HOW TO PLAY", 6, ui::kWhite),
+                        280, 1210));
     d.root.add(uikit::buttonFromSpec(a, {"Button_0", "SKIP", 170, 84, ui::kGrey, 620, 1210, 4}));
     for (int i = 0; i < 5; ++i) {
-        std::string cap = uikit::caption(a, "teach/step_" + std::to_string(i) + ".png", steps[i], 5, ui::kWhite);
+        std::string cap =
+            uikit::caption(a, "teach/step_" + std::to_string(i) + ".png", steps[i], 5, ui::kWhite);
         SceneNode n = node("Node_T_" + std::to_string(i), 360, 1070);
         n.add(a.sprite("Sprite_text", cap, 0, 0)).visible(i == 0);
         if (i == 0) n.add(sceneFile("ProjectNode_touch", "Node_Teach_G_1.csb", 288 - 360, 592 - 1070));

@@ -39,12 +39,24 @@ Rgba hsv(float h, float s, float v) {
     float f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     float r, g, b;
     switch (i) {
-        case 0: r = v, g = t, b = p; break;
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        default: r = v, g = p, b = q; break;
+        case 0:
+            r = v, g = t, b = p;
+            break;
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        case 4:
+            r = t, g = p, b = v;
+            break;
+        default:
+            r = v, g = p, b = q;
+            break;
     }
     return {to8(r * 255), to8(g * 255), to8(b * 255)};
 }
@@ -52,7 +64,8 @@ Rgba hsv(float h, float s, float v) {
 Canvas::Canvas(int w, int h, Rgba fill) : w_(w), h_(h), px_(size_t(w) * h * 4) {
     if (fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a == 0) return;
     uint8_t* d = px_.data();
-    for (size_t i = 0, n = size_t(w) * h; i < n; ++i, d += 4) d[0] = fill.r, d[1] = fill.g, d[2] = fill.b, d[3] = fill.a;
+    for (size_t i = 0, n = size_t(w) * h; i < n; ++i, d += 4)
+        d[0] = fill.r, d[1] = fill.g, d[2] = fill.b, d[3] = fill.a;
 }
 
 bool Canvas::isOpaque() const {
@@ -125,9 +138,8 @@ void Canvas::roundRectGradient(float x, float y, float w, float h, float radius,
 }
 
 void Canvas::disc(float cx, float cy, float r, Rgba c) {
-    shape(cx - r, cy - r, cx + r, cy + r, c, [&](float px, float py) {
-        return clamp01(r + 0.5f - std::hypot(px - cx, py - cy));
-    });
+    shape(cx - r, cy - r, cx + r, cy + r, c,
+          [&](float px, float py) { return clamp01(r + 0.5f - std::hypot(px - cx, py - cy)); });
 }
 
 void Canvas::ring(float cx, float cy, float r, float thickness, Rgba c) {
@@ -141,7 +153,8 @@ void Canvas::triangle(float x0, float y0, float x1, float y1, float x2, float y2
     float area = edge(x0, y0, x1, y1, x2, y2);
     if (area == 0) return;
     float sign = area > 0 ? 1.f : -1.f;
-    float l0 = std::hypot(x1 - x0, y1 - y0), l1 = std::hypot(x2 - x1, y2 - y1), l2 = std::hypot(x0 - x2, y0 - y2);
+    float l0 = std::hypot(x1 - x0, y1 - y0), l1 = std::hypot(x2 - x1, y2 - y1),
+          l2 = std::hypot(x0 - x2, y0 - y2);
     shape(std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}), std::max({y0, y1, y2}), c,
           [&](float px, float py) {
               float d0 = sign * edge(x0, y0, x1, y1, px, py) / l0;

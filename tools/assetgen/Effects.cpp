@@ -79,8 +79,8 @@ void toolOverlays(Assets& a) {
 
     const char* tips[] = {"TAP A TILE TO DOUBLE IT", "TAP A TILE TO SMASH IT"};
     for (int tool = 0; tool < 2; ++tool) {
-        std::string tip = uikit::caption(a, "skill_teach/tip_" + std::to_string(tool) + ".png", tips[tool], 4,
-                                         ui::kWhite);
+        std::string tip =
+            uikit::caption(a, "skill_teach/tip_" + std::to_string(tool) + ".png", tips[tool], 4, ui::kWhite);
         SceneDoc d;
         d.root.size(720, 1280);
         d.root.add(rect("Rect_banner", 0, 975, 720, 150, Rgba(0, 0, 0, 150)));
@@ -134,7 +134,8 @@ void tutorialPieces(Assets& a) {
     }
     sc.disc(110, 110, 30, Rgba(255, 230, 120));
     a.image(star, sc);
-    std::string done = uikit::caption(a, "teach/well_done.png", "WELL DONE!", 8, ui::kWhite, ui::kOrange.shade(0.6f));
+    std::string done =
+        uikit::caption(a, "teach/well_done.png", "WELL DONE!", 8, ui::kWhite, ui::kOrange.shade(0.6f));
     SceneDoc g4;
     g4.root.add(a.sprite("Sprite_star", star, 0, 40)).add(a.sprite("Sprite_done", done, 0, -120));
     g4.timeline.duration = 90;

@@ -3,16 +3,17 @@
 // drawn as upper case; characters it lacks are drawn as blanks.
 #pragma once
 #include <string>
+
 #include "tools/assetgen/Canvas.h"
 
 namespace assetgen {
 
 struct TextStyle {
-    int scale = 4;         // pixels per font dot
+    int scale = 4;  // pixels per font dot
     Rgba color{255, 255, 255};
-    int outline = 0;       // outline thickness in pixels, 0 for none
+    int outline = 0;  // outline thickness in pixels, 0 for none
     Rgba outlineColor{0, 0, 0};
-    int spacing = 1;       // dots between characters
+    int spacing = 1;  // dots between characters
 };
 
 namespace font {

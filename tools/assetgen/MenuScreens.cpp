@@ -55,7 +55,8 @@ void splash(Assets& a) {
     d.root.size(720, 1280);
     d.root.add(menuBackground(a));
     d.root.add(a.sprite("Sprite_logo", logo(a), 360, 760));
-    d.root.add(a.sprite("Sprite_sub", uikit::caption(a, "ui/text_splash.png", "LINK AND MERGE", 5, ui::kWhite), 360, 600));
+    d.root.add(a.sprite("Sprite_sub",
+                        uikit::caption(a, "ui/text_splash.png", "LINK AND MERGE", 5, ui::kWhite), 360, 600));
     d.timeline.duration = 120;
     d.timeline.scaleTrack("Sprite_logo", {{0, 1.0}, {60, 1.06}, {120, 1.0}});
     d.timeline.track("Sprite_sub", Prop::OPACITY, {{0, 255}, {60, 140}, {120, 255}});
@@ -144,7 +145,8 @@ std::string modeImage(Assets& a, int i) {
 }
 
 void modeDialog(Assets& a) {
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_Scene_G_Mode.png", "MODES", 660, 1000, ui::kBlue));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_Scene_G_Mode.png", "MODES", 660, 1000, ui::kBlue));
     d.root.add(uikit::closeButtonNode(a, "Button_0", 652, 1104));  // before the list: "Button_0" of the root
     Canvas badge(96, 32);
     badge.roundRect(0, 0, 96, 32, 16, ui::kGold);
@@ -158,7 +160,8 @@ void modeDialog(Assets& a) {
     SceneNode list = scrollView("ScrollView_m", 70, 200, 580, 830, 580, innerH, "vertical");
     for (int i = 0; i < 8; ++i) {
         std::string img = modeImage(a, i);
-        SceneNode e = a.button("Button_" + std::to_string(i), img, uikit::pressedOf(img), 290, innerH - 100 - 190 * i);
+        SceneNode e =
+            a.button("Button_" + std::to_string(i), img, uikit::pressedOf(img), 290, innerH - 100 - 190 * i);
         // The best tile of the mode is added by the game at (240, 90).
         e.add(a.sprite("Sprite_best", "ui/badge_best.png", 240, 162).visible(false));
         list.add(e);
@@ -196,7 +199,8 @@ std::string switchImage(Assets& a, const std::string& path, Glyph g, bool on) {
 }
 
 void settingsDialog(Assets& a) {
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_Scene_G_Seting.png", "SETTINGS", 620, 740, ui::kPurple));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_Scene_G_Seting.png", "SETTINGS", 620, 740, ui::kPurple));
     d.root.add(uikit::closeButtonNode(a, "Button_0", 652, 986));
     std::string soundOn = switchImage(a, "res/engine_pause/bt_sound_on.png", Glyph::SOUND, true);
     switchImage(a, "res/engine_pause/bt_sound_off.png", Glyph::SOUND, false);
@@ -205,12 +209,17 @@ void settingsDialog(Assets& a) {
     // The game swaps the normal image when a switch flips; no pressed image of their own.
     d.root.add(a.button("Button_1", soundOn, "", 250, 825));
     d.root.add(a.button("Button_2", musicOn, "", 470, 825));
-    d.root.add(a.sprite("Sprite_sound", uikit::caption(a, "ui/cap_SOUND.png", "SOUND", 3, ui::kInk, ui::kPaper), 250, 738));
-    d.root.add(a.sprite("Sprite_music", uikit::caption(a, "ui/cap_MUSIC.png", "MUSIC", 3, ui::kInk, ui::kPaper), 470, 738));
+    d.root.add(a.sprite("Sprite_sound",
+                        uikit::caption(a, "ui/cap_SOUND.png", "SOUND", 3, ui::kInk, ui::kPaper), 250, 738));
+    d.root.add(a.sprite("Sprite_music",
+                        uikit::caption(a, "ui/cap_MUSIC.png", "MUSIC", 3, ui::kInk, ui::kPaper), 470, 738));
     const ButtonSpec buttons[] = {
-        {"Button_3", "PRIVACY", 250, 90, ui::kBlue, 215, 635, 4},  {"Button_5", "TERMS", 250, 90, ui::kBlue, 505, 635, 4},
-        {"Button_4", "SCORES", 250, 90, ui::kTeal, 215, 525, 4},   {"Button_7", "RATE US", 250, 90, ui::kGold, 505, 525, 4},
-        {"Button_6", "WATCH AD", 250, 90, ui::kRed, 215, 415, 4},  {"Button_8", "TUTORIAL", 250, 90, ui::kGreen, 505, 415, 4},
+        {"Button_3", "PRIVACY", 250, 90, ui::kBlue, 215, 635, 4},
+        {"Button_5", "TERMS", 250, 90, ui::kBlue, 505, 635, 4},
+        {"Button_4", "SCORES", 250, 90, ui::kTeal, 215, 525, 4},
+        {"Button_7", "RATE US", 250, 90, ui::kGold, 505, 525, 4},
+        {"Button_6", "WATCH AD", 250, 90, ui::kRed, 215, 415, 4},
+        {"Button_8", "TUTORIAL", 250, 90, ui::kGreen, 505, 415, 4},
     };
     for (const ButtonSpec& b : buttons) d.root.add(uikit::buttonFromSpec(a, b));
     a.scene("Scene_G_Seting.csb", d);
@@ -263,7 +272,8 @@ void themeShop(Assets& a) {
     std::string selected = entryArt(a, "theme_shop/bt_selected.png", "IN USE", ui::kGold, true, false);
     std::string use = entryArt(a, "theme_shop/bt_use.png", "USE", ui::kGreen, false, false);
     std::string video = entryArt(a, "theme_shop/btvideo.png", "VIDEO", ui::kRed, false, true);
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_Scene_G_Theme_Shop.png", "THEMES", 660, 1060, ui::kOrange));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_Scene_G_Theme_Shop.png", "THEMES", 660, 1060, ui::kOrange));
     d.root.add(uikit::closeButtonNode(a, "Button_0", 652, 1134));  // before the list: "Button_0" of the root
     const int videosNeeded[kThemeCount] = {0, 0, 0, 0, 0, 0, 5, 7, 10};  // fresh data
     const double innerH = kThemeCount * 165 + 15;
@@ -271,10 +281,11 @@ void themeShop(Assets& a) {
     for (int t = 0; t < kThemeCount; ++t) {
         bool locked = videosNeeded[t] > 0;
         const std::string& art = t == 3 ? selected : (locked ? video : use);
-        SceneNode e = a.button("Button_" + std::to_string(t), art, locked ? "" : (t == 3 ? use : selected), 300,
-                               innerH - 90 - 165 * t);
+        SceneNode e = a.button("Button_" + std::to_string(t), art, locked ? "" : (t == 3 ? use : selected),
+                               300, innerH - 90 - 165 * t);
         e.add(a.sprite("Sprite_preview", themeIcon(a, t), 190, 75));
-        e.add(a.atlas("AtlasLabel_num", std::to_string(videosNeeded[t]), uikit::atlasSmall(a), 505, 22).visible(locked));
+        e.add(a.atlas("AtlasLabel_num", std::to_string(videosNeeded[t]), uikit::atlasSmall(a), 505, 22)
+                  .visible(locked));
         list.add(e);
     }
     d.root.add(list);
@@ -284,7 +295,8 @@ void themeShop(Assets& a) {
 // --- gift box: closed stage with buttons 0 and 1, reward stage with 2 and 3.
 
 void giftDialog(Assets& a) {
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_Scene_G_Gift.png", "DAILY GIFT", 620, 760, ui::kRed));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_Scene_G_Gift.png", "DAILY GIFT", 620, 760, ui::kRed));
     const std::string closed = "gift/closed.png";
     Canvas c(240, 230);
     c.roundRect(20, 80, 200, 150, 16, ui::kRed.shade(0.8f));
@@ -304,7 +316,9 @@ void giftDialog(Assets& a) {
 
     SceneNode stage1 = node("Node_g_1", 0, 0);
     stage1.add(a.sprite("Sprite_coin", uikit::coinIcon(a), 360, 800).scale(2));
-    stage1.add(a.sprite("Sprite_amount", uikit::caption(a, "ui/cap_plus30.png", "+30", 5, ui::kGold, Rgba(110, 70, 10)), 360, 710));
+    stage1.add(a.sprite("Sprite_amount",
+                        uikit::caption(a, "ui/cap_plus30.png", "+30", 5, ui::kGold, Rgba(110, 70, 10)), 360,
+                        710));
     stage1.add(uikit::buttonFromSpec(a, {"Button_2", "TAKE 30", 420, 100, ui::kGreen, 360, 575, 5}));
     SceneNode x2 = uikit::buttonFromSpec(a, {"Button_3", "    X2 = 60", 420, 100, ui::kRed, 360, 450, 5});
     x2.add(a.sprite("Sprite_video", uikit::videoIcon(a), 70, 54));
@@ -317,12 +331,14 @@ void giftDialog(Assets& a) {
 // --- leaderboard: six atlas labels "AtlasLabel_1" ... "AtlasLabel_6", best first.
 
 void leaderboard(Assets& a) {
-    SceneDoc d = uikit::dialogScene(a, uikit::dialogPanel(a, "ui/panel_Scene_Top.png", "TOP SCORES", 600, 860, ui::kTeal));
+    SceneDoc d = uikit::dialogScene(
+        a, uikit::dialogPanel(a, "ui/panel_Scene_Top.png", "TOP SCORES", 600, 860, ui::kTeal));
     d.root.add(uikit::closeButtonNode(a, "Button_1", 632, 1036));
     for (int i = 1; i <= 6; ++i) {
         std::string path = "ui/rank_" + std::to_string(i) + ".png";
         Canvas c(72, 72);
-        Rgba col = i == 1 ? ui::kGold : (i == 2 ? Rgba(190, 196, 206) : (i == 3 ? Rgba(214, 140, 80) : ui::kGrey));
+        Rgba col =
+            i == 1 ? ui::kGold : (i == 2 ? Rgba(190, 196, 206) : (i == 3 ? Rgba(214, 140, 80) : ui::kGrey));
         c.disc(36, 36, 34, col.shade(0.7f));
         c.disc(36, 34, 32, col);
         TextStyle st;
@@ -361,7 +377,9 @@ void promoExit(Assets& a) {
     d.root.size(720, 1280);
     d.root.add(uikit::dimPanelBg(200));
     SceneNode ad = node("Node_exit_ad", 0, 0);
-    ad.add(a.sprite("Sprite_panel", uikit::dialogPanel(a, "qzadscpi/panel_exit_ad.png", "MORE GAMES", 620, 1000, ui::kBlue), 360, 640));
+    ad.add(a.sprite("Sprite_panel",
+                    uikit::dialogPanel(a, "qzadscpi/panel_exit_ad.png", "MORE GAMES", 620, 1000, ui::kBlue),
+                    360, 640));
     ad.add(a.sprite("Sprite_ad_full", promoArt(a, "qzadscpi/ad_full_exit.png", 540, 600), 360, 730));
     ad.add(uikit::closeButtonNode(a, "Button_0", 642, 1112));
     ad.add(uikit::buttonFromSpec(a, {"Button_1", "INSTALL", 420, 96, ui::kGreen, 360, 340, 5}));
@@ -369,8 +387,12 @@ void promoExit(Assets& a) {
     ad.add(uikit::buttonFromSpec(a, {"Button_3", "MORE GAMES", 250, 90, ui::kBlue, 495, 220, 4}));
     d.root.add(ad.visible(false));
     SceneNode plain = node("Node_exit", 0, 0);
-    plain.add(a.sprite("Sprite_panel", uikit::dialogPanel(a, "qzadscpi/panel_exit.png", "QUIT?", 600, 460, ui::kRed), 360, 640));
-    plain.add(a.sprite("Sprite_text", uikit::caption(a, "qzadscpi/text_exit.png", "LEAVE THE GAME?", 4, ui::kInk, ui::kPaper), 360, 700));
+    plain.add(a.sprite("Sprite_panel",
+                       uikit::dialogPanel(a, "qzadscpi/panel_exit.png", "QUIT?", 600, 460, ui::kRed), 360,
+                       640));
+    plain.add(a.sprite(
+        "Sprite_text",
+        uikit::caption(a, "qzadscpi/text_exit.png", "LEAVE THE GAME?", 4, ui::kInk, ui::kPaper), 360, 700));
     plain.add(uikit::buttonFromSpec(a, {"Button_0", "STAY", 240, 100, ui::kGreen, 230, 540, 4}));
     plain.add(uikit::buttonFromSpec(a, {"Button_1", "QUIT", 240, 100, ui::kRed, 490, 540, 4}));
     d.root.add(plain);
@@ -401,7 +423,8 @@ void promoFull(Assets& a) {
     a.image(icon, ic);
     SceneNode items = scrollView("ScrollView_items", 60, 150, 600, 150, 720, 150, "horizontal");
     for (int i = 1; i <= 5; ++i) {
-        SceneNode b = a.button("Button_" + std::to_string(i), frame, uikit::pressedOf(frame), 75 + 142 * (i - 1), 75);
+        SceneNode b =
+            a.button("Button_" + std::to_string(i), frame, uikit::pressedOf(frame), 75 + 142 * (i - 1), 75);
         b.add(a.sprite("Sprite_icon", icon, 62, 62));
         items.add(b);
     }

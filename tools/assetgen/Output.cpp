@@ -37,7 +37,8 @@ void Output::writeBytes(const std::string& rel, const void* data, size_t len) {
     std::string path = root_ + "/" + rel;
     size_t slash = path.rfind('/');
     if (!makeDirs(path.substr(0, slash))) {
-        std::fprintf(stderr, "assetgen: cannot create the folder for %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "assetgen: cannot create the folder for %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         ++errors_;
         return;
     }
@@ -102,13 +103,13 @@ void Output::writeWav(const std::string& rel, const std::vector<int16_t>& sample
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     putLE(out, 36 + dataLen, 4);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLE(out, 16, 4);            // fmt chunk size
-    putLE(out, 1, 2);             // PCM
-    putLE(out, 1, 2);             // mono
+    putLE(out, 16, 4);  // fmt chunk size
+    putLE(out, 1, 2);   // PCM
+    putLE(out, 1, 2);   // mono
     putLE(out, uint32_t(rate), 4);
     putLE(out, uint32_t(rate) * 2, 4);  // byte rate
-    putLE(out, 2, 2);             // block align
-    putLE(out, 16, 2);            // bits per sample
+    putLE(out, 2, 2);                   // block align
+    putLE(out, 16, 2);                  // bits per sample
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     putLE(out, dataLen, 4);
     for (int16_t s : samples) putLE(out, uint16_t(s), 2);

@@ -2,6 +2,7 @@
 // the few colours the UI is painted in.
 #pragma once
 #include <string>
+
 #include "tools/assetgen/Canvas.h"
 
 namespace assetgen {

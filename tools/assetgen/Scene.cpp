@@ -26,7 +26,9 @@ std::string num(double v) {
 
 std::string pair(double a, double b) { return "[" + num(a) + ", " + num(b) + "]"; }
 std::string rgb(Rgba c) { return "[" + num(c.r) + ", " + num(c.g) + ", " + num(c.b) + "]"; }
-std::string rgba(Rgba c) { return "[" + num(c.r) + ", " + num(c.g) + ", " + num(c.b) + ", " + num(c.a) + "]"; }
+std::string rgba(Rgba c) {
+    return "[" + num(c.r) + ", " + num(c.g) + ", " + num(c.b) + ", " + num(c.a) + "]";
+}
 
 }  // namespace json
 
@@ -34,13 +36,20 @@ namespace {
 
 const char* propName(Prop p) {
     switch (p) {
-        case Prop::X: return "x";
-        case Prop::Y: return "y";
-        case Prop::SCALE_X: return "scaleX";
-        case Prop::SCALE_Y: return "scaleY";
-        case Prop::ROTATION: return "rotation";
-        case Prop::OPACITY: return "opacity";
-        case Prop::VISIBLE: return "visible";
+        case Prop::X:
+            return "x";
+        case Prop::Y:
+            return "y";
+        case Prop::SCALE_X:
+            return "scaleX";
+        case Prop::SCALE_Y:
+            return "scaleY";
+        case Prop::ROTATION:
+            return "rotation";
+        case Prop::OPACITY:
+            return "opacity";
+        case Prop::VISIBLE:
+            return "visible";
     }
     return "x";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+
 #include "tools/assetgen/Canvas.h"
 
 namespace assetgen {

@@ -32,7 +32,7 @@ public:
             float f = f0 + (f1 - f0) * u;
             phase += f / kRate;
             float p = float(phase - std::floor(phase));
-            float v = w == Wave::SINE ? std::sin(2 * kPi * p)
+            float v = w == Wave::SINE       ? std::sin(2 * kPi * p)
                       : w == Wave::TRIANGLE ? 4 * std::fabs(p - 0.5f) - 1
                                             : (p < 0.5f ? 0.6f : -0.6f);
             float env = std::min(1.f, t / attack) * std::exp(-decay * u) * std::min(1.f, (dur - t) / 0.004f);
@@ -84,39 +84,105 @@ struct Effect {
 
 const std::vector<Effect>& effects() {
     static const std::vector<Effect> list = {
-        {"sound/click.mp3", [] { Synth s(0.05f); s.tone(0, 0.045f, 1300, 900, Wave::SQUARE, 0.35f, 0.001f, 8); return s; }},
-        {"sound/hover.ogg", [] { Synth s(0.08f); s.tone(0, 0.07f, 880, 880, Wave::SINE, 0.4f); return s; }},
-        {"sound/hitcoll2.ogg", [] { Synth s(0.12f); s.noise(0, 0.08f, 0.5f); s.tone(0, 0.12f, 220, 80, Wave::SINE, 0.5f); return s; }},
-        {"sound/pop_star.mp3", [] { Synth s(0.14f); s.tone(0, 0.13f, 900, 300, Wave::SINE, 0.5f, 0.002f, 4); return s; }},
-        {"sound/hwin.ogg", [] { return arpeggio({C5, E5, G5, C6}, 0.09f, Wave::TRIANGLE); }},
-        {"sound/ready.mp3", [] { Synth s(0.35f); s.tone(0, 0.1f, 660, 660, Wave::SINE, 0.45f); s.tone(0.18f, 0.15f, 880, 880, Wave::SINE, 0.45f); return s; }},
-        {"sound/score.ogg", [] { Synth s(0.14f); s.tone(0, 0.13f, 600, 1200, Wave::TRIANGLE, 0.4f, 0.003f, 3); return s; }},
-        {"sound/exp5/combo11.ogg", [] { return arpeggio({C5, E5, G5, C6, E6}, 0.06f, Wave::TRIANGLE); }},
-        {"sound/exp5/combo6.ogg", [] { return arpeggio({D5, G5, B5}, 0.07f, Wave::TRIANGLE); }},
-        {"sound/exp5/combo1.ogg", [] { return arpeggio({E5, A5}, 0.08f, Wave::SINE); }},
-        {"sound/exp5/combo.ogg", [] { return arpeggio({C5, G5}, 0.08f, Wave::SINE); }},
-        {"sound/achieveOneAch.mp3", [] { return arpeggio({G4, C5, E5, G5, C6}, 0.09f, Wave::TRIANGLE); }},
-        {"soundapp/wait_hint.mp3", [] {
+        {"sound/click.mp3",
+         [] {
+             Synth s(0.05f);
+             s.tone(0, 0.045f, 1300, 900, Wave::SQUARE, 0.35f, 0.001f, 8);
+             return s;
+         }},
+        {"sound/hover.ogg",
+         [] {
+             Synth s(0.08f);
+             s.tone(0, 0.07f, 880, 880, Wave::SINE, 0.4f);
+             return s;
+         }},
+        {"sound/hitcoll2.ogg",
+         [] {
+             Synth s(0.12f);
+             s.noise(0, 0.08f, 0.5f);
+             s.tone(0, 0.12f, 220, 80, Wave::SINE, 0.5f);
+             return s;
+         }},
+        {"sound/pop_star.mp3",
+         [] {
+             Synth s(0.14f);
+             s.tone(0, 0.13f, 900, 300, Wave::SINE, 0.5f, 0.002f, 4);
+             return s;
+         }},
+        {"sound/hwin.ogg",
+         [] {
+             return arpeggio({C5, E5, G5, C6}, 0.09f, Wave::TRIANGLE);
+         }},
+        {"sound/ready.mp3",
+         [] {
+             Synth s(0.35f);
+             s.tone(0, 0.1f, 660, 660, Wave::SINE, 0.45f);
+             s.tone(0.18f, 0.15f, 880, 880, Wave::SINE, 0.45f);
+             return s;
+         }},
+        {"sound/score.ogg",
+         [] {
+             Synth s(0.14f);
+             s.tone(0, 0.13f, 600, 1200, Wave::TRIANGLE, 0.4f, 0.003f, 3);
+             return s;
+         }},
+        {"sound/exp5/combo11.ogg",
+         [] {
+             return arpeggio({C5, E5, G5, C6, E6}, 0.06f, Wave::TRIANGLE);
+         }},
+        {"sound/exp5/combo6.ogg",
+         [] {
+             return arpeggio({D5, G5, B5}, 0.07f, Wave::TRIANGLE);
+         }},
+        {"sound/exp5/combo1.ogg",
+         [] {
+             return arpeggio({E5, A5}, 0.08f, Wave::SINE);
+         }},
+        {"sound/exp5/combo.ogg",
+         [] {
+             return arpeggio({C5, G5}, 0.08f, Wave::SINE);
+         }},
+        {"sound/achieveOneAch.mp3",
+         [] {
+             return arpeggio({G4, C5, E5, G5, C6}, 0.09f, Wave::TRIANGLE);
+         }},
+        {"soundapp/wait_hint.mp3",
+         [] {
              Synth s(0.5f);
              s.tone(0, 0.45f, note(E6), note(E6), Wave::SINE, 0.3f, 0.005f, 5);
              s.tone(0.12f, 0.35f, note(B5), note(B5), Wave::SINE, 0.25f, 0.005f, 5);
              return s;
          }},
-        {"soundapp/gettask.ogg", [] {
+        {"soundapp/gettask.ogg",
+         [] {
              Synth s(0.3f);
              s.tone(0, 0.07f, note(B5), note(B5), Wave::SQUARE, 0.25f, 0.002f, 2);
              s.tone(0.07f, 0.22f, note(E6), note(E6), Wave::SQUARE, 0.25f, 0.002f, 5);
              return s;
          }},
-        {"soundapp/bt_tools_0.ogg", [] { Synth s(0.28f); s.tone(0, 0.26f, 300, 1200, Wave::TRIANGLE, 0.45f, 0.01f, 2); return s; }},
-        {"soundapp/bt_tools_1.ogg", [] { Synth s(0.24f); s.noise(0, 0.06f, 0.6f); s.tone(0, 0.22f, 130, 50, Wave::SINE, 0.8f, 0.002f, 5); return s; }},
-        {"soundapp/bt_tools_2.mp3", [] {
+        {"soundapp/bt_tools_0.ogg",
+         [] {
+             Synth s(0.28f);
+             s.tone(0, 0.26f, 300, 1200, Wave::TRIANGLE, 0.45f, 0.01f, 2);
+             return s;
+         }},
+        {"soundapp/bt_tools_1.ogg",
+         [] {
+             Synth s(0.24f);
+             s.noise(0, 0.06f, 0.6f);
+             s.tone(0, 0.22f, 130, 50, Wave::SINE, 0.8f, 0.002f, 5);
+             return s;
+         }},
+        {"soundapp/bt_tools_2.mp3",
+         [] {
              Synth s(0.36f);
-             for (int i = 0; i < 4; ++i) s.tone(0.07f * i, 0.08f, 1200 - 180 * i, 900 - 180 * i, Wave::TRIANGLE, 0.35f);
+             for (int i = 0; i < 4; ++i)
+                 s.tone(0.07f * i, 0.08f, 1200 - 180 * i, 900 - 180 * i, Wave::TRIANGLE, 0.35f);
              s.noise(0, 0.3f, 0.15f, 3);
              return s;
          }},
-        {"soundapp/tool_create.mp3", [] {
+        {"soundapp/tool_create.mp3",
+         [] {
              Synth s(0.25f);
              s.tone(0, 0.22f, note(C5), note(C5), Wave::TRIANGLE, 0.3f, 0.003f, 5);
              s.tone(0, 0.22f, note(G5), note(G5), Wave::TRIANGLE, 0.25f, 0.003f, 5);
@@ -143,12 +209,12 @@ Synth music() {
     const float beat = 0.5f, length = 16 * beat;
     Synth s(length);
     const int roots[4] = {C5 - 24, A5 - 36, C5 - 31, G4 - 12};  // C3, A2, F2, G3
-    const int melody[32] = {E5, G5, A5, G5, E5, D5, C5, D5,  C5, E5, A5, G5, E5, C5, D5, E5,
+    const int melody[32] = {E5, G5, A5, G5,      E5, D5, C5, D5, C5, E5, A5, G5, E5, C5, D5, E5,
                             C5, D5, C5, A5 - 12, C5, D5, E5, G5, D5, E5, G5, A5, G5, E5, D5, C5};
     for (int bar = 0; bar < 4; ++bar)
         for (int b = 0; b < 4; ++b)
-            s.tone((bar * 4 + b) * beat, beat * 0.95f, note(roots[bar]), note(roots[bar]), Wave::TRIANGLE, 0.16f,
-                   0.01f, 3);
+            s.tone((bar * 4 + b) * beat, beat * 0.95f, note(roots[bar]), note(roots[bar]), Wave::TRIANGLE,
+                   0.16f, 0.01f, 3);
     for (int i = 0; i < 32; ++i)
         s.tone(i * beat / 2, beat * 0.9f, note(melody[i]), note(melody[i]), Wave::SINE, 0.18f, 0.01f, 4);
     const float chirps[] = {1.25f, 1.4f, 4.6f, 4.72f, 6.3f};

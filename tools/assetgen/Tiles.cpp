@@ -12,7 +12,7 @@
 namespace assetgen {
 namespace {
 
-constexpr int kTile = 132;       // art size of a tile; cells are 144 apart
+constexpr int kTile = 132;        // art size of a tile; cells are 144 apart
 constexpr int kLineLength = 144;  // one cell at scale 1
 constexpr int kLineThickness = 24;
 
@@ -75,7 +75,8 @@ void lineScene(Assets& a, int t, int v) {
 
 void flashScene(Assets& a, int t, int v) {
     SceneDoc d;
-    d.root.add(a.sprite("Sprite_flash", themeDir(t) + "tile_" + std::to_string(v) + ".png", 0, 0).opacity(200));
+    d.root.add(
+        a.sprite("Sprite_flash", themeDir(t) + "tile_" + std::to_string(v) + ".png", 0, 0).opacity(200));
     d.timeline.duration = 24;
     d.timeline.scaleTrack("Sprite_flash", {{0, 1.0}, {24, 1.4}});
     d.timeline.track("Sprite_flash", Prop::OPACITY, {{0, 200}, {24, 0}});

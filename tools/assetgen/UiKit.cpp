@@ -62,13 +62,14 @@ std::string textButton(Assets& a, const std::string& path, const std::string& te
     if (a.hasImage(path)) return path;
     Canvas c(w, h);
     float r = std::min(h, w) / 3.5f;
-    c.roundRect(0, 6, w, h - 6, r, color.shade(0.62f));                                // bevel
+    c.roundRect(0, 6, w, h - 6, r, color.shade(0.62f));                              // bevel
     c.roundRectGradient(0, 0, w, h - 8, r, color.shade(1.18f), color.shade(0.92f));  // face
-    c.roundRect(10, 5, w - 20, (h - 8) * 0.32f, r * 0.7f, Rgba(255, 255, 255, 46));   // gloss
+    c.roundRect(10, 5, w - 20, (h - 8) * 0.32f, r * 0.7f, Rgba(255, 255, 255, 46));  // gloss
     TextStyle st;
     st.outline = 3;
     st.outlineColor = color.shade(0.45f);
-    st.scale = textScale > 0 ? textScale : font::fitScale(text, w - 28, std::clamp((h - 30) / 7, 2, 7), st.outline);
+    st.scale =
+        textScale > 0 ? textScale : font::fitScale(text, w - 28, std::clamp((h - 30) / 7, 2, 7), st.outline);
     font::drawCentered(c, text, w / 2.f, (h - 8) / 2.f, st);
     a.image(path, c);
     a.image(pressedOf(path), c.shaded(0.78f));
@@ -92,9 +93,9 @@ std::string dialogPanel(Assets& a, const std::string& path, const std::string& t
                         Rgba accent) {
     if (a.hasImage(path)) return path;
     Canvas c(w, h);
-    c.roundRect(0, 8, w, h - 8, 34, Rgba(40, 20, 30, 90));                  // shadow
-    c.roundRect(0, 0, w, h - 8, 34, accent.shade(0.8f));                    // rim
-    c.roundRect(8, 8, w - 16, h - 24, 28, ui::kPaper);                      // body
+    c.roundRect(0, 8, w, h - 8, 34, Rgba(40, 20, 30, 90));                                // shadow
+    c.roundRect(0, 0, w, h - 8, 34, accent.shade(0.8f));                                  // rim
+    c.roundRect(8, 8, w - 16, h - 24, 28, ui::kPaper);                                    // body
     c.roundRectGradient(40, 22, w - 80, 84, 26, accent.shade(1.1f), accent.shade(0.9f));  // ribbon
     TextStyle st;
     st.outline = 3;
@@ -157,7 +158,6 @@ std::string videoIcon(Assets& a) {
 
 SceneNode dimPanelBg(int opacity) { return panel("Panel_bg", 0, 0, 720, 1600, Rgba(0, 0, 0), opacity); }
 
-
 SceneNode textButtonNode(Assets& a, const std::string& name, const std::string& path, const std::string& text,
                          int w, int h, Rgba color, double x, double y, int textScale) {
     std::string img = textButton(a, path, text, w, h, color, textScale);
@@ -179,21 +179,24 @@ SceneDoc dialogScene(Assets& a, const std::string& panelImage, double panelY) {
 }  // namespace uikit
 }  // namespace assetgen
 
-
 namespace assetgen {
 namespace uikit {
 
 SceneNode buttonFromSpec(Assets& a, const ButtonSpec& b) {
     std::string slug;
     for (char ch : b.text) {
-        if (std::isalnum(static_cast<unsigned char>(ch))) slug += char(std::tolower(ch));
-        else if (ch == '+') slug += "plus";
-        else if (!slug.empty() && slug.back() != '_') slug += '_';
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            slug += char(std::tolower(ch));
+        else if (ch == '+')
+            slug += "plus";
+        else if (!slug.empty() && slug.back() != '_')
+            slug += '_';
     }
     while (!slug.empty() && slug.back() == '_') slug.pop_back();
     char tail[48];
     std::snprintf(tail, sizeof tail, "_%dx%d_%02x%02x%02x.png", b.w, b.h, b.color.r, b.color.g, b.color.b);
-    return textButtonNode(a, b.name, "ui/bt_" + slug + tail, b.text, b.w, b.h, b.color, b.x, b.y, b.textScale);
+    return textButtonNode(a, b.name, "ui/bt_" + slug + tail, b.text, b.w, b.h, b.color, b.x, b.y,
+                          b.textScale);
 }
 
 }  // namespace uikit

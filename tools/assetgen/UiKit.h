@@ -3,6 +3,7 @@
 // the path, so scene builders can call them freely.
 #pragma once
 #include <string>
+
 #include "tools/assetgen/Assets.h"
 #include "tools/assetgen/Font.h"
 
@@ -34,14 +35,12 @@ std::string videoIcon(Assets& a);
 // The full-screen dim behind dialogs, moved onto the dialog layer by the game.
 SceneNode dimPanelBg(int opacity = 150);
 
-
 // A Button node showing a text button (image made on first use).
 SceneNode textButtonNode(Assets& a, const std::string& name, const std::string& path, const std::string& text,
                          int w, int h, Rgba color, double x, double y, int textScale = 0);
 SceneNode closeButtonNode(Assets& a, const std::string& name, double x, double y);
 // A dialog scene: 720 x 1280 root, the dim "Panel_bg", and the panel picture centred at (360, panelY).
 SceneDoc dialogScene(Assets& a, const std::string& panelImage, double panelY = 640);
-
 
 // A text button as a row of a table; its image path is derived from text, size and colour.
 struct ButtonSpec {

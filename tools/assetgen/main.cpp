@@ -1,5 +1,6 @@
 // assetgen OUTDIR: writes every asset the game loads under OUTDIR (the build's
-// "res" folder). Deterministic: the same bytes on every run.
+// "res" folder). Deterministic: the same bytes on every run. ASSETGEN_TIMES=1
+// prints the time each family takes.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,9 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         f(assets);
         if (std::getenv("ASSETGEN_TIMES"))
-            std::fprintf(stderr, "  %.0f ms\n",
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::fprintf(
+                stderr, "  %.0f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %d files, %.1f MB in %.0f ms\n", out.fileCount(), out.byteCount() / 1e6, ms);
