@@ -15,7 +15,8 @@ bool ObjEffectExp::init(int effectId, bool loop, bool removeAtEnd) {
     if (!eng::Node::init()) return false;
     this->effectId = effectId;
     this->removeAtEnd = removeAtEnd;
-    if (effectId != 0) eng::log("ObjEffectExp: no art for effect id %d; showing the no-video notice", effectId);
+    if (effectId != 0)
+        eng::log("ObjEffectExp: no art for effect id %d; showing the no-video notice", effectId);
     eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(kAdsLoadFailFile);
     addChild(art);
     artNode = art;
@@ -32,7 +33,8 @@ void ObjEffectExp::EndOfDisAni() {
 
 ObjEffectExp* ObjEffectExp::addShowAdsLoadFail(eng::Node* button) {
     if (!button || !button->getParent()) {
-        eng::log("ObjEffectExp: no-video notice for a button %s; not shown", button ? "without a parent" : "that is missing");
+        eng::log("ObjEffectExp: no-video notice for a button %s; not shown",
+                 button ? "without a parent" : "that is missing");
         return nullptr;
     }
     eng::RefPtr<ObjEffectExp> fx = create(0);

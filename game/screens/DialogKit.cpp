@@ -16,9 +16,9 @@ ButtonList bindButtons(LayerBase* screen, eng::Node* root, int count) {
     ButtonList list;
     for (int n = 0; n < count; ++n) {
         std::string name = "Button_" + std::to_string(n);
-        eng::ui::Button* b = bindButton(screen, root, name.c_str(), [screen](eng::Ref* s, LayerBase::TouchEventType t) {
-            screen->menuItemsCallback(s, t);
-        });
+        eng::ui::Button* b = bindButton(
+            screen, root, name.c_str(),
+            [screen](eng::Ref* s, LayerBase::TouchEventType t) { screen->menuItemsCallback(s, t); });
         list.emplace_back(b);
     }
     return list;

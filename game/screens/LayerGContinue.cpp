@@ -23,7 +23,9 @@ void LayerGContinue::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: goToMainUI(); break;
+        case 0:
+            goToMainUI();
+            break;
         case 1:
             JniMethods::trackEvent("GaneContinue");
             closeDialog();
@@ -32,7 +34,8 @@ void LayerGContinue::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             JniMethods::trackEvent("GaneNew");
             goToNewGame();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -47,11 +47,18 @@ void LayerGFail::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 1: showLayerGThemeShop(); break;
+        case 1:
+            showLayerGThemeShop();
+            break;
         case 2:
-        case 4: goToMainUI(); break;
-        case 3: goToRestartNewGame(); break;
-        default: break;  // 0 is the score plate: it only clicks
+        case 4:
+            goToMainUI();
+            break;
+        case 3:
+            goToRestartNewGame();
+            break;
+        default:
+            break;  // 0 is the score plate: it only clicks
     }
 }
 

@@ -26,11 +26,20 @@ void LayerGPause::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: closeDialog(); break;
-        case 1: goToMainUI(); break;
-        case 2: showLayerSeting(); break;
-        case 3: showLayerThemeShop(); break;
-        default: break;
+        case 0:
+            closeDialog();
+            break;
+        case 1:
+            goToMainUI();
+            break;
+        case 2:
+            showLayerSeting();
+            break;
+        case 3:
+            showLayerThemeShop();
+            break;
+        default:
+            break;
     }
 }
 

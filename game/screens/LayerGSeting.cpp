@@ -33,24 +33,44 @@ bool LayerGSeting::init() {
 
 void LayerGSeting::showSwitch(eng::ui::Button* b, bool sound, bool on) {
     if (!b) return;
-    const char* file = sound ? (on ? "res/engine_pause/bt_sound_on.png" : "res/engine_pause/bt_sound_off.png")
-                             : (on ? "res/engine_pause/bt_music_on.png" : "res/engine_pause/bt_music_off.png");
+    const char* file = sound
+                           ? (on ? "res/engine_pause/bt_sound_on.png" : "res/engine_pause/bt_sound_off.png")
+                           : (on ? "res/engine_pause/bt_music_on.png" : "res/engine_pause/bt_music_off.png");
     b->loadTextures(file, file, file);
 }
 
 void LayerGSeting::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: closeDialog(); break;
-        case 1: menuSoundCallback(sender, type); break;
-        case 2: menuMusicCallback(sender, type); break;
-        case 3: openPage(privacyUrl(), "privacy policy"); break;
-        case 4: ShowLayerGTop(); break;
-        case 5: openPage(termsUrl(), "terms of use"); break;
-        case 6: LayerAdLoading::ShowAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr); break;
-        case 7: ShowLayerRate(); break;
-        case 8: ShowLayerTeach(); break;
-        default: break;
+        case 0:
+            closeDialog();
+            break;
+        case 1:
+            menuSoundCallback(sender, type);
+            break;
+        case 2:
+            menuMusicCallback(sender, type);
+            break;
+        case 3:
+            openPage(privacyUrl(), "privacy policy");
+            break;
+        case 4:
+            ShowLayerGTop();
+            break;
+        case 5:
+            openPage(termsUrl(), "terms of use");
+            break;
+        case 6:
+            LayerAdLoading::ShowAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
+            break;
+        case 7:
+            ShowLayerRate();
+            break;
+        case 8:
+            ShowLayerTeach();
+            break;
+        default:
+            break;
     }
 }
 

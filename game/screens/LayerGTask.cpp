@@ -59,7 +59,9 @@ void LayerGTask::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: closeDialog(); break;
+        case 0:
+            closeDialog();
+            break;
         case 1:
             if (JniMethods::hasRewardAd()) {
                 uiData::setTimeVideoDelayS(5);
@@ -68,8 +70,11 @@ void LayerGTask::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
                 ObjEffectExp::addShowAdsLoadFail(dialogkit::at(buttons, 1));
             }
             break;
-        case 2: btGetCoin(); break;
-        default: break;
+        case 2:
+            btGetCoin();
+            break;
+        default:
+            break;
     }
 }
 

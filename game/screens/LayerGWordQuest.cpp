@@ -42,9 +42,14 @@ void LayerGWordQuest::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: closeDialog(); break;
-        case 1: btGetCoin(); break;
-        default: break;
+        case 0:
+            closeDialog();
+            break;
+        case 1:
+            btGetCoin();
+            break;
+        default:
+            break;
     }
 }
 

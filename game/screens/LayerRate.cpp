@@ -24,8 +24,13 @@ void LayerRate::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: closeDialog(); break;
-        case 1: JniMethods::rateUs(); break;  // the prompt stays open
-        default: break;
+        case 0:
+            closeDialog();
+            break;
+        case 1:
+            JniMethods::rateUs();
+            break;  // the prompt stays open
+        default:
+            break;
     }
 }

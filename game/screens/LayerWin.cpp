@@ -20,9 +20,14 @@ bool LayerWin::init() {
 void LayerWin::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     switch (dialogkit::indexOf(buttons, sender)) {
-        case 0: showHomeScene(); break;
-        case 1: restarGameScene(); break;
-        default: break;
+        case 0:
+            showHomeScene();
+            break;
+        case 1:
+            restarGameScene();
+            break;
+        default:
+            break;
     }
 }
 

@@ -149,7 +149,8 @@ TEST_F(DialogsTest, ContinueDialogContinuesStartsANewGameOrGoesHome) {
     struct {
         const char* button;
         bool closed, saveKept, home;
-    } cases[] = {{"Button_1", true, true, false}, {"Button_2", true, false, false}, {"Button_0", false, true, true}};
+    } cases[] = {
+        {"Button_1", true, true, false}, {"Button_2", true, false, false}, {"Button_0", false, true, true}};
     for (const auto& c : cases) {
         LayerPairlink* board = runBoard(2);
         uiData::IsSaveMapInfo[2] = true;
@@ -160,7 +161,8 @@ TEST_F(DialogsTest, ContinueDialogContinuesStartsANewGameOrGoesHome) {
         frames(1);
         EXPECT_EQ(dlg->getParent() == nullptr, c.closed || c.home) << c.button;
         EXPECT_EQ(uiData::IsSaveMapInfo[2], c.saveKept) << c.button;
-        EXPECT_EQ(std::string(runningLayer()->className()), c.home ? "LayerMainUI" : "LayerPairlink") << c.button;
+        EXPECT_EQ(std::string(runningLayer()->className()), c.home ? "LayerMainUI" : "LayerPairlink")
+            << c.button;
         EXPECT_EQ(host->calls["trackEvent"] - events, c.home ? 0 : 1) << c.button;
         EXPECT_FALSE(exists(savePath()));
     }
@@ -339,7 +341,8 @@ TEST_F(DialogsTest, AdLoadingAlwaysRunsTheNextStep) {
 
     // The counted gate advances on every call and shows nothing without a promotion.
     int before = LayerAdLoading::checkShowCpiFullAdCount;
-    EXPECT_FALSE(LayerAdLoading::CheckShowCpiFullAdLoading(scene, [&] { ++ran; }, 7));
+    EXPECT_FALSE(LayerAdLoading::CheckShowCpiFullAdLoading(
+        scene, [&] { ++ran; }, 7));
     EXPECT_EQ(LayerAdLoading::checkShowCpiFullAdCount, before + 1);
     EXPECT_EQ(ran, 3);
 }
@@ -365,7 +368,8 @@ TEST_F(DialogsTest, EveryDialogSwallowsTouchesOutsideItsPanel) {
         eng::RefPtr<LayerBase> dialog = make();
         ASSERT_TRUE(dialog);
         ASSERT_NE(dialog->getSceneRoot(), nullptr) << dialog->className();
-        EXPECT_GT(dialog->getSceneRoot()->getChildrenCount(), 0u) << dialog->className() << ": scene file missing";
+        EXPECT_GT(dialog->getSceneRoot()->getChildrenCount(), 0u)
+            << dialog->className() << ": scene file missing";
         open(below.get(), dialog, 1);  // the ad overlay goes by itself soon
         touch(eng::Vec2(5, 5));
         touch(eng::Vec2(715, 1275));
