@@ -83,7 +83,7 @@ void toolOverlays(Assets& a) {
             uikit::caption(a, "skill_teach/tip_" + std::to_string(tool) + ".png", tips[tool], 4, ui::kWhite);
         SceneDoc d;
         d.root.size(720, 1280);
-        d.root.add(rect("Rect_banner", 0, 975, 720, 150, Rgba(0, 0, 0, 150)));
+        d.root.add(rect("Rect_banner", 0, 975, 720, 150, Rgba(0, 0, 0, 200)));
         d.root.add(a.sprite("Sprite_tip", tip, 360, 1050));
         d.timeline.duration = 60;
         d.timeline.scaleTrack("Sprite_tip", {{0, 1.0}, {30, 1.06}, {60, 1.0}});
