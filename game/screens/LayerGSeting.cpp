@@ -8,6 +8,7 @@
 #include "game/audio/MusicHelper.h"
 #include "game/board/LayerGTeach.h"
 #include "game/screens/LayerRate.h"
+#include "game/screens/LayerTop.h"
 
 eng::RefPtr<LayerGSeting> LayerGSeting::create() {
     eng::RefPtr<LayerGSeting> layer(new LayerGSeting());
@@ -96,14 +97,15 @@ void LayerGSeting::menuMusicCallback(eng::Ref* sender, TouchEventType type) {
         mh->pauseMusic();
 }
 
-void LayerGSeting::ShowLayerGTop() { eng::log("LayerGSeting: the leaderboard is not available yet"); }
+void LayerGSeting::ShowLayerGTop() { replaceBy(LayerTop::create()); }
 
-void LayerGSeting::ShowLayerTeach() {
+void LayerGSeting::ShowLayerTeach() { replaceBy(LayerGTeach::create()); }
+
+void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
     eng::Node* parent = getParent();
-    eng::RefPtr<LayerGTeach> teach = LayerGTeach::create();
-    if (!parent || !teach) return;
+    if (!parent || !next) return;
     eng::RefPtr<LayerGSeting> self(this);
-    showDialog(parent, teach);
+    showDialog(parent, next);
     closeDialog();
 }
 

@@ -24,6 +24,7 @@
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/LayerRate.h"
 #include "game/screens/LayerSms.h"
+#include "game/screens/LayerTop.h"
 #include "game/screens/LayerWin.h"
 #include "tests/game/app/GameFixture.h"
 
@@ -399,6 +400,29 @@ TEST_F(DialogsTest, RateWinAndTutorialButtons) {
     tap(win, "Button_0");
     frames(1);
     EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
+}
+
+TEST_F(DialogsTest, SettingsOnPauseGiveWayToTheLeaderboardWhichATapAnywhereCloses) {
+    LayerPairlink* board = runBoard(1);
+    LayerGPause* pause = open(board, LayerGPause::create());
+    for (int i = 0; i < 6; ++i) uiData::scoreTop[i] = 60 - 10 * i;
+    LayerGSeting* seting = open(pause, LayerGSeting::create());
+    eng::RefPtr<LayerGSeting> keep(seting);
+    tap(seting, "Button_4");
+    EXPECT_EQ(seting->getParent(), nullptr);
+    LayerTop* top = nullptr;
+    for (const auto& c : pause->getChildren())
+        if (auto* t = dynamic_cast<LayerTop*>(c.get())) top = t;
+    ASSERT_NE(top, nullptr);
+    for (int i = 1; i <= 6; ++i) {
+        auto* label = dynamic_cast<eng::ui::TextAtlas*>(top->findByName("AtlasLabel_" + std::to_string(i)));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), std::to_string(70 - 10 * i));
+    }
+    eng::RefPtr<LayerTop> keepTop(top);
+    touch(eng::Vec2(5, 5));
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(pause->getParent(), board);
 }
 
 TEST_F(DialogsTest, PlayButtonAndStartModeOpenTheBoard) {
