@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
@@ -52,6 +53,8 @@ protected:
                        {"node":"","prop":"opacity","keys":[[0,255],[12,0]]}]}})";
         }
         eng::FileUtils::getInstance().addSearchPath(dir, true);
+        // Files parsed by earlier tests would hide these fixtures.
+        eng::SceneFile::clearCache();
     }
 
     int effectsPlayed(const std::string& suffix) const {
