@@ -94,13 +94,13 @@ TEST_F(SdlRendererTest, TintedTranslucentSpriteBlendsOverBackground) {
     scene->addChild(s.get());
     // Pixels with their own alpha blend at full opacity too.
     auto glass = eng::Sprite::createWithTexture(solid(4, 4, Color4B(0, 255, 0, 128)).get());
-    glass->setPosition(360, 1000);
+    glass->setPosition(360, 1100);
     glass->setScale(50);
     scene->addChild(glass.get());
     sdltest::Frame f = frame();
     // 1/4 red over blue.
     EXPECT_TRUE(near(at(f, 360, 640), Color4B(64, 0, 191, 255), 2));
-    EXPECT_TRUE(near(at(f, 360, 1000), Color4B(0, 128, 127, 255), 2));
+    EXPECT_TRUE(near(at(f, 360, 1100), Color4B(0, 128, 127, 255), 2));
     EXPECT_TRUE(near(at(f, 360, 900), kBlue));
 }
 
