@@ -69,10 +69,12 @@ public:
         return true;
     }
     bool integer(const Value& v, const std::string& where, int lo, int hi, int* out) {
-        if (!v.IsInt()) return fail(where, "expected an integer");
-        int i = v.GetInt();
-        if (i < lo || i > hi) return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
-        *out = i;
+        // 30 and 30.0 are the same frame; 30.5 is not an integer.
+        if (!v.IsNumber()) return fail(where, "expected an integer");
+        double d = v.GetDouble();
+        if (d != std::floor(d)) return fail(where, "expected an integer");
+        if (d < lo || d > hi) return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
+        *out = static_cast<int>(d);
         return true;
     }
     bool byte(const Value& v, const std::string& where, uint8_t* out) {

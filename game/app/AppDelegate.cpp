@@ -56,7 +56,8 @@ void AppDelegate::readScreenSize() {
     // Before any design resolution the visible size is the screen in pixels; on a
     // second launch in one process the frame size is that same measure.
     Director* director = Director::getInstance();
-    eng::Size visible = director->hasDesignResolution() ? director->getFrameSize() : director->getVisibleSize();
+    eng::Size visible =
+        director->hasDesignResolution() ? director->getFrameSize() : director->getVisibleSize();
     uiData::mobile_Screen_Width = truncatedPixels(visible.width, "width");
     uiData::mobile_Screen_Height = truncatedPixels(visible.height, "height");
     uiData::mobile_NeedUpUI = false;

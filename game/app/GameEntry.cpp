@@ -7,6 +7,7 @@
 #include "engine/driver/Driver.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
+#include "game/board/BoardDriverCommands.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 
@@ -168,4 +169,5 @@ void registerGameDriverCommands(eng::Driver& driver) {
         }
         g_hostCommands(args, reply);
     });
+    registerBoardDriverCommands(driver);
 }

@@ -1,9 +1,12 @@
 #include "game/app/LayerLogo.h"
 
 #include "engine/assets/SceneFile.h"
+#include "engine/base/Log.h"
+#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
+#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/uiTools.h"
@@ -35,7 +38,20 @@ void LayerLogo::update(float) {
     // Later frames only count; the hand-over happens once.
     if (++m_frameCount != kSplashFrames) return;
     uiData::getInstance();
-    eng::Director::getInstance()->replaceScene(LayerMainUI::createScene());
+    eng::Director::getInstance()->replaceScene(startMode() >= 0 ? LayerPairlink::createScene()
+                                                                : LayerMainUI::createScene());
     MusicHelper::shared()->loadCOMMONEffect();
     MusicHelper::shared()->playMusic("sound/bgbird3.mp3", true);
+}
+
+int LayerLogo::startMode() {
+    const eng::Options& o = eng::launchOptions();
+    if (!o.hasMode) return -1;
+    if (o.mode < 0 || o.mode > kLastBoardMode) {
+        eng::log("LayerLogo: there is no board mode %d; opening the main menu", o.mode);
+        return -1;
+    }
+    // As if the mode had been chosen on the main menu.
+    uiData::curModeID = o.mode;
+    return o.mode;
 }

@@ -1,5 +1,6 @@
 // The splash screen: shows "Scene_Logo.csb" for 180 frames, then creates the
-// player data store, hands over to the main menu and starts the sound.
+// player data store, hands over to the main menu (or straight to the board
+// in the mode the launch asked for) and starts the sound.
 #pragma once
 #include "engine/scene/Node.h"
 #include "game/screens/LayerBase.h"
@@ -7,12 +8,15 @@
 class LayerLogo : public LayerBase {
 public:
     static constexpr int kSplashFrames = 180;
+    static constexpr int kLastBoardMode = 6;
 
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<LayerLogo> create();
     bool init() override;
     void update(float dt) override;
     int getFrameCount() const { return m_frameCount; }
+    // The board mode the launch asked for (--mode N), set as the current mode; -1 for the main menu.
+    static int startMode();
 
     const char* className() const override { return "LayerLogo"; }
 

@@ -15,9 +15,9 @@ MusicHelper* MusicHelper::shared() {
 
 MusicHelper::MusicHelper() {
     m_commonEffects = {
-        "sound/click.mp3",       "sound/hover.ogg",        "sound/hitcoll2.ogg",   "sound/pop_star.mp3",
-        "sound/hwin.ogg",        "sound/ready.mp3",        "sound/score.ogg",      "sound/exp5/combo11.ogg",
-        "sound/exp5/combo6.ogg", "sound/exp5/combo1.ogg",  "sound/exp5/combo.ogg", "sound/achieveOneAch.mp3",
+        "sound/click.mp3",       "sound/hover.ogg",       "sound/hitcoll2.ogg",   "sound/pop_star.mp3",
+        "sound/hwin.ogg",        "sound/ready.mp3",       "sound/score.ogg",      "sound/exp5/combo11.ogg",
+        "sound/exp5/combo6.ogg", "sound/exp5/combo1.ogg", "sound/exp5/combo.ogg", "sound/achieveOneAch.mp3",
     };
     for (int i = 1; i <= 15; ++i) {
         char name[64];
@@ -72,7 +72,8 @@ int MusicHelper::playEffect(const char* file, bool loop) {
         eng::log("MusicHelper: playEffect without a file name; nothing played");
         return -1;
     }
-    return static_cast<int>(eng::AudioEngine::getInstance()->playEffect(resolve(file), loop, 1.0f, 0.0f, 1.0f));
+    return static_cast<int>(
+        eng::AudioEngine::getInstance()->playEffect(resolve(file), loop, 1.0f, 0.0f, 1.0f));
 }
 
 void MusicHelper::pauseMusic() { eng::AudioEngine::getInstance()->setBackgroundMusicVolume(0.0f); }

@@ -1,10 +1,78 @@
+// The board screen's life: construction per mode, building the screen from its
+// scene file, the HUD and its buttons, dealing or restoring a board, new games,
+// saving the board, themes and the per-frame update.
 #include "game/board/LayerPairlink.h"
 
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/JniMethods.h"
+#include "game/audio/MusicHelper.h"
+#include "game/board/BoardRoutes.h"
+#include "game/board/LayerGSkillTouch.h"
+#include "game/board/ObjLine.h"
+#include "game/board/ObjNum.h"
+#include "game/data/uiData.h"
+#include "game/screens/Tools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 
-LayerPairlink::LayerPairlink() { s_runningBoard = this; }
+namespace {
+
+const char* const kSceneFile = "Scene_pairlink.csb";
+// Tiles drop in from this far above their cells when a board is dealt.
+constexpr float kDropInHeight = 300.0f;
+constexpr float kDropInTime = 0.3f;
+
+int modeSlot() {
+    int m = uiData::curModeID;
+    if (m >= 0 && m < uiData::MODE_SLOTS) return m;
+    eng::log("LayerPairlink: mode id %d out of range; the board uses mode 0's slots", m);
+    return 0;
+}
+
+bool isMoveMode(int mode) { return mode == 3 || mode == 4; }
+bool isTimeMode(int mode) { return mode == 5 || mode == 6; }
+
+void setLabel(eng::ui::TextAtlas* label, const char* fmt, int a, int b = 0) {
+    if (!label) return;
+    char text[32];
+    std::snprintf(text, sizeof text, fmt, a, b);
+    label->setString(text);
+}
+
+template <class T>
+T* findAs(eng::Node* root, const char* name) {
+    if (!root) return nullptr;
+    eng::Node* n = root->findByName(name);
+    T* t = dynamic_cast<T*>(n);
+    if (!t) eng::log("LayerPairlink: \"%s\" has no %s; that part of the HUD stays blank", kSceneFile, name);
+    return t;
+}
+
+}  // namespace
+
+LayerPairlink::LayerPairlink() {
+    s_runningBoard = this;
+    int mode = uiData::curModeID;
+    if (mode == 2) {
+        mapStartX = 144;
+        mapStartY = 808;
+    }
+    if (uiData::mobile_NeedUpUI) mapStartY += uiData::mobileOffY / 2;
+    if (mode == 3) leftMoves = 30;
+    if (mode == 4) leftMoves = 60;
+    if (mode == 5) leftTime = 120;
+    if (mode == 6) leftTime = 60;
+    gameBestNumId = 1;
+    shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
+    shownCoin = uiData::curCoin;
+    shownScore = uiData::curScore;
+    shownHighScore = uiData::highScore;
+}
 
 LayerPairlink::~LayerPairlink() {
     // A new board is made before the old scene is released: keep the newer one.
@@ -23,13 +91,384 @@ eng::RefPtr<eng::Scene> LayerPairlink::createScene() {
     return scene;
 }
 
-bool LayerPairlink::init() { return LayerBase::init(); }
-
-void LayerPairlink::collectCoinToTask(int kind, int addId, const eng::Vec2& start) {
-    eng::log("LayerPairlink: coin flight (kind %d, add-on %d) from (%.0f, %.0f) not built yet", kind, addId,
-             start.x, start.y);
+bool LayerPairlink::isWallCell(int mode, int row, int col) {
+    if (mode == 1) return row == 0 || row == 4 || col == 0 || col == 4;
+    if (mode == 2) return row == 4 || col == 4;
+    return false;
 }
 
-void LayerPairlink::ShowLayerWordQuestBtAction() { eng::log("LayerPairlink: word-quest button pulse not built yet"); }
+eng::Vec2 LayerPairlink::cellCenter(int row, int col) const {
+    return eng::Vec2(static_cast<float>(mapStartX + kCellPitch * col), static_cast<float>(mapStartY - kCellPitch * row));
+}
 
-void LayerPairlink::showLayerWordQuest() { eng::log("LayerPairlink: word-quest dialog not built yet"); }
+ObjNum* LayerPairlink::getCell(int row, int col) const {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return nullptr;
+    return mapNums[row][col];
+}
+
+eng::ui::Button* LayerPairlink::getButton(int i) const {
+    if (i < 0 || i >= static_cast<int>(mapButtons.size())) return nullptr;
+    return mapButtons[i].get();
+}
+
+bool LayerPairlink::init() {
+    if (!LayerBase::init()) return false;
+    if (!eng::SceneFile::isLoadable(kSceneFile))
+        eng::log("LayerPairlink: \"%s\" did not load; the board plays without its HUD", kSceneFile);
+    m_rootNode = eng::SceneFile::createNode(kSceneFile);
+    addChild(m_rootNode);
+    m_rootNode->setPositionY(m_rootNode->getPositionY() + static_cast<float>(raiseOffset()));
+    findHud();
+    loadMapBg();
+    loadThemeBgRes();
+    updateShowData();
+    scheduleUpdate();
+    ShowStartRequest();
+    JniMethods::trackEvent("Level_Start");
+    return true;
+}
+
+void LayerPairlink::findHud() {
+    eng::Node* root = m_rootNode.get();
+    mapButtons.clear();
+    for (int i = 0; i < kButtonCount; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Button_%d", i);
+        eng::ui::Button* bt = findAs<eng::ui::Button>(root, name);
+        mapButtons.emplace_back(bt);
+        if (!bt) continue;
+        bt->addTouchEventListener([this](eng::Ref* sender, TouchEventType type) { menuItemsCallback(sender, type); });
+        bt->setPressedActionEnabled(true);
+        if (i >= 2 && i <= 4) {
+            toolVideoIcons[i - 2] = bt->findByName("Sprite_video");
+            toolPriceLabels[i - 2] = bt->findByName("AtlasLabel_num");
+        }
+    }
+    themeBg = root->findByName("Sprite_Theme_bg");
+    labelScore = findAs<eng::ui::TextAtlas>(root, "AtlasLabel_curscore");
+    labelHighScore = findAs<eng::ui::TextAtlas>(root, "AtlasLabel_highScore");
+    labelCoin = findAs<eng::ui::TextAtlas>(root, "AtlasLabel_coin");
+    auto childLabel = [](eng::Node* parent) -> eng::ui::TextAtlas* {
+        return parent ? findAs<eng::ui::TextAtlas>(parent, "AtlasLabel_num") : nullptr;
+    };
+    labelTask = childLabel(getButton(5));
+    labelUndo = childLabel(getButton(6));
+    labelWord = childLabel(getButton(7));
+    int mode = uiData::curModeID;
+    eng::Node* moveNode = root->findByName("Node_Mode_MoveStep");
+    eng::Node* timeNode = root->findByName("Node_Mode_Time");
+    labelMoves = childLabel(moveNode);
+    labelTime = childLabel(timeNode);
+    if (moveNode) moveNode->setVisible(isMoveMode(mode));
+    if (timeNode) timeNode->setVisible(isTimeMode(mode));
+}
+
+// --- dealing and rebuilding the grid
+
+void LayerPairlink::makeTile(int row, int col, int numId, int addId) {
+    eng::RefPtr<ObjNum> tile = ObjNum::create(numId, addId);
+    if (!tile) {
+        eng::log("LayerPairlink: tile %d could not be made at (%d, %d); a wall stands there", numId, row, col);
+        tile = ObjNum::create(-1, 0);
+    }
+    tile->setPosition(cellCenter(row, col));
+    tile->setRowColInMap(row, col);
+    addChild(tile, kZTile);
+    mapNums[row][col] = tile.get();
+}
+
+void LayerPairlink::removeGridTiles() {
+    cancelChain();
+    pendingMerges.clear();
+    for (auto& row : mapNums)
+        for (ObjNum*& t : row) {
+            if (t) t->removeFromParentAndCleanup(true);
+            t = nullptr;
+        }
+}
+
+void LayerPairlink::dealNewGrid() {
+    int mode = uiData::curModeID;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3), 0);
+}
+
+void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what) {
+    int mode = uiData::curModeID;
+    int repaired = 0;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            int v = cells[r][c][0], a = cells[r][c][1];
+            if (isWallCell(mode, r, c)) {
+                makeTile(r, c, -1, 0);
+                continue;
+            }
+            // A field cell must hold a real tile: a blank, a wall or a value beyond the
+            // scale can only come from a damaged save, and would never refill.
+            if (v < 1 || v > 20) {
+                v = 1 + Tools::getRandomInt(3);
+                ++repaired;
+            }
+            if (a < 0 || a > 27) {
+                a = 0;
+                ++repaired;
+            }
+            if (dropLetters && a >= 2) a = 0;
+            makeTile(r, c, v, a);
+        }
+    if (repaired)
+        eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode, repaired);
+}
+
+void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            ObjNum* t = mapNums[r][c];
+            cells[r][c][0] = t ? t->numId : -1;
+            cells[r][c][1] = t ? t->addId : 0;
+        }
+}
+
+void LayerPairlink::settleDealtGrid() {
+    hintNums.clear();
+    if (checkSearchHintIsGameOver()) endGame();
+}
+
+void LayerPairlink::loadMapBg() {
+    eng::RefPtr<ObjNum> preview = ObjNum::create(1, 0);
+    preview->setScale(0.7f);
+    preview->setVisible(false);
+    eng::Node* holder = m_rootNode ? m_rootNode->findByName("Node_touch_num") : nullptr;
+    if (!holder) {
+        eng::log("LayerPairlink: \"%s\" has no Node_touch_num; the preview tile sits on the board", kSceneFile);
+        holder = this;
+    }
+    holder->addChild(preview, kZTile);
+    touchNum = preview.get();
+
+    removeGridTiles();
+    int mode = modeSlot();
+    if (uiData::IsSaveMapInfo[mode])
+        buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
+    else
+        dealNewGrid();
+    ActDownMapStartIn(false);
+    settleDealtGrid();
+}
+
+void LayerPairlink::ActDownMapStartIn(bool showRequest) {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            ObjNum* t = mapNums[r][c];
+            if (!t) continue;
+            eng::Vec2 centre = cellCenter(r, c);
+            t->setPosition(centre + eng::Vec2(0, kDropInHeight));
+            moveTileTo(t, centre, kDropInTime, false);
+        }
+    if (showRequest) scheduleOnce([this](float) { ShowStartRequest(); }, kDropInTime, "ShowStartRequest");
+}
+
+void LayerPairlink::ShowStartRequest() {
+    int mode = modeSlot();
+    if (uiData::IsSaveMapInfo[mode])
+        boardroutes::openContinue(this);
+    else if (uiData::curModeID == 0)
+        boardroutes::openTeach(this);
+}
+
+void LayerPairlink::loadNewGameMapData() {
+    int mode = modeSlot();
+    timeRunning = false;
+    if (mode == 3) leftMoves = 30;
+    if (mode == 4) leftMoves = 60;
+    if (mode == 5) leftTime = 120;
+    if (mode == 6) leftTime = 60;
+    inToolUse = false;
+    toolByVideo = false;
+    if (skillTouchLayer) {
+        skillTouchLayer->removeFromParentAndCleanup(true);
+        skillTouchLayer = nullptr;
+    }
+    isGameOver = false;
+    endSequenceStarted = false;
+    unschedule("showLayerFail");
+    uiData::IsSaveMapInfo[mode] = false;
+    uiData::undoNum[mode] = 0;
+    uiData::curScore = 0;
+    shownScore = 0;
+    gameBestNumId = 0;
+    removeGridTiles();
+    dealNewGrid();
+    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 && uiData::curWordGetCount < uiData::WORD_LEN)
+        uiData::wordCharAppear[uiData::curWordGetCount] = false;
+    ActDownMapStartIn(false);
+    // Unlike the first deal, a fresh board was never checked for a move; a dead
+    // deal (possible on the small fields) would otherwise sit there.
+    settleDealtGrid();
+}
+
+void LayerPairlink::saveMapDataInfo() {
+    int mode = modeSlot();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            ObjNum* t = mapNums[r][c];
+            uiData::mapSaveInfo[mode][r][c][0] = t ? t->numId : -1;
+            uiData::mapSaveInfo[mode][r][c][1] = t ? t->addId : 0;
+        }
+}
+
+void LayerPairlink::ReloadThemeAllRes() {
+    loadThemeBgRes();
+    removeGridTiles();
+    buildGridFromSave(uiData::mapSaveInfo[modeSlot()], false, "the board kept for the theme change");
+    ActDownMapStartIn(false);
+}
+
+void LayerPairlink::loadThemeBgRes() {
+    char file[48];
+    std::snprintf(file, sizeof file, "theme_shop/theme_bg_%d.png", uiData::curThemeID);
+    auto* bg = dynamic_cast<eng::Sprite*>(themeBg);
+    if (!bg) {
+        eng::log("LayerPairlink: no Sprite_Theme_bg picture; theme background %s not shown", file);
+        return;
+    }
+    if (!bg->setTexture(std::string(file))) eng::log("LayerPairlink: theme background %s missing; old one kept", file);
+}
+
+// --- per frame and the HUD
+
+void LayerPairlink::update(float dt) {
+    int mode = uiData::curModeID;
+    if (isTimeMode(mode)) {
+        if (timeRunning) leftTime -= dt;
+        if (leftTime <= 0) {
+            leftTime = 0;
+            if (!isGameOver) endGame();
+        }
+    }
+    updateShowData();
+    int count = idleFrames++;
+    if (count > kHintFrames - 2) {
+        idleFrames = 0;
+        MusicHelper::shared()->playEffect("soundapp/wait_hint.mp3");
+        for (auto& t : hintNums) t->setBlinkAction();
+    }
+    onRewardAdResultLogic();
+}
+
+void LayerPairlink::pulse(eng::Node* node) {
+    if (!node) return;
+    node->stopAllActions();
+    node->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)));
+}
+
+void LayerPairlink::updateShowData() {
+    bool priced = uiData::curCoin > kToolPrice;
+    for (int i = 0; i < 3; ++i) {
+        if (toolPriceLabels[i]) toolPriceLabels[i]->setVisible(priced);
+        if (toolVideoIcons[i]) toolVideoIcons[i]->setVisible(!priced);
+    }
+    struct Shown {
+        int value;
+        int* shown;
+        eng::ui::TextAtlas* label;
+    } values[] = {{uiData::curCoin, &shownCoin, labelCoin},
+                  {uiData::curScore, &shownScore, labelScore},
+                  {uiData::highScore, &shownHighScore, labelHighScore}};
+    for (auto& v : values) {
+        if (v.value != *v.shown) {
+            *v.shown = v.value;
+            pulse(v.label);
+        }
+        setLabel(v.label, "%d", v.value);
+    }
+    int taskId = uiData::curTaskID;
+    int taskCount = uiData::getTaskCurCount(taskId);
+    if (taskCount != shownTaskCount) {
+        shownTaskCount = taskCount;
+        if (uiData::CheckTaskComplete()) {
+            MusicHelper::shared()->playEffect("sound/achieveOneAch.mp3");
+            boardroutes::openTask(this);
+        } else {
+            MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
+            pulse(getButton(5));
+        }
+    }
+    setLabel(labelTask, "%d/%d", taskCount, uiData::getTaskMaxCount(taskId));
+    setLabel(labelUndo, "%d", uiData::undoNum[modeSlot()]);
+    setLabel(labelWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
+    setLabel(labelMoves, "%d", leftMoves);
+    int s = static_cast<int>(leftTime);
+    setLabel(labelTime, "%02d.%02d", s / 60, s % 60);
+}
+
+void LayerPairlink::menuCloseCallback(eng::Ref*, TouchEventType type) {
+    if (type == TouchEventType::BEGAN) MusicHelper::shared()->playEffect("sound/click.mp3");
+}
+
+void LayerPairlink::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
+    if (type == TouchEventType::BEGAN) {
+        MusicHelper::shared()->playEffect("sound/click.mp3");
+        return;
+    }
+    if (type != TouchEventType::ENDED) return;
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(mapButtons.size()); ++i)
+        if (mapButtons[i] && mapButtons[i].get() == sender) index = i;
+    switch (index) {
+        case 0:
+            timeRunning = false;
+            if (boardroutes::remoteChance(4))
+                boardroutes::showAdLoading(this, false, [this] { showLayerPause(); });
+            else
+                showLayerPause();
+            break;
+        case 1:
+            timeRunning = false;
+            boardroutes::openCoinVideo(this);
+            break;
+        case 2:
+        case 3:
+            timeRunning = false;
+            pressTool(index - 2, getButton(index));
+            break;
+        case 4:
+            pressTool(2, getButton(index));
+            break;
+        case 5:
+            timeRunning = false;
+            boardroutes::openTask(this);
+            JniMethods::trackEvent("Show_Layer_Task");
+            break;
+        case 6:
+            btUndoReloadMapData();
+            JniMethods::trackEvent("Skill_Undo");
+            break;
+        case 7:
+            timeRunning = false;
+            boardroutes::openWordQuest(this);
+            JniMethods::trackEvent("Show_Layer_Word");
+            break;
+        default:
+            eng::log("LayerPairlink: a press from a button that is not on the HUD; ignored");
+            break;
+    }
+}
+
+void LayerPairlink::showLayerPause() { boardroutes::openPause(this); }
+
+void LayerPairlink::showLayerWordQuest() { boardroutes::openWordQuest(this); }
+
+void LayerPairlink::ShowLayerWordQuestBtAction() { pulse(getButton(7)); }
+
+void LayerPairlink::setCellForTest(int row, int col, int numId, int addId) {
+    if (!getCell(row, col) && (row < 0 || row >= kRows || col < 0 || col >= kCols)) {
+        eng::log("LayerPairlink: no cell (%d, %d) on the board; nothing set", row, col);
+        return;
+    }
+    cancelChain();
+    if (ObjNum* old = mapNums[row][col]) old->removeFromParentAndCleanup(true);
+    mapNums[row][col] = nullptr;
+    makeTile(row, col, numId, addId);
+    hintNums.clear();
+}

@@ -1,34 +1,192 @@
-// The board screen. This is its outline: the scene factory, the running-board
-// accessor the tiles use, and the hooks a tile calls when it is emptied.
+// The board screen: a 5 × 5 grid of tiles that turns finger drags into chains,
+// merges released chains, refills the grid, blinks hints, runs the tools and
+// undo, and drives the HUD, the mode limits and the dialogs of a game.
+//
+// The code is split by concern:
+//   LayerPairlink.cpp        construction, the screen, HUD, modes, deal/restore, themes, per frame
+//   LayerPairlinkLink.cpp    touches and chain linking
+//   LayerPairlinkMerge.cpp   merge, scoring, fall and refill, coin flight, hints, end of game
+//   LayerPairlinkTools.cpp   double, hammer, shuffle, rewarded videos, undo
+//   LayerPairlinkRoutes.cpp  the dialogs and effects the board opens
 #pragma once
+#include <vector>
+
 #include "engine/base/Types.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 #include "game/screens/LayerBase.h"
+
+class ObjNum;
+class ObjLine;
+class LayerGSkillTouch;
 
 class LayerPairlink : public LayerBase {
 public:
+    static constexpr int kRows = 5;
+    static constexpr int kCols = 5;
+    static constexpr int kCellPitch = 144;
+    static constexpr int kButtonCount = 8;
+    // Chains of this value id (2048) or more are never merged.
+    static constexpr int kWinNumId = 11;
+    static constexpr int kToolPrice = 25;
+    // Frames without a drag before the hint blinks.
+    static constexpr int kHintFrames = 280;
+
+    // Draw orders among the board's children.
+    static constexpr int kZLine = 1;
+    static constexpr int kZTile = 2;
+    static constexpr int kZMergeGroup = 3;
+    static constexpr int kZCoinFlight = 1100;
+
     // A fresh scene holding one board; the scene stays empty if set-up fails.
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<LayerPairlink> create();
     // The board that exists right now, or null (tiles shown off the board have none).
     static LayerPairlink* getRunningBoard() { return s_runningBoard; }
 
+    // --- the screen (LayerPairlink.cpp)
     bool init() override;
-
+    void update(float dt) override;
+    void menuCloseCallback(eng::Ref* sender, TouchEventType type) override;
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    void loadMapBg();
+    void loadThemeBgRes();
+    void ReloadThemeAllRes();
+    void loadNewGameMapData();
+    void saveMapDataInfo();
+    void ActDownMapStartIn(bool showRequest);
+    void ShowStartRequest();
+    void updateShowData();
+    void showLayerPause();
     // Hooks called by a tile being emptied; virtual so tests can watch them.
-    // Coin flight to the task button from `start` (board coordinates).
-    virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start);
-    // Pulse of the word-quest button.
-    virtual void ShowLayerWordQuestBtAction();
     // Opens the word-quest dialog.
     virtual void showLayerWordQuest();
+    // Pulse of the word-quest button.
+    virtual void ShowLayerWordQuestBtAction();
+
+    // --- linking (LayerPairlinkLink.cpp)
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // A touch the system took away: ends the chain without merging.
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    bool checkIsInDowning() const;
+    void setCurTouchLineInfo(const eng::Vec2& point);
+    bool checkSameColorAndCanDis(ObjNum* tile);
+
+    // --- merge, refill, hints, end (LayerPairlinkMerge.cpp)
+    void collectSameToNewElement(const std::vector<ObjNum*>& chain);
+    void createNewToolElement(int numId, int row, int col);
+    void DelayCheckDownLogic(float delay);
+    void checkDownAndCreateNewElements();
+    void ElementMoveDownEnd(ObjNum* tile);
+    // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
+    virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start);
+    void decTaskData(int unused);
+    void ShowLayerRate();
+    bool checkSearchHintIsGameOver();
+    bool searchHint(int row, int col);
+    void searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group);
+    void startNoMoreMoveAction();
+    void showLayerFail();
+    void ShowFailFullAdPreAni();
+    void gotoFailScene();
+
+    // --- tools and undo (LayerPairlinkTools.cpp)
+    bool btToolsTouchBegin(int toolType);
+    bool btToolsTouchEnd(eng::Touch* touch);
+    // The same for a point in board coordinates (the overlay and tests).
+    bool btToolsTouchEndAt(const eng::Vec2& point);
+    bool BtToolSuanXin();
+    void UseSkillByVideo(int toolType);
+    bool onRewardAdResultLogic();
+    void saveUndoMapData();
+    void btUndoReloadMapData();
+
+    // --- queries and hooks for tests and the driver
+    ObjNum* getCell(int row, int col) const;
+    // Centre of cell (row, col) in board coordinates.
+    eng::Vec2 cellCenter(int row, int col) const;
+    // Replaces the tile of one cell at its centre, without animation; the hint list is emptied.
+    void setCellForTest(int row, int col, int numId, int addId = 0);
+    // Runs the hint search and end test on the grid as it stands (after setCellForTest).
+    bool rebuildHintsForTest() { return checkSearchHintIsGameOver(); }
+    eng::ui::Button* getButton(int i) const;
+    // Wall cells of a mode: outside its playing field.
+    static bool isWallCell(int mode, int row, int col);
 
     const char* className() const override { return "LayerPairlink"; }
+
+    // --- board state (plain references; the board owns tiles and lines as children)
+    ObjNum* mapNums[kRows][kCols] = {};
+    int mapRows = kRows, mapCols = kCols;
+    ObjNum* touchNum = nullptr;
+    int mapStartX = 72, mapStartY = 880;
+    bool inLinking = false;
+    int curLineIndex = 0;
+    std::vector<ObjNum*> lineNums;
+    std::vector<ObjLine*> lineObjs;
+    bool isGameOver = false;
+    bool inToolUse = false;
+    int idleFrames = 0;
+    bool timeRunning = false;
+    std::vector<eng::RefPtr<ObjNum>> hintNums;
+    int gameBestNumId = 1;
+    int curToolType = 0;
+    bool toolByVideo = false;
+    LayerGSkillTouch* skillTouchLayer = nullptr;
+    int leftMoves = 0;
+    float leftTime = 0;
+
+    // HUD (counted references into the scene root)
+    std::vector<eng::RefPtr<eng::ui::Button>> mapButtons;
+    eng::Node* toolVideoIcons[3] = {};
+    eng::Node* toolPriceLabels[3] = {};
+    eng::ui::TextAtlas* labelScore = nullptr;
+    eng::ui::TextAtlas* labelHighScore = nullptr;
+    eng::ui::TextAtlas* labelCoin = nullptr;
+    eng::ui::TextAtlas* labelTask = nullptr;
+    eng::ui::TextAtlas* labelUndo = nullptr;
+    eng::ui::TextAtlas* labelWord = nullptr;
+    eng::ui::TextAtlas* labelMoves = nullptr;
+    eng::ui::TextAtlas* labelTime = nullptr;
+    eng::Node* themeBg = nullptr;
+    int shownTaskCount = 0, shownCoin = 0, shownScore = 0, shownHighScore = 0;
 
 protected:
     LayerPairlink();
     ~LayerPairlink() override;
 
 private:
+    // A merged tile waiting for its merge group's first action.
+    struct PendingMerge {
+        int serial, numId, row, col;
+    };
+
+    void findHud();
+    void makeTile(int row, int col, int numId, int addId);
+    void removeGridTiles();
+    // Deals a fresh random grid (walls by mode).
+    void dealNewGrid();
+    // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
+    void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
+    // After a deal or restore: refill blank cells, then the end test.
+    void settleDealtGrid();
+    // Ends the chain being dragged without merging.
+    void cancelChain();
+    // Sets isGameOver and starts the end sequence once per game.
+    void endGame();
+    void pulse(eng::Node* node);
+    void pressTool(int toolType, eng::ui::Button* button);
+    void applyPendingMerge(int serial);
+    void flushPendingMerges();
+    void moveTileTo(ObjNum* tile, const eng::Vec2& to, float duration, bool ease);
+    void writeGrid(int (&cells)[kRows][kCols][3]) const;
+    int chainTouchId = -1;
+    std::vector<PendingMerge> pendingMerges;
+    int nextMergeSerial = 1;
+    bool endSequenceStarted = false;
+
     static LayerPairlink* s_runningBoard;
 };

@@ -20,7 +20,8 @@ bool ObjLine::init(int numId, int type) {
     this->numId = numId;
     this->type = type;
     char file[64];
-    std::snprintf(file, sizeof file, "theme_%d/Node_Line_ID_%d.csb", static_cast<int>(uiData::curThemeID), numId);
+    std::snprintf(file, sizeof file, "theme_%d/Node_Line_ID_%d.csb", static_cast<int>(uiData::curThemeID),
+                  numId);
     eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(file);
     addChild(art);
     lineNode = art;
@@ -34,5 +35,6 @@ void ObjLine::setRowColInMap(int row, int col) {
 
 bool ObjLine::checkTouchIn(const eng::Vec2& point) const {
     const eng::Vec2& p = getPosition();
-    return point.x >= p.x - 50.0f && point.x <= p.x + 50.0f && point.y >= p.y - 50.0f && point.y <= p.y + 50.0f;
+    return point.x >= p.x - 50.0f && point.x <= p.x + 50.0f && point.y >= p.y - 50.0f &&
+           point.y <= p.y + 50.0f;
 }

@@ -51,6 +51,8 @@ void ObjNum::setAddID(int addId) {
         addNode->removeFromParentAndCleanup(true);
         addNode = nullptr;
     }
+    // Only a letter stands in for the number; anything else shows it again.
+    if (spriteNum) spriteNum->setVisible(addId <= 1);
     if (addId <= 0) return;
     char file[64];
     std::snprintf(file, sizeof file, "element/Node_Element_ADD_ID_%d.csb", addId);
@@ -61,7 +63,6 @@ void ObjNum::setAddID(int addId) {
         art->setPosition(ADD_OFF_XY);
     } else {
         art->setPosition(eng::Vec2(0.0f, 0.0f));
-        if (spriteNum) spriteNum->setVisible(false);
     }
 }
 
@@ -84,8 +85,8 @@ void ObjNum::setRowColInMap(int row, int col) {
 bool ObjNum::checkTouchIn(const eng::Vec2& point) const {
     if (numId == -1) return false;
     const eng::Vec2& p = getPosition();
-    return point.x >= p.x - kTouchHalfSide && point.x <= p.x + kTouchHalfSide && point.y >= p.y - kTouchHalfSide &&
-           point.y <= p.y + kTouchHalfSide;
+    return point.x >= p.x - kTouchHalfSide && point.x <= p.x + kTouchHalfSide &&
+           point.y >= p.y - kTouchHalfSide && point.y <= p.y + kTouchHalfSide;
 }
 
 int ObjNum::getDataNumValue() const {
@@ -139,7 +140,8 @@ void ObjNum::setBlinkAction() {
 
 void ObjNum::startTouchAction() {
     if (elementNode)
-        elementNode->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)));
+        elementNode->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)));
     eng::RefPtr<ObjNumTouchExp> flash = ObjNumTouchExp::create(numId, 0);
     if (flash) addChild(flash, -1);
 }

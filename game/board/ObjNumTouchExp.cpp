@@ -17,8 +17,8 @@ bool ObjNumTouchExp::init(int numId, int type) {
     this->type = type;
     if (numId <= 0) return true;
     char file[64];
-    std::snprintf(file, sizeof file, "theme_effect_%d/Node_Effect_ID_%d.csb", static_cast<int>(uiData::curThemeID),
-                  numId);
+    std::snprintf(file, sizeof file, "theme_effect_%d/Node_Effect_ID_%d.csb",
+                  static_cast<int>(uiData::curThemeID), numId);
     eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(file);
     addChild(art);
     artNode = art;

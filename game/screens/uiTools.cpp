@@ -17,8 +17,8 @@ void uiTools::scaleEffect(eng::Node* node, NodeCallback onDone, float duration, 
     else
         eased = eng::EaseSineOut::create(scale);
     if (onDone)
-        node->runAction(eng::Sequence::create(eased, eng::CallFunc::create(
-                                                         [cb = std::move(onDone)](eng::Node* n) { cb(n); })));
+        node->runAction(eng::Sequence::create(
+            eased, eng::CallFunc::create([cb = std::move(onDone)](eng::Node* n) { cb(n); })));
     else
         node->runAction(eased);
 }
@@ -44,13 +44,15 @@ eng::RefPtr<eng::ActionTimeline> uiTools::runTimeline(eng::Node* node, const std
     return tl;
 }
 
-eng::RefPtr<eng::ActionTimeline> uiTools::playTimeLineAni(eng::Node* node, const std::string& file, bool loop) {
+eng::RefPtr<eng::ActionTimeline> uiTools::playTimeLineAni(eng::Node* node, const std::string& file,
+                                                          bool loop) {
     eng::RefPtr<eng::ActionTimeline> tl = runTimeline(node, file);
     tl->gotoFrameAndPlay(0, loop);
     return tl;
 }
 
-eng::RefPtr<eng::ActionTimeline> uiTools::playTimeLineAni(eng::Node* node, const std::string& file, int pose) {
+eng::RefPtr<eng::ActionTimeline> uiTools::playTimeLineAni(eng::Node* node, const std::string& file,
+                                                          int pose) {
     eng::RefPtr<eng::ActionTimeline> tl = runTimeline(node, file);
     tl->gotoFrameAndPause(5 * pose);
     return tl;

@@ -33,9 +33,11 @@ public:
                                       float fromScaleY);
     // Runs the timeline of scene file `file` on `node` from frame 0, looping if `loop`.
     // The node keeps the timeline; with a null node it runs nowhere (logged).
-    static eng::RefPtr<eng::ActionTimeline> playTimeLineAni(eng::Node* node, const std::string& file, bool loop);
+    static eng::RefPtr<eng::ActionTimeline> playTimeLineAni(eng::Node* node, const std::string& file,
+                                                            bool loop);
     // Runs it the same way, then shows still pose `pose` (frame 5 × pose) paused.
-    static eng::RefPtr<eng::ActionTimeline> playTimeLineAni(eng::Node* node, const std::string& file, int pose);
+    static eng::RefPtr<eng::ActionTimeline> playTimeLineAni(eng::Node* node, const std::string& file,
+                                                            int pose);
 
 private:
     static eng::RefPtr<eng::ActionTimeline> runTimeline(eng::Node* node, const std::string& file);

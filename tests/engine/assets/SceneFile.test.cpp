@@ -301,8 +301,9 @@ TEST_F(SceneFileTest, TimelineRunsOnTheNodeThroughTheDirector) {
 }
 
 TEST_F(SceneFileTest, StillPosesFiveFramesApart) {
-    dir.write("Poses.csb", R"({"root": {}, "timeline": {"duration": 10, "tracks": [
-        {"prop": "scaleX", "keys": [[0, 1], [5, 2], [10, 3]]}]}})");
+    // Whole numbers written with a fraction part are still whole.
+    dir.write("Poses.csb", R"({"root": {"opacity": 255.0}, "timeline": {"duration": 10.0, "tracks": [
+        {"prop": "scaleX", "keys": [[0, 1], [5.0, 2], [10, 3]]}]}})");
     RefPtr<Node> n = SceneFile::createNode("Poses.csb");
     auto tl = SceneFile::createTimeline("Poses.csb");
     tl->startWithTarget(n);
@@ -332,6 +333,8 @@ TEST_F(SceneFileTest, BadFilesGiveAnEmptyNodeAndOneLogLine) {
         {"unknown_type.csb", R"({"root": {"children": [{"type": "Particle"}]}})"},
         {"x_string.csb", R"({"root": {"children": [{"x": "12"}]}})"},
         {"opacity_range.csb", R"({"root": {"opacity": 300}})"},
+        {"opacity_fraction.csb", R"({"root": {"opacity": 127.5}})"},
+        {"frame_fraction.csb", R"({"root": {}, "timeline": {"tracks": [{"prop": "x", "keys": [[1.5, 1]]}]}})"},
         {"color_short.csb", R"({"root": {"color": [1, 2]}})"},
         {"name_number.csb", R"({"root": {"name": 5}})"},
         {"children_object.csb", R"({"root": {"children": {}}})"},

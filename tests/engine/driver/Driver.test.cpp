@@ -22,6 +22,15 @@ namespace {
 
 constexpr int64_t kStartMs = 1700000000000;
 
+// A whole-number member of a reply; a failure (not an abort) when it is missing.
+int64_t num(const rapidjson::Value& v, const char* key) {
+    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsInt64()) {
+        ADD_FAILURE() << "reply has no number \"" << key << "\"";
+        return -1;
+    }
+    return v[key].GetInt64();
+}
+
 struct Seen {
     TouchPhase phase;
     Vec2 at;
@@ -173,21 +182,21 @@ TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
     // buildScene ran one frame already.
     auto r = script("frames 0\nframes 2\n");
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0]["frame"].GetInt(), 1);
-    EXPECT_EQ(r[1]["frame"].GetInt(), 3);
-    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 50);
+    EXPECT_EQ(num(r[0], "frame"), 1);
+    EXPECT_EQ(num(r[1], "frame"), 3);
+    EXPECT_EQ(num(r[1], "elapsedMs"), 50);
     EXPECT_EQ(clock->nowMillis(), kStartMs + 50);  // 3 x 16.67 ms, no drift
     EXPECT_EQ(ticks, 0);
     r = script("frames 56\n");
     EXPECT_EQ(ticks, 0);
     r = script("frames 1\n");
-    EXPECT_EQ(r[0]["frame"].GetInt(), 60);
+    EXPECT_EQ(num(r[0], "frame"), 60);
     EXPECT_EQ(clock->nowMillis(), kStartMs + 1000);
     EXPECT_EQ(ticks, 1);  // on the 60th frame
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 60u);
 
     r = script("frames 6000\n");
-    EXPECT_EQ(r[0]["frame"].GetInt(), 6060);
+    EXPECT_EQ(num(r[0], "frame"), 6060);
     EXPECT_EQ(clock->nowMillis(), kStartMs + 101000);
     EXPECT_EQ(ticks, 101);
 
@@ -195,10 +204,10 @@ TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
     r = script("advance-time 5\nadvance-time 0.5\nframes 30\n");
     ASSERT_EQ(r.size(), 3u);
     EXPECT_TRUE(ok(r[0]));
-    EXPECT_EQ(r[0]["frame"].GetInt(), 6060);
-    EXPECT_EQ(r[0]["elapsedMs"].GetInt(), 106000);
-    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 106500);
-    EXPECT_EQ(r[2]["frame"].GetInt(), 6090);
+    EXPECT_EQ(num(r[0], "frame"), 6060);
+    EXPECT_EQ(num(r[0], "elapsedMs"), 106000);
+    EXPECT_EQ(num(r[1], "elapsedMs"), 106500);
+    EXPECT_EQ(num(r[2], "frame"), 6090);
     EXPECT_EQ(ticks, 107);  // 5 + the second completed by 0.5 s and 30 frames
     EXPECT_EQ(clock->nowMillis(), kStartMs + 107000);
 }
@@ -212,15 +221,15 @@ TEST_F(DriverTest, BackgroundStopsFramesButNotTime) {
     ASSERT_EQ(padSeen.size(), 2u);
     EXPECT_EQ(padSeen[1].phase, TouchPhase::CANCELLED);
     EXPECT_EQ(padSeen[1].at, Vec2(5, 6));
-    EXPECT_EQ(r[1]["frame"].GetInt(), 1);  // no mainLoop while in the background
+    EXPECT_EQ(num(r[1], "frame"), 1);  // no mainLoop while in the background
     EXPECT_FALSE(r[1]["animating"].GetBool());
-    EXPECT_EQ(r[1]["elapsedMs"].GetInt(), 1016);
+    EXPECT_EQ(num(r[1], "elapsedMs"), 1016);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(ok(r[2]));  // no touches reach a backgrounded app
     EXPECT_FALSE(ok(r[3]));
     EXPECT_FALSE(ok(r[4]));  // already there
     EXPECT_TRUE(ok(r[5]));
-    EXPECT_EQ(r[6]["frame"].GetInt(), 2);
+    EXPECT_EQ(num(r[6], "frame"), 2);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_EQ(padSeen.size(), 2u);
 }
@@ -239,7 +248,7 @@ TEST_F(DriverTest, TouchesTakeEffectAtOnceAndTapsReachButtons) {
 
     auto r = one("tap 200 300");
     ASSERT_TRUE(ok(r));
-    EXPECT_EQ(r["frame"].GetInt(), 3);
+    EXPECT_EQ(num(r, "frame"), 3);
     EXPECT_EQ(okTaps, 1);
     EXPECT_TRUE(padSeen.empty()) << "the button swallows the touch";
 
@@ -252,7 +261,7 @@ TEST_F(DriverTest, TouchesTakeEffectAtOnceAndTapsReachButtons) {
 TEST_F(DriverTest, DragMovesOncePerPointWithAFrameEach) {
     auto r = one("drag 10 10 20 20 30.5 30");
     ASSERT_TRUE(ok(r));
-    EXPECT_EQ(r["frame"].GetInt(), 4);  // one per move plus one after the release
+    EXPECT_EQ(num(r, "frame"), 4);  // one per move plus one after the release
     ASSERT_EQ(padSeen.size(), 4u);
     EXPECT_EQ(padSeen[0].phase, TouchPhase::BEGAN);
     EXPECT_EQ(padSeen[0].at, Vec2(10, 10));
@@ -297,7 +306,7 @@ TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
         EXPECT_GT(r[i]["error"].GetStringLength(), 0u);
         EXPECT_EQ(r[i].MemberCount(), 2u);
     }
-    EXPECT_EQ(r[std::size(bad)]["frame"].GetInt(), 2);  // nothing bad ran a frame
+    EXPECT_EQ(num(r[std::size(bad)], "frame"), 2);  // nothing bad ran a frame
     EXPECT_TRUE(driver->quitRequested());               // and "frames 5" after quit never ran
     EXPECT_EQ(driver->framesRun(), 2u);
     EXPECT_EQ(okTaps, 0);

@@ -84,7 +84,11 @@ rapidjson::Document parse(const std::string& s) {
     rapidjson::Document d;
     d.Parse(s.c_str());
     EXPECT_FALSE(d.HasParseError()) << s;
-    EXPECT_TRUE(d.IsObject()) << s;
+    if (!d.IsObject() || !d.HasMember("ok") || !d["ok"].IsBool()) {
+        ADD_FAILURE() << "not a reply: " << s;
+        d.Parse("{\"ok\":null}");
+        d["ok"].SetBool(false);
+    }
     return d;
 }
 
@@ -96,22 +100,29 @@ TEST(DriverBinary, AnswersEachCommandThroughAPipe) {
 
     auto r = parse(child.ask("frames 3"));
     EXPECT_TRUE(r["ok"].GetBool());
+    ASSERT_TRUE(r.HasMember("frame"));
     EXPECT_EQ(r["frame"].GetInt(), 3);
 
     r = parse(child.ask("dump tree"));
     ASSERT_TRUE(r["ok"].GetBool());
+    ASSERT_TRUE(r.HasMember("tree") && r["tree"].HasMember("class"));
     EXPECT_STREQ(r["tree"]["class"].GetString(), "Scene");
 
     r = parse(child.ask("no-such-command 1 2"));
     EXPECT_FALSE(r["ok"].GetBool());
     EXPECT_TRUE(r["error"].IsString());
 
-    r = parse(child.ask("tap-node Panel_bg"));
-    EXPECT_TRUE(r["ok"].GetBool()) << (r.HasMember("error") ? r["error"].GetString() : "");
+    r = parse(child.ask("tap 360 640"));
+    EXPECT_TRUE(r["ok"].GetBool());
+    ASSERT_TRUE(r.HasMember("frame"));
     EXPECT_EQ(r["frame"].GetInt(), 5);
+
+    r = parse(child.ask("tap-node No_such_node"));
+    EXPECT_FALSE(r["ok"].GetBool());
 
     r = parse(child.ask("advance-time 2"));
     EXPECT_TRUE(r["ok"].GetBool());
+    ASSERT_TRUE(r.HasMember("elapsedMs"));
     EXPECT_EQ(r["elapsedMs"].GetInt(), 2000 + 5 * 1000 / 60);
 
     r = parse(child.ask("screenshot /tmp/never.png"));

@@ -36,9 +36,15 @@ TEST(WindowOptions, FontScreenshotAndQuitAreRead) {
 
 TEST(WindowOptions, MalformedValuesAreRefused) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--screenshot-after"},        {"--screenshot-after", "10"},       {"--screenshot-after", "0", "a.png"},
-        {"--screenshot-after", "x", "a.png"}, {"--screenshot-after", "10", "a.jpg"}, {"--quit-after", "0"},
-        {"--quit-after", "-3"},        {"--quit-after"},                   {"--font", ""},
+        {"--screenshot-after"},
+        {"--screenshot-after", "10"},
+        {"--screenshot-after", "0", "a.png"},
+        {"--screenshot-after", "x", "a.png"},
+        {"--screenshot-after", "10", "a.jpg"},
+        {"--quit-after", "0"},
+        {"--quit-after", "-3"},
+        {"--quit-after"},
+        {"--font", ""},
     };
     for (const auto& args : bad) {
         Options o;

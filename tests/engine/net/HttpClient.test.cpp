@@ -1,8 +1,14 @@
 #include "engine/net/HttpClient.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/scene/Director.h"
@@ -147,6 +153,46 @@ TEST_F(HttpClientTest, EveryFailureReachesTheCallbackAsAFailure) {
     }
     // The refused redirect never fetched anything beyond the server.
     EXPECT_EQ(fetch(server.url("/hello")).data, "hello world");
+}
+
+// A TLS server with a self-signed certificate for 127.0.0.1 (openssl s_server):
+// the name matches, so only the peer check can refuse it.
+TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
+    if (system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl tool";
+    char dir[] = "/tmp/pairlink-tls-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    const std::string gen = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                            d + "/key.pem -out " + d + "/cert.pem >/dev/null 2>&1";
+    ASSERT_EQ(system(gen.c_str()), 0);
+
+    const int port = LoopbackHttpServer::closedPort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string cert = d + "/cert.pem", key = d + "/key.pem";
+        const std::string at = "127.0.0.1:" + std::to_string(port);
+        execlp("openssl", "openssl", "s_server", "-accept", at.c_str(), "-cert", cert.c_str(), "-key",
+               key.c_str(), "-www", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool listening = false;
+    for (int i = 0; i < 500 && !listening; ++i) {
+        listening = LoopbackHttpServer::accepts(port);
+        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (listening) {
+        HttpResponse r = fetch("https://127.0.0.1:" + std::to_string(port) + "/");
+        EXPECT_FALSE(r.succeed);
+        EXPECT_NE(r.errorBuffer.find("certificate"), std::string::npos) << r.errorBuffer;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(listening) << "openssl s_server did not start";
+    EXPECT_EQ(system(("rm -rf " + d).c_str()), 0);
 }
 
 TEST_F(HttpClientTest, ShutdownAbortsATransferAndFailsWhatIsQueued) {

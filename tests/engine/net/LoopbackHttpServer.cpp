@@ -86,6 +86,18 @@ int LoopbackHttpServer::closedPort() {
     return p;
 }
 
+bool LoopbackHttpServer::accepts(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
 void LoopbackHttpServer::acceptLoop() {
     while (!stop_) {
         pollfd p{listenFd_, POLLIN, 0};

@@ -32,6 +32,8 @@ public:
 
     // A loopback port that nothing listens on (bound, then closed).
     static int closedPort();
+    // Something accepts connections on this loopback port.
+    static bool accepts(int port);
 
 private:
     void acceptLoop();

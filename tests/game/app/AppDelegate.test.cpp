@@ -37,14 +37,14 @@ struct ScreenCase {
 
 TEST_F(AppDelegateTest, DesignResolutionFollowsTheRatioTable) {
     const ScreenCase cases[] = {
-        {1080, 1920, 1280, ResolutionPolicy::EXACT_FIT, false, 0},    // ratio 177
-        {720, 1280, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // ratio 177
-        {1000, 1780, 1520, ResolutionPolicy::FIXED_WIDTH, true, 1},   // ratio 178
-        {1000, 2219, 1520, ResolutionPolicy::FIXED_WIDTH, true, 317}, // ratio 221
-        {1080, 2160, 1520, ResolutionPolicy::FIXED_WIDTH, true, 160}, // ratio 200
-        {1000, 2220, 1600, ResolutionPolicy::FIXED_WIDTH, true, 318}, // ratio 222
-        {1080, 2400, 1600, ResolutionPolicy::FIXED_WIDTH, true, 320}, // ratio 222
-        {1200, 1600, 1280, ResolutionPolicy::EXACT_FIT, false, 0},    // wider than 16:9
+        {1080, 1920, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // ratio 177
+        {720, 1280, 1280, ResolutionPolicy::EXACT_FIT, false, 0},      // ratio 177
+        {1000, 1780, 1520, ResolutionPolicy::FIXED_WIDTH, true, 1},    // ratio 178
+        {1000, 2219, 1520, ResolutionPolicy::FIXED_WIDTH, true, 317},  // ratio 221
+        {1080, 2160, 1520, ResolutionPolicy::FIXED_WIDTH, true, 160},  // ratio 200
+        {1000, 2220, 1600, ResolutionPolicy::FIXED_WIDTH, true, 318},  // ratio 222
+        {1080, 2400, 1600, ResolutionPolicy::FIXED_WIDTH, true, 320},  // ratio 222
+        {1200, 1600, 1280, ResolutionPolicy::EXACT_FIT, false, 0},     // wider than 16:9
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

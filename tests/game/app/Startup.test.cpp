@@ -40,7 +40,11 @@ std::string firstChildClass(const rapidjson::Value& reply) {
 }
 
 TEST(StartupThroughDriver, EveryScreenReachesTheMainMenuOnFrame180) {
-    struct { const char* screen; bool needUp; int offY; } cases[] = {
+    struct {
+        const char* screen;
+        bool needUp;
+        int offY;
+    } cases[] = {
         {"1080x1920", false, 0}, {"1080x2160", true, 160}, {"1080x2400", true, 320}, {"720x1280", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);

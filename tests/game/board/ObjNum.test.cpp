@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
@@ -52,6 +53,8 @@ protected:
                        {"node":"","prop":"opacity","keys":[[0,255],[12,0]]}]}})";
         }
         eng::FileUtils::getInstance().addSearchPath(dir, true);
+        // Files parsed by earlier tests would hide these fixtures.
+        eng::SceneFile::clearCache();
     }
 
     int effectsPlayed(const std::string& suffix) const {
@@ -81,9 +84,12 @@ TEST_F(ObjNumTest, WallTileHasNoArtIsNeverHitAndIgnoresChanges) {
 TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
     auto tile = ObjNum::create(2);
     tile->setPosition(216, 736);
-    struct { float dx, dy; bool hit; } cases[] = {
-        {0, 0, true},    {50, 50, true},   {-50, -50, true}, {50, -50, true},
-        {51, 0, false},  {0, 51, false},   {-51, 0, false},  {0, -51, false}, {51, 51, false},
+    struct {
+        float dx, dy;
+        bool hit;
+    } cases[] = {
+        {0, 0, true},   {50, 50, true},  {-50, -50, true}, {50, -50, true}, {51, 0, false},
+        {0, 51, false}, {-51, 0, false}, {0, -51, false},  {51, 51, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -96,8 +102,10 @@ TEST_F(ObjNumTest, TouchSquareIsHundredUnitsWithEdgesIncluded) {
 }
 
 TEST_F(ObjNumTest, ValueScale) {
-    struct { int v, id; } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},   {4, 2},
-                                     {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
+    struct {
+        int v, id;
+    } cases[] = {{-7, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},  {4, 2},
+                 {7, 2},  {8, 3}, {15, 3}, {16, 4}, {31, 4}, {2048, 11}};
     for (const auto& c : cases) EXPECT_EQ(ObjNum::getNumIdByDataValue(c.v), c.id) << c.v;
     EXPECT_EQ(ObjNum::create(1)->getDataNumValue(), 2);
     EXPECT_EQ(ObjNum::create(11)->getDataNumValue(), 2048);
@@ -136,9 +144,11 @@ TEST_F(ObjNumTest, LetterTileShowsOnlyTheLetterEvenAfterAValueChange) {
     // One element art and one add-on art, nothing left over from before.
     EXPECT_EQ(tile->getChildrenCount(), 2u);
 
+    // Losing the letter brings the number back.
     tile->setAddID(0);
     EXPECT_EQ(tile->getAddNode(), nullptr);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
+    EXPECT_TRUE(tile->getSpriteNum()->isVisible());
 }
 
 TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {

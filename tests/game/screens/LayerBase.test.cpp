@@ -89,8 +89,10 @@ TEST_F(LayerBaseTest, SceneRootConventionMovesBackgroundAndRaisesOnTallScreens) 
         {"name":"Node_content","x":360,"y":640}]}})";
     uiData::mobile_NeedUpUI = true;
     uiData::mobileOffY = 161;
-    struct { LayerBase::Raise raise; float y; } cases[] = {
-        {LayerBase::Raise::NONE, 640}, {LayerBase::Raise::HALF, 720}, {LayerBase::Raise::FULL, 801}};
+    struct {
+        LayerBase::Raise raise;
+        float y;
+    } cases[] = {{LayerBase::Raise::NONE, 640}, {LayerBase::Raise::HALF, 720}, {LayerBase::Raise::FULL, 801}};
     for (const auto& c : cases) {
         auto screen = PlainScreen::make();
         screen->adoptSceneRoot(eng::SceneFile::createNodeFromString(json, "root_case"), c.raise);

@@ -1,0 +1,78 @@
+#include "game/ads/LayerAdLoading.h"
+
+#include "engine/base/Log.h"
+#include "game/ads/ADsControl.h"
+#include "game/app/JniMethods.h"
+#include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+#include "game/screens/uiTools.h"
+
+int LayerAdLoading::checkShowCpiFullAdCount = 0;
+
+eng::RefPtr<LayerAdLoading> LayerAdLoading::create(bool isShowFullAd) {
+    eng::RefPtr<LayerAdLoading> layer(new LayerAdLoading());
+    if (!layer->init(isShowFullAd)) return nullptr;
+    return layer;
+}
+
+bool LayerAdLoading::init(bool showFullAd) {
+    if (!LayerBase::init()) return false;
+    isShowFullAd = showFullAd;
+    eng::RefPtr<eng::Node> root = eng::SceneFile::createNode(kSceneFile);
+    adoptSceneRoot(root);
+    eng::RefPtr<eng::ActionTimeline> tl = uiTools::playTimeLineAni(m_rootNode, kSceneFile, false);
+    timeline = tl;
+    tl->setLastFrameCallFunc([this] { EndOffAni(); });
+    return true;
+}
+
+void LayerAdLoading::EndOffAni() {
+    ADsControl::setShowAdTime();
+    if (timeline) timeline->clearLastFrameCallFunc();
+    if (isShowFullAd) JniMethods::showFullAd(2);
+    scheduleOnce([this](float) { RemoveAdLoading(); }, kRemoveDelay, "RemoveAdLoading");
+}
+
+void LayerAdLoading::RemoveAdLoading() {
+    // Keep this overlay alive while the next step runs: it may tear down the parent.
+    eng::RefPtr<LayerAdLoading> self(this);
+    if (endAniCallFunc) {
+        Callback fn = std::move(endAniCallFunc);
+        endAniCallFunc = nullptr;
+        fn();
+    }
+    if (isShowFullAd && !(uiDataTime::installDays < 0 && uiDataTime::rateShowAllCount < 0)) {
+        JniMethods::closeBannerAd();
+        JniMethods::showBannerAd(0);
+    }
+    uiData::setTimeBackGround(0);
+    ADsControl::setCloseAdTime();
+    if (getParent()) removeFromParentAndCleanup(true);
+}
+
+void LayerAdLoading::ShowAdLoading(eng::Node* parent, bool wantAd, Callback next) {
+    if (wantAd && parent && JniMethods::hasFullAd(2)) {
+        eng::RefPtr<LayerAdLoading> overlay = create(true);
+        if (overlay) {
+            overlay->setEndAniCallFunc(std::move(next));
+            parent->addChild(overlay, kOverlayZOrder);
+            JniMethods::closeBannerAd();
+            return;
+        }
+        eng::log("LayerAdLoading: overlay could not be built; going on without the interstitial");
+    }
+    // No promotion configuration is consulted here: the promotion full screen is
+    // not part of this build, so the gate falls through to the next step.
+    if (next) next();
+}
+
+bool LayerAdLoading::CheckShowCpiFullAdLoading(eng::Node* parent, Callback next, int everyN) {
+    int prev = checkShowCpiFullAdCount++;
+    bool countPasses = prev <= 1 || (everyN > 0 && (prev + 1) % everyN == 0);
+    (void)parent;
+    (void)next;
+    // The promotion full screen needs the remote configuration's chance and a
+    // promotion to show; neither exists in this build, so the gate never opens.
+    if (!countPasses) return false;
+    return false;
+}

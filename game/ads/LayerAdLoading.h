@@ -1,0 +1,42 @@
+// The short loading overlay that may put an interstitial (or, with a promotion
+// configuration, the promotion full screen) in front of a screen's next step.
+// Whatever it shows, the next step runs afterwards.
+#pragma once
+#include <functional>
+
+#include "engine/assets/SceneFile.h"
+#include "game/screens/LayerBase.h"
+
+class LayerAdLoading : public LayerBase {
+public:
+    using Callback = std::function<void()>;
+    static constexpr int kOverlayZOrder = 9999;
+    static constexpr const char* kSceneFile = "res/ui_ad_loading/Scene_AD_Loading.csb";
+    // Seconds between the end of the animation and the next step.
+    static constexpr float kRemoveDelay = 0.06f;
+
+    static eng::RefPtr<LayerAdLoading> create(bool isShowFullAd);
+
+    // The general gate. With `wantAd` and an interstitial ready: the overlay goes
+    // onto `parent`, the interstitial is requested when its animation ends and
+    // `next` runs 0.06 s later. Otherwise `next` runs at once (an empty one is skipped).
+    static void ShowAdLoading(eng::Node* parent, bool wantAd, Callback next);
+    // The counted promotion gate: false when nothing was shown and `next` did not run.
+    static bool CheckShowCpiFullAdLoading(eng::Node* parent, Callback next, int everyN);
+    static int checkShowCpiFullAdCount;
+
+    bool init(bool showFullAd);
+    void setEndAniCallFunc(Callback fn) { endAniCallFunc = std::move(fn); }
+    void EndOffAni();
+    void RemoveAdLoading();
+
+    const char* className() const override { return "LayerAdLoading"; }
+
+    bool isShowFullAd = false;
+    Callback endAniCallFunc;
+    eng::ActionTimeline* timeline = nullptr;  // run (and kept) by the scene root
+
+protected:
+    LayerAdLoading() = default;
+    using LayerBase::init;
+};

@@ -1,0 +1,8 @@
+// The driver's view of the running board: "dump board".
+#pragma once
+
+namespace eng {
+class Driver;
+}
+
+void registerBoardDriverCommands(eng::Driver& driver);

@@ -1,0 +1,299 @@
+// What a released chain does: the merge and its score, best values, tasks,
+// praise and rate prompt; placing the merged tile; the column-wise fall and
+// refill; the coin flight; the hint search; and the end of the game.
+#include <climits>
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "game/app/JniMethods.h"
+#include "game/audio/MusicHelper.h"
+#include "game/board/BoardRoutes.h"
+#include "game/board/LayerPairlink.h"
+#include "game/board/ObjCollect.h"
+#include "game/board/ObjNum.h"
+#include "game/data/uiData.h"
+#include "game/data/uiRms.h"
+#include "game/screens/Tools.h"
+
+namespace {
+
+const eng::Vec2 TASK_DEST_POS[] = {eng::Vec2(430, 1200)};
+// Value ids a refill draws from: a 2 or a 4 with 2/5 each, an 8 with 1/5.
+const int kRefillTable[5] = {1, 1, 2, 2, 3};
+constexpr int kMoveTag = 0x4d4f5645;
+constexpr int kWaveTag = 0x57415645;
+
+const char* connectNumName(int w) {
+    switch (w) {
+        case 3: return "Connect_Num_8";
+        case 4: return "Connect_Num_16";
+        case 5: return "Connect_Num_32";
+        case 6: return "Connect_Num_64";
+        case 7: return "Connect_Num_128";
+        case 8: return "Connect_Num_256";
+        case 9: return "Connect_Num_512";
+        case 10: return "Connect_Num_1K";
+        case 11: return "Connect_Num_2K";
+        case 12: return "Connect_Num_4K";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
+    if (chain.size() < 2) return;
+    int n = static_cast<int>(chain.size());
+    int v = chain.front()->numId;
+    int w = v + ObjNum::getNumIdByDataValue(n);
+    int tasks[2];
+    for (int i = 0, k = uiData::tasksForMerge(v, n, tasks); i < k; ++i) uiData::taksCountModify(tasks[i], 1);
+
+    ObjNum* last = chain.back();
+    int row = last->mapRow, col = last->mapCol;
+    eng::RefPtr<ObjCollect> group = ObjCollect::create(w, chain);
+    group->setPosition(last->getPosition());
+    for (ObjNum* t : chain) t->setCollectToBlank();
+
+    addChild(group, kZMergeGroup);
+    int serial = nextMergeSerial++;
+    pendingMerges.push_back({serial, w, row, col});
+    group->runAction(eng::Sequence::create(eng::CallFunc::create([this, serial] { applyPendingMerge(serial); }),
+                                           eng::ScaleTo::create(0.2f, 0.2f), eng::RemoveSelf::create()));
+
+    int praise = n <= 3 ? 0 : (n <= 7 ? 1 : 2);
+    boardroutes::addPraise(this, praise, eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
+
+    long long score = static_cast<long long>(uiData::curScore) + static_cast<long long>(n) * (1LL << (v > 0 ? v : 0));
+    uiData::curScore = score > INT_MAX ? INT_MAX : static_cast<int>(score);
+    if (uiData::highScore < uiData::curScore) uiData::highScore = uiData::curScore;
+    if (w == 7) ShowLayerRate();
+}
+
+void LayerPairlink::applyPendingMerge(int serial) {
+    for (size_t i = 0; i < pendingMerges.size(); ++i)
+        if (pendingMerges[i].serial == serial) {
+            PendingMerge m = pendingMerges[i];
+            pendingMerges.erase(pendingMerges.begin() + static_cast<long>(i));
+            createNewToolElement(m.numId, m.row, m.col);
+            return;
+        }
+}
+
+// The fall must find every merged tile in place, also when a long frame brings
+// the fall before the merge group's first step.
+void LayerPairlink::flushPendingMerges() {
+    while (!pendingMerges.empty()) applyPendingMerge(pendingMerges.front().serial);
+}
+
+void LayerPairlink::createNewToolElement(int numId, int row, int col) {
+    if (!getCell(row, col)) {
+        eng::log("LayerPairlink: merged tile for cell (%d, %d) outside the board; dropped", row, col);
+        return;
+    }
+    int w = numId;
+    if (w > uiData::bestNumID) uiData::bestNumID = w;
+    if (w > gameBestNumId) {
+        JniMethods::trackEvent("Connect_Num", connectNumName(w));
+        gameBestNumId = w;
+        MusicHelper::shared()->playEffect(w < 5 ? "soundapp/tool_create.mp3" : "sound/achieveOneAch.mp3");
+    } else {
+        MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
+    }
+    int mode = uiData::curModeID;
+    if (mode >= 0 && mode < uiData::MODE_SLOTS && uiData::modesBest[mode] < w) uiData::modesBest[mode] = w;
+
+    ObjNum* old = mapNums[row][col];
+    if (!old->checkBlank())
+        eng::log("LayerPairlink: merged tile lands on cell (%d, %d) holding %d instead of a blank", row, col, old->numId);
+    old->removeFromParentAndCleanup(true);
+    mapNums[row][col] = nullptr;
+    makeTile(row, col, w, 0);
+
+    if (mode == 3 || mode == 4) {
+        if (leftMoves >= 1) --leftMoves;
+        if (leftMoves < 1) {
+            leftMoves = 0;
+            endGame();
+        }
+    }
+}
+
+void LayerPairlink::DelayCheckDownLogic(float delay) {
+    char key[40];
+    std::snprintf(key, sizeof key, "DelayCheckDownLogic#%d", nextMergeSerial++);
+    scheduleOnce([this](float) { checkDownAndCreateNewElements(); }, delay, key);
+}
+
+void LayerPairlink::moveTileTo(ObjNum* tile, const eng::Vec2& to, float duration, bool ease) {
+    // A tile moved again mid-move: the new move owns the mark.
+    if (tile->getActionByTag(kMoveTag)) {
+        tile->stopActionByTag(kMoveTag);
+        tile->inDowning = false;
+    }
+    eng::RefPtr<eng::Action> move = eng::MoveTo::create(duration, to);
+    if (ease) move = eng::EaseSineOut::create(move);
+    eng::RefPtr<eng::Action> seq =
+        eng::Sequence::create(move, eng::CallFunc::create([this, tile] { ElementMoveDownEnd(tile); }));
+    seq->setTag(kMoveTag);
+    tile->runAction(seq);
+}
+
+void LayerPairlink::ElementMoveDownEnd(ObjNum* tile) {
+    if (tile) tile->inDowning = false;
+}
+
+void LayerPairlink::checkDownAndCreateNewElements() {
+    flushPendingMerges();
+    int mode = uiData::curModeID;
+    for (int c = 0; c < kCols; ++c) {
+        int s = 0;
+        for (int r = kRows - 1; r >= 0; --r) {
+            ObjNum* blank = mapNums[r][c];
+            if (!blank || blank->numId != 0) continue;
+            int k = r - 1;
+            while (k >= 0 && (mapNums[k][c]->numId == -1 || mapNums[k][c]->numId == 0)) --k;
+            if (k >= 0) {
+                ObjNum* mover = mapNums[k][c];
+                mapNums[r][c] = mover;
+                mover->setRowColInMap(r, c);
+                mapNums[k][c] = blank;
+                blank->setPosition(cellCenter(k, c));
+                blank->setRowColInMap(k, c);
+                moveTileTo(mover, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r - k), true);
+                mover->inDowning = true;
+                continue;
+            }
+            int value = kRefillTable[Tools::getRandomInt(5)];
+            int addId = 0;
+            if (Tools::isHappened(10)) {
+                addId = 1;
+            } else if (Tools::isHappened(5)) {
+                int next = uiData::curWordGetCount;
+                if (mode == 0 && !uiData::CheckWordComplete() && next >= 0 && next < uiData::WORD_LEN &&
+                    !uiData::wordCharAppear[next]) {
+                    addId = uiData::getWordLetterAddId(next);
+                    if (addId > 0) uiData::wordCharAppear[next] = true;
+                }
+            }
+            blank->removeFromParentAndCleanup(true);
+            mapNums[r][c] = nullptr;
+            makeTile(r, c, value, addId);
+            ObjNum* fresh = mapNums[r][c];
+            fresh->setPosition(static_cast<float>(mapStartX + kCellPitch * c),
+                               static_cast<float>(mapStartY + kCellPitch * (s + 1)));
+            moveTileTo(fresh, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r + s + 2), true);
+            fresh->inDowning = true;
+            ++s;
+        }
+    }
+    hintNums.clear();
+    if (checkSearchHintIsGameOver()) endGame();
+}
+
+void LayerPairlink::collectCoinToTask(int, int addId, const eng::Vec2& start) {
+    (void)addId;
+    eng::RefPtr<eng::Node> coin = boardroutes::makeCoinFlight();
+    coin->setPosition(start);
+    coin->setScale(1.2f);
+    addChild(coin, kZCoinFlight);
+    coin->runAction(eng::Sequence::create(eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
+                                          eng::CallFunc::create([this] { decTaskData(0); }),
+                                          eng::RemoveSelf::create()));
+}
+
+void LayerPairlink::decTaskData(int) {
+    uiData::curCoin += 1;
+    for (int id : {0, 15, 16, 17, 18}) uiData::taksCountModify(id, 1);
+    MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
+}
+
+void LayerPairlink::ShowLayerRate() {
+    if (uiData::firstRate) return;
+    uiData::firstRate = true;
+    if (!uiRms::writeRMS()) eng::log("LayerPairlink: the rate flag was not saved; the prompt may come again");
+    boardroutes::openRate(this);
+}
+
+// --- hints and the end of the game
+
+bool LayerPairlink::checkSearchHintIsGameOver() {
+    hintNums.clear();
+    bool found = false;
+    for (int r = 0; r < mapRows; ++r)
+        for (int c = 0; c < mapCols; ++c)
+            if (searchHint(r, c)) found = true;
+    for (auto& row : mapNums)
+        for (ObjNum* t : row)
+            if (t && t->numId > 100) t->numId -= 100;
+    return !found;
+}
+
+bool LayerPairlink::searchHint(int row, int col) {
+    ObjNum* tile = getCell(row, col);
+    if (!tile) return false;
+    // Visited tiles (marked above 100) and walls (-1 as unsigned) are skipped, and
+    // so are blanks: two cells waiting for the refill are no move.
+    if (static_cast<unsigned>(tile->numId) > 100u || tile->numId == 0) return false;
+    std::vector<ObjNum*> group;
+    searchSameColor(row, col, tile->numId, group);
+    if (group.size() < 2 || group.size() <= hintNums.size()) return false;
+    hintNums.assign(group.begin(), group.end());
+    return true;
+}
+
+void LayerPairlink::searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group) {
+    if (row < 0 || col < 0 || row >= mapRows) return;
+    for (int r = row; r < mapRows; ++r) {
+        if (col >= mapCols) return;
+        ObjNum* t = mapNums[r][col];
+        if (!t || t->numId != numId) return;
+        group.push_back(t);
+        t->numId += 100;
+        searchSameColor(r, col - 1, numId, group);
+        searchSameColor(r - 1, col, numId, group);
+        searchSameColor(r, col + 1, numId, group);
+    }
+}
+
+void LayerPairlink::endGame() {
+    isGameOver = true;
+    if (endSequenceStarted) return;
+    endSequenceStarted = true;
+    startNoMoreMoveAction();
+}
+
+void LayerPairlink::startNoMoreMoveAction() {
+    cancelChain();
+    int k = 0;
+    for (int c = 0; c < kCols; ++c)
+        for (int r = kRows - 1; r >= 0; --r) {
+            ++k;
+            ObjNum* t = mapNums[r][c];
+            if (!t) continue;
+            eng::RefPtr<eng::Action> wave =
+                eng::Sequence::create(eng::DelayTime::create(0.1f * static_cast<float>(k)),
+                                      eng::ScaleTo::create(0.2f, 1.3f), eng::ScaleTo::create(0.2f, 1.0f));
+            wave->setTag(kWaveTag);
+            t->runAction(wave);
+        }
+    scheduleOnce([this](float) { showLayerFail(); }, 0.1f * static_cast<float>(k), "showLayerFail");
+}
+
+void LayerPairlink::showLayerFail() {
+    uiData::playGameCount += 1;
+    if (!uiRms::writeRMS()) eng::log("LayerPairlink: the finished game was not saved");
+    if (uiData::playGameCount <= 1)
+        gotoFailScene();
+    else
+        ShowFailFullAdPreAni();
+}
+
+void LayerPairlink::ShowFailFullAdPreAni() {
+    JniMethods::closeBannerAd();
+    auto next = [this] { gotoFailScene(); };
+    if (!boardroutes::checkShowCpiFullAdLoading(this, next, 7)) boardroutes::showAdLoading(this, true, next);
+}
+
+void LayerPairlink::gotoFailScene() { boardroutes::openFail(this, gameBestNumId); }

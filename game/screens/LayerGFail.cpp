@@ -1,0 +1,83 @@
+#include "game/screens/LayerGFail.h"
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "game/board/LayerPairlink.h"
+#include "game/board/ObjNum.h"
+#include "game/data/uiData.h"
+#include "game/data/uiRms.h"
+
+eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId) {
+    eng::RefPtr<LayerGFail> layer(new LayerGFail());
+    if (!layer->init(lastNumId)) return nullptr;
+    return layer;
+}
+
+static eng::Node* addTileUnder(eng::Node* root, const char* nodeName, int numId) {
+    eng::Node* holder = root->findByName(nodeName);
+    if (!holder) {
+        eng::log("LayerGFail: no %s in Scene_G_Fail.csb; that tile is not shown", nodeName);
+        return nullptr;
+    }
+    eng::RefPtr<ObjNum> tile = ObjNum::create(numId, 0);
+    if (!tile) return nullptr;
+    tile->setScale(0.8f);
+    holder->addChild(tile);
+    return tile.get();
+}
+
+bool LayerGFail::init(int lastNumId) {
+    if (!LayerBase::init()) return false;
+    dialogkit::openDropIn(this, "Scene_G_Fail.csb");
+    buttons = dialogkit::bindButtons(this, m_rootNode, kButtonCount);
+    if (auto* score = dynamic_cast<eng::ui::TextAtlas*>(m_rootNode->findByName("AtlasLabel_score")))
+        score->setString(std::to_string(uiData::curScore));
+    else
+        eng::log("LayerGFail: no AtlasLabel_score in Scene_G_Fail.csb; the score is not shown");
+    bestTile = addTileUnder(m_rootNode, "Node_best", uiData::bestNumID);
+    lastTile = addTileUnder(m_rootNode, "Node_last", lastNumId);
+    return true;
+}
+
+void LayerGFail::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
+    if (type == TouchEventType::BEGAN) {
+        dialogkit::playClick();
+        return;
+    }
+    if (type != TouchEventType::ENDED) return;
+    switch (dialogkit::indexOf(buttons, sender)) {
+        case 1:
+            showLayerGThemeShop();
+            break;
+        case 2:
+        case 4:
+            goToMainUI();
+            break;
+        case 3:
+            goToRestartNewGame();
+            break;
+        default:
+            break;  // 0 is the score plate: it only clicks
+    }
+}
+
+void LayerGFail::goToMainUI() {
+    // The store's first creation reads the save file: before anything is changed in it.
+    uiData::getInstance();
+    int m = dialogkit::modeSlot("LayerGFail");
+    if (m >= 0) {
+        uiData::IsSaveMapInfo[m] = false;
+        uiData::undoNum[m] = 0;
+    }
+    uiData::updateScoreTop();
+    uiRms::writeRMS();
+    dialogkit::goHome();
+}
+
+void LayerGFail::goToRestartNewGame() {
+    if (LayerPairlink* board = dialogkit::boardOf(this)) board->loadNewGameMapData();
+    closeDialog();
+}
+
+void LayerGFail::showLayerGThemeShop() { dialogkit::openThemeShop(getParent()); }

@@ -1,0 +1,30 @@
+// The game-over dialog: the score, the best tile ever and the best of the game
+// just ended; restart on the same board, the theme shop, or home.
+#pragma once
+#include "game/screens/DialogKit.h"
+#include "game/screens/LayerBase.h"
+
+class LayerGFail : public LayerBase {
+public:
+    static constexpr int kButtonCount = 5;
+    // lastNumId: the highest tile value id made in the game just ended.
+    static eng::RefPtr<LayerGFail> create(int lastNumId);
+
+    bool init(int lastNumId);
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // Forgets the finished board of the mode, lists the best score, saves, main menu.
+    void goToMainUI();
+    // A fresh board on the board below, then closes.
+    void goToRestartNewGame();
+    void showLayerGThemeShop();
+
+    const char* className() const override { return "LayerGFail"; }
+
+    dialogkit::ButtonList buttons;
+    eng::Node* bestTile = nullptr;
+    eng::Node* lastTile = nullptr;
+
+protected:
+    LayerGFail() = default;
+    using LayerBase::init;
+};

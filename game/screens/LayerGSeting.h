@@ -1,0 +1,38 @@
+// The settings dialog: the sound and music switches, the privacy and terms
+// pages, an interstitial, the rate prompt and the tutorial.
+#pragma once
+#include "game/screens/DialogKit.h"
+#include "game/screens/LayerBase.h"
+
+class LayerGSeting : public LayerBase {
+public:
+    static constexpr int kButtonCount = 9;
+    static eng::RefPtr<LayerGSeting> create();
+
+    bool init() override;
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    void menuSoundCallback(eng::Ref* sender, TouchEventType type);
+    void menuMusicCallback(eng::Ref* sender, TouchEventType type);
+    void ShowLayerGTop();
+    void ShowLayerTeach();
+    void ShowLayerRate();
+
+    // The page addresses: the launch flags win over the build settings; empty when neither is set.
+    static std::string privacyUrl();
+    static std::string termsUrl();
+
+    const char* className() const override { return "LayerGSeting"; }
+
+    dialogkit::ButtonList buttons;
+    eng::ui::Button* soundButton = nullptr;
+    eng::ui::Button* musicButton = nullptr;
+
+protected:
+    LayerGSeting() = default;
+
+private:
+    // Puts `next` on this dialog's parent in its place.
+    void replaceBy(eng::RefPtr<LayerBase> next);
+    void showSwitch(eng::ui::Button* b, bool sound, bool on);
+    static void openPage(const std::string& url, const char* what);
+};

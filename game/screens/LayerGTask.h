@@ -1,0 +1,28 @@
+// The task dialog: the current task with its progress; skip it by a rewarded
+// video while it is open, claim its coins once it is complete.
+#pragma once
+#include "game/screens/DialogKit.h"
+#include "game/screens/LayerBase.h"
+
+class LayerGTask : public LayerBase {
+public:
+    static constexpr int kButtonCount = 3;
+    static constexpr int kRewardId = 4;
+    static eng::RefPtr<LayerGTask> create();
+
+    bool init() override;
+    void update(float dt) override;
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // Skip visible exactly while the task is open, claim exactly while it is complete.
+    void updateShowBt();
+    void btSkipTaskByVideo();
+    void btGetCoin();
+
+    const char* className() const override { return "LayerGTask"; }
+
+    dialogkit::ButtonList buttons;
+    eng::ui::LoadingBar* progressBar = nullptr;
+
+protected:
+    LayerGTask() = default;
+};

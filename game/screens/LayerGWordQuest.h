@@ -1,0 +1,23 @@
+// The word-quest dialog: the five letters of the current word with the collected
+// ones marked; claim its coins once all five are in.
+#pragma once
+#include "game/screens/DialogKit.h"
+#include "game/screens/LayerBase.h"
+
+class LayerGWordQuest : public LayerBase {
+public:
+    static constexpr int kButtonCount = 2;
+    static constexpr int kReward = 10;
+    static eng::RefPtr<LayerGWordQuest> create();
+
+    bool init() override;
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    void btGetCoin();
+
+    const char* className() const override { return "LayerGWordQuest"; }
+
+    dialogkit::ButtonList buttons;
+
+protected:
+    LayerGWordQuest() = default;
+};

@@ -1,0 +1,36 @@
+#include "game/screens/LayerRate.h"
+
+#include "game/app/JniMethods.h"
+#include "game/screens/uiTools.h"
+
+eng::RefPtr<LayerRate> LayerRate::create() {
+    eng::RefPtr<LayerRate> layer(new LayerRate());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool LayerRate::init() {
+    if (!LayerBase::init()) return false;
+    loadSceneRoot("Scene_Rate.csb");
+    buttons = dialogkit::bindButtons(this, m_rootNode, kButtonCount);
+    uiTools::uiOpenEffect(m_rootNode, nullptr, 0.4f, 0.3f, 0.3f);
+    return true;
+}
+
+void LayerRate::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
+    if (type == TouchEventType::BEGAN) {
+        dialogkit::playClick();
+        return;
+    }
+    if (type != TouchEventType::ENDED) return;
+    switch (dialogkit::indexOf(buttons, sender)) {
+        case 0:
+            closeDialog();
+            break;
+        case 1:
+            JniMethods::rateUs();
+            break;  // the prompt stays open
+        default:
+            break;
+    }
+}

@@ -1,0 +1,20 @@
+// The rate prompt: later, or hand the rating request to the host.
+#pragma once
+#include "game/screens/DialogKit.h"
+#include "game/screens/LayerBase.h"
+
+class LayerRate : public LayerBase {
+public:
+    static constexpr int kButtonCount = 2;
+    static eng::RefPtr<LayerRate> create();
+
+    bool init() override;
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+
+    const char* className() const override { return "LayerRate"; }
+
+    dialogkit::ButtonList buttons;
+
+protected:
+    LayerRate() = default;
+};

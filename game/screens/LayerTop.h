@@ -1,0 +1,18 @@
+// The leaderboard: the six best scores, best first. Its close button or a
+// touch anywhere closes it.
+#pragma once
+#include "game/screens/LayerBase.h"
+
+class LayerTop : public LayerBase {
+public:
+    static eng::RefPtr<LayerTop> create();
+
+    bool init() override;
+    void menuCloseCallback(eng::Ref* sender, TouchEventType type) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+
+    const char* className() const override { return "LayerTop"; }
+
+protected:
+    LayerTop() = default;
+};

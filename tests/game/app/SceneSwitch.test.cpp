@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "game/app/LayerLogo.h"
+#include "game/board/LayerPairlink.h"
+#include "game/screens/LayerMainUI.h"
+#include "tests/game/app/GameFixture.h"
+
+namespace {
+
+// A dialog that reports its own release.
+class WatchedDialog : public LayerBase {
+public:
+    static eng::RefPtr<WatchedDialog> make(bool* destroyed) {
+        eng::RefPtr<WatchedDialog> d(new WatchedDialog());
+        d->destroyed_ = destroyed;
+        return d->init() ? d : nullptr;
+    }
+
+protected:
+    ~WatchedDialog() override { *destroyed_ = true; }
+    bool* destroyed_ = nullptr;
+};
+
+using SceneSwitchTest = gametest::GameFixture;
+
+TEST_F(SceneSwitchTest, FactoriesMakeOneScreenPerScene) {
+    struct {
+        eng::RefPtr<eng::Scene> scene;
+        const char* cls;
+    } cases[] = {
+        {LayerLogo::createScene(), "LayerLogo"},
+        {LayerMainUI::createScene(), "LayerMainUI"},
+        {LayerPairlink::createScene(), "LayerPairlink"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.scene->getChildrenCount(), 1u) << c.cls;
+        EXPECT_STREQ(c.scene->getChildren().front()->className(), c.cls);
+    }
+}
+
+TEST_F(SceneSwitchTest, LeavingTheBoardReleasesItsDialogs) {
+    auto* director = eng::Director::getInstance();
+    director->runWithScene(LayerPairlink::createScene());
+    frames(1);
+    LayerPairlink* board = LayerPairlink::getRunningBoard();
+    ASSERT_NE(board, nullptr);
+    bool destroyed = false;
+    ASSERT_TRUE(LayerBase::showDialog(board, WatchedDialog::make(&destroyed)));
+    frames(1);
+
+    director->replaceScene(LayerMainUI::createScene());
+    frames(1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(LayerPairlink::getRunningBoard(), nullptr);
+    EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tools/assetgen/Palette.h"
+
+#include <algorithm>
+
+namespace assetgen {
+namespace {
+
+// name, background top and bottom, board panel, then the tile colour ramp:
+// first hue, hue step per value, saturation, brightness.
+const Theme kThemes[kThemeCount] = {
+    {"CLASSIC", {250, 246, 235}, {236, 226, 206}, {196, 182, 168}, 40, 29, 0.55f, 0.95f},
+    {"OCEAN", {214, 238, 252}, {160, 206, 240}, {120, 168, 210}, 190, 31, 0.60f, 0.92f},
+    {"FOREST", {226, 242, 216}, {178, 214, 160}, {130, 170, 112}, 100, 27, 0.58f, 0.86f},
+    {"CANDY", {255, 232, 242}, {250, 196, 220}, {222, 150, 184}, 330, 33, 0.50f, 0.98f},
+    {"SUNSET", {255, 230, 204}, {246, 170, 140}, {200, 120, 110}, 20, 23, 0.70f, 0.96f},
+    {"NIGHT", {44, 50, 88}, {20, 22, 44}, {62, 68, 112}, 260, 37, 0.62f, 0.95f},
+    {"MINT", {224, 252, 242}, {170, 230, 210}, {120, 196, 172}, 160, 29, 0.45f, 0.90f},
+    {"LAVA", {86, 30, 28}, {40, 12, 12}, {120, 50, 40}, 0, 19, 0.80f, 0.96f},
+    {"GOLD", {64, 54, 30}, {28, 22, 12}, {96, 80, 44}, 48, 41, 0.75f, 0.96f},
+};
+
+}  // namespace
+
+const Theme& theme(int id) { return kThemes[std::clamp(id, 0, kThemeCount - 1)]; }
+
+Rgba tileColor(int themeId, int v) {
+    const Theme& t = theme(themeId);
+    if (v <= 0) return t.board.shade(1.12f).withAlpha(160);
+    float sat = t.sat, val = t.val;
+    if (v > 12) sat = std::min(1.f, sat + 0.2f), val *= 0.78f;  // past one turn of the hue wheel
+    return hsv(t.hue0 + (v - 1) * t.hueStep, sat, val);
+}
+
+Rgba numberColor(int themeId, int v) {
+    return tileColor(themeId, v).luma() > 0.66f ? Rgba(64, 50, 56) : Rgba(255, 255, 255);
+}
+
+Rgba lineColor(int themeId, int v) { return tileColor(themeId, v).shade(0.85f).withAlpha(235); }
+
+std::string faceValue(int v) { return v <= 0 ? "" : std::to_string(1LL << v); }
+
+}  // namespace assetgen
