@@ -9,9 +9,11 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/platform/sdl/SdlTestWindow.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = testing::TempDir() + "sdl-audio/";
+        dir = sdltest::tempPath("audio/");
         std::string mk = dir;
         mkdir(mk.c_str(), 0755);
         // The game's sounds keep .mp3 names over WAV data.
@@ -65,7 +67,11 @@ protected:
         fu.reset();
         fu.addSearchPath(dir);
     }
-    void TearDown() override { eng::FileUtils::getInstance().reset(); }
+    void TearDown() override {
+        eng::FileUtils::getInstance().reset();
+        for (const char* f : {"tone.mp3", "broken.mp3"}) std::remove((dir + f).c_str());
+        rmdir(dir.c_str());
+    }
     std::string dir;
 };
 

@@ -260,7 +260,7 @@ TEST_F(SdlRendererTest, TextCacheStaysBoundedAndReusesRuns) {
 }
 
 TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
-    std::string broken = testing::TempDir() + "broken-font.ttf";
+    std::string broken = sdltest::tempPath("broken-font.ttf");
     std::ofstream(broken) << "not a font";
     for (const std::string& font : {std::string("/nonexistent/font.ttf"), broken}) {
         SCOPED_TRACE(font);
@@ -278,6 +278,7 @@ TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
         EXPECT_GT(win->renderer().measureText("Hello", 40).width, 0);
         TearDown();
     }
+    std::remove(broken.c_str());
 }
 
 TEST_F(SdlRendererTest, MissingImageAndEmptyTextureDrawNothing) {
@@ -300,7 +301,7 @@ TEST_F(SdlRendererTest, MissingImageAndEmptyTextureDrawNothing) {
 
 TEST_F(SdlRendererTest, ScreenshotWritesFramePixelsAsPng) {
     open(1080, 2400, 720, 1600, eng::ResolutionPolicy::FIXED_WIDTH);
-    std::string path = testing::TempDir() + "sdl-shot.png";
+    std::string path = sdltest::tempPath("shot.png");
     std::string err;
     EXPECT_FALSE(win->renderer().screenshot(path, &err));
     EXPECT_EQ(err, "no frame drawn yet");
