@@ -62,6 +62,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return isRegularFile(cand) ? cand : "";
 }
 
+std::string FileUtils::shortNameForPath(const std::string& fullPath) const {
+    auto strip = [&](const std::string& base, std::string* out) {
+        if (fullPath.size() > base.size() && fullPath.compare(0, base.size(), base) == 0) {
+            *out = fullPath.substr(base.size());
+            return true;
+        }
+        return false;
+    };
+    std::string out;
+    for (const auto& sp : searchPaths_)
+        if (strip(sp[0] == '/' ? sp : root_ + sp, &out)) return out;
+    if (strip(root_, &out)) return out;
+    return fullPath;
+}
+
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 bool FileUtils::getContents(const std::string& name, std::string* out) const {

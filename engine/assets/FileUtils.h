@@ -21,6 +21,9 @@ public:
     // looked up in each search path in order, then in the root. "" when not found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // The name as the game wrote it for a path that fullPathForFilename produced
+    // (search-path prefix removed); other paths come back unchanged.
+    std::string shortNameForPath(const std::string& fullPath) const;
     // Whole-file read; false when missing or unreadable.
     [[nodiscard]] bool getContents(const std::string& name, std::string* out) const;
     std::string getStringFromFile(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/driver/Journal.h"
 
 namespace eng {
@@ -20,7 +21,7 @@ void RecordingAudio::playMusic(const std::string& path, bool loop) {
     music_ = path;
     playing_ = !path.empty();
     add("playMusic", path, loop, musicVolume_);
-    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(path) +
+    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) +
                           ",\"loop\":" + (loop ? "true" : "false") + "}");
 }
 
@@ -78,7 +79,7 @@ unsigned RecordingAudio::playEffect(const std::string& path, bool loop, float, f
     std::lock_guard<std::mutex> l(mu_);
     unsigned id = nextId_++;
     add("playEffect", path, loop, gain, id);
-    Journal::get().append("{\"kind\":\"sound\",\"file\":" + jsonQuote(path) + "}");
+    Journal::get().append("{\"kind\":\"sound\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) + "}");
     return id;
 }
 

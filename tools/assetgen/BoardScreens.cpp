@@ -93,12 +93,12 @@ std::string toolImage(Assets& a, const std::string& path, const std::string& tit
     return path;
 }
 
-// A tool button (2, 3, 4): price label and, for players short of coins, a video badge.
+// A tool button (2, 3, 4): the price label, or in its place a video badge for players short of coins.
 SceneNode toolButton(Assets& a, int n, const std::string& title, ToolIcon icon, Rgba color, double x,
                      bool paid) {
     std::string img = toolImage(a, "ui/bt_tool_" + std::to_string(n) + ".png", title, icon, color);
     SceneNode b = a.button("Button_" + std::to_string(n), img, uikit::pressedOf(img), x, 95);
-    if (paid) b.add(a.sprite("Sprite_video", uikit::videoIcon(a), 128, 128).visible(false));
+    if (paid) b.add(a.sprite("Sprite_video", uikit::videoIcon(a), 75, 30).visible(false));
     b.add(a.atlas("AtlasLabel_num", paid ? "25" : "0", uikit::atlasSmall(a), 75, 30));
     return b;
 }
