@@ -34,7 +34,8 @@ public:
 
     bool isShowFullAd = false;
     Callback endAniCallFunc;
-    eng::ActionTimeline* timeline = nullptr;  // run (and kept) by the scene root
+    // Held here too: the action runner lets go of it when the overlay is cleaned up.
+    eng::RefPtr<eng::ActionTimeline> timeline;
 
 protected:
     LayerAdLoading() = default;

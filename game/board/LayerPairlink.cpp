@@ -203,9 +203,12 @@ void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool 
                 makeTile(r, c, -1, 0);
                 continue;
             }
-            // A field cell must hold a real tile: a blank, a wall or a value beyond the
-            // scale can only come from a damaged save, and would never refill.
-            if (v < 1 || v > 20) {
+            // A blank saved between a merge and its refill gets the fresh tile the
+            // refill would have brought. A wall inside the field or a value beyond
+            // the scale can only come from a damaged save.
+            if (v == 0) {
+                v = 1 + Tools::getRandomInt(3);
+            } else if (v < 1 || v > 20) {
                 v = 1 + Tools::getRandomInt(3);
                 ++repaired;
             }

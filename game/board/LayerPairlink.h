@@ -15,11 +15,11 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "game/board/LayerGSkillTouch.h"
 #include "game/screens/LayerBase.h"
 
 class ObjNum;
 class ObjLine;
-class LayerGSkillTouch;
 
 class LayerPairlink : public LayerBase {
 public:
@@ -135,7 +135,7 @@ public:
     int gameBestNumId = 1;
     int curToolType = 0;
     bool toolByVideo = false;
-    LayerGSkillTouch* skillTouchLayer = nullptr;
+    eng::RefPtr<LayerGSkillTouch> skillTouchLayer;
     int leftMoves = 0;
     float leftTime = 0;
 

@@ -70,7 +70,7 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
         return false;
     }
     addChild(overlay, kDialogZOrder);
-    skillTouchLayer = overlay.get();
+    skillTouchLayer = overlay;
     if (toolType == 0)
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {

@@ -18,7 +18,8 @@ public:
     int effectId = 0;
     bool removeAtEnd = true;
     eng::Node* artNode = nullptr;
-    eng::ActionTimeline* timeline = nullptr;  // run (and kept) by artNode
+    // Held here too: the action runner lets go of it when the effect is cleaned up.
+    eng::RefPtr<eng::ActionTimeline> timeline;
 
 protected:
     ObjEffect() = default;

@@ -28,7 +28,8 @@ public:
     bool removeAtEnd = true;
     int effectId = 0;
     eng::Node* artNode = nullptr;
-    eng::ActionTimeline* timeline = nullptr;  // run (and kept) by artNode
+    // Held here too: the action runner lets go of it when the effect is cleaned up.
+    eng::RefPtr<eng::ActionTimeline> timeline;
 
 protected:
     ObjEffectExp() = default;

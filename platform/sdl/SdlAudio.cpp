@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
@@ -37,34 +38,30 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::failOnce(const std::string& path, const char* why) {
-    if (failed_.insert(path).second) eng::log("sdl: sound %s %s; it plays nothing", path.c_str(), why);
+void SdlAudio::failOnce(std::set<std::string>* failed, const std::string& path, const char* why) {
+    if (failed->insert(path).second) eng::log("sdl: sound %s %s; it plays nothing", path.c_str(), why);
 }
 
 bool SdlAudio::loadMusic(const std::string& path) {
     if (!open_) return false;
     if (music_ && path == musicPath_) return true;
-    if (failed_.count(path)) return false;
-    std::string bytes;
-    if (!eng::FileUtils::getInstance().getContents(path, &bytes) || bytes.empty()) {
-        failOnce(path, "is missing");
+    if (failedMusic_.count(path)) return false;
+    auto bytes = std::make_unique<std::string>();
+    if (!eng::FileUtils::getInstance().getContents(path, bytes.get()) || bytes->empty()) {
+        failOnce(&failedMusic_, path, "is missing");
         return false;
     }
-    if (music_) {
-        Mix_FreeMusic(music_);  // halts it first
-        music_ = nullptr;
-    }
-    musicBytes_ = std::move(bytes);
-    musicPath_ = path;
-    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     // _RW: the type comes from the bytes; the file-name variant trusts the ending.
-    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-    if (!music_) {
-        failOnce(path, "does not decode");
-        musicBytes_.clear();
-        musicPath_.clear();
-        return false;
+    Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!m) {
+        failOnce(&failedMusic_, path, "does not decode");
+        return false;  // the current track, if any, plays on
     }
+    if (music_) Mix_FreeMusic(music_);  // halts it first
+    music_ = m;
+    musicBytes_ = std::move(bytes);  // the buffer itself does not move
+    musicPath_ = path;
     return true;
 }
 
@@ -73,7 +70,7 @@ void SdlAudio::preloadMusic(const std::string& path) { loadMusic(path); }
 void SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!loadMusic(path)) return;
     Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) failOnce(path, "will not play");
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) failOnce(&failedMusic_, path, "will not play");
 }
 
 void SdlAudio::stopMusic(bool release) {
@@ -82,7 +79,7 @@ void SdlAudio::stopMusic(bool release) {
     if (release && music_) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
-        musicBytes_.clear();
+        musicBytes_.reset();
         musicPath_.clear();
     }
 }
@@ -110,16 +107,16 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (!open_) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    if (failed_.count(path)) return nullptr;
+    if (failedEffects_.count(path)) return nullptr;
     std::string bytes;
     if (!eng::FileUtils::getInstance().getContents(path, &bytes) || bytes.empty()) {
-        failOnce(path, "is missing");
+        failOnce(&failedEffects_, path, "is missing");
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes whole: bytes may go
     if (!c) {
-        failOnce(path, "does not decode");
+        failOnce(&failedEffects_, path, "does not decode");
         return nullptr;
     }
     chunks_[path] = c;

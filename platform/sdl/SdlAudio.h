@@ -4,6 +4,7 @@
 // silence; nothing here fails loudly.
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,15 +53,15 @@ private:
     Mix_Chunk* chunk(const std::string& path);
     // The channel playing effect id, or -1 when it has finished or was replaced.
     int channelOf(unsigned id) const;
-    void failOnce(const std::string& path, const char* why);
+    void failOnce(std::set<std::string>* failed, const std::string& path, const char* why);
 
     bool open_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
-    std::string musicBytes_;  // the decoder streams from these while the track lives
+    std::unique_ptr<std::string> musicBytes_;  // the decoder streams from these while the track lives
     float musicVolume_ = 1, effectsVolume_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::set<std::string> failed_;
+    std::set<std::string> failedMusic_, failedEffects_;  // each logged once
     std::vector<unsigned> channelId_;  // effect id last started on each channel
     std::vector<float> channelGain_;
     unsigned nextId_ = 1;

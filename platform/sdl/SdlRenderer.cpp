@@ -17,6 +17,7 @@ namespace plsdl {
 struct Upload {
     SDL_Texture* tex = nullptr;  // null: the upload failed; not retried
     SdlRenderer* owner = nullptr;
+    bool opaque = false;  // every pixel has alpha 255: drawn without blending when untinted
     static void destroy(void* p) {
         auto* u = static_cast<Upload*>(p);
         if (u->owner) {
@@ -117,11 +118,15 @@ eng::Affine SdlRenderer::toPixels(const eng::Affine& world) const {
     return d * world;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex) {
+SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex, bool* opaque) {
     auto* tex = const_cast<eng::Texture2D*>(ctex);  // the upload is a cache of the pixels
+    *opaque = false;
     if (tex->backendHandle && tex->backendDeleter == &Upload::destroy) {
         auto* u = static_cast<Upload*>(tex->backendHandle);
-        if (u->owner == this) return u->tex;
+        if (u->owner == this) {
+            *opaque = u->opaque;
+            return u->tex;
+        }
     }
     if (tex->backendHandle && tex->backendDeleter) tex->backendDeleter(tex->backendHandle);
     tex->backendHandle = nullptr;
@@ -135,20 +140,29 @@ SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex) {
     int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
     const auto& px = tex->getData();
     if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * h * 4) return nullptr;
-    u->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Kept in the drawing target's format: copies then need no conversion per pixel.
+    u->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!u->tex) {
         eng::log("sdl: cannot upload a %dx%d texture (%s); it is not drawn", w, h, SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(u->tex, nullptr, px.data(), w * 4);
+    std::vector<uint8_t> argb(static_cast<size_t>(w) * h * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+    SDL_UpdateTexture(u->tex, nullptr, argb.data(), w * 4);
+    u->opaque = true;
+    for (size_t i = 3; i < static_cast<size_t>(w) * h * 4 && u->opaque; i += 4) u->opaque = px[i] == 255;
+    *opaque = u->opaque;
     SDL_SetTextureBlendMode(u->tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(u->tex, SDL_ScaleModeLinear);
     return u->tex;
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
-                           const eng::Size& size, eng::Color4B tint) {
+                           const eng::Size& size, eng::Color4B tint, bool opaqueTexture) {
     if (tint.a == 0) return;
+    // Opaque pixels need no blending, and blending is most of a software renderer's cost.
+    bool opaque = tint.a == 255 && (!t || opaqueTexture);
+    SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     eng::Vec2 tl = p.apply({0, size.height});
     eng::Vec2 eu = sub(p.apply({size.width, size.height}), tl);  // along the top edge
     eng::Vec2 ev = sub(p.apply({0, 0}), tl);                     // down the left edge
@@ -164,6 +178,7 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         SDL_FRect dst{cx - lu / 2, cy - lv / 2, lu, lv};
         if (!t) {
             if (std::fabs(eu.y) < 1e-3f && std::fabs(ev.x) < 1e-3f) {
+                SDL_SetRenderDrawBlendMode(sdl_, mode);
                 SDL_SetRenderDrawColor(sdl_, tint.r, tint.g, tint.b, tint.a);
                 SDL_RenderFillRectF(sdl_, &dst);
                 return;
@@ -173,7 +188,10 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
                          static_cast<int>(sh)};
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(t, tint.a);
-            if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
+            // A rotated copy has transparent corners.
+            bool straight = std::fabs(angle) < 1e-3;
+            SDL_SetTextureBlendMode(t, straight ? mode : SDL_BLENDMODE_BLEND);
+            if (straight && flip == SDL_FLIP_NONE)
                 SDL_RenderCopyF(sdl_, t, &src, &dst);
             else
                 SDL_RenderCopyExF(sdl_, t, &src, &dst, angle, nullptr, flip);
@@ -189,7 +207,9 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         th = static_cast<float>(ih);
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
     eng::Vec2 tr = tl + eu, bl = tl + ev, br = tl + eu + ev;
     SDL_Vertex v[4] = {vertex(tl, tint, u0, v0), vertex(tr, tint, u1, v0), vertex(br, tint, u1, v1),
@@ -201,7 +221,8 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
 void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRect, const eng::Affine& world,
                               const eng::Size& size, eng::Color4B tint) {
     if (!inFrame_ || !tex) return;
-    SDL_Texture* t = textureFor(tex);
+    bool opaque = false;
+    SDL_Texture* t = textureFor(tex, &opaque);
     if (!t) return;
     float tw = static_cast<float>(tex->getPixelsWide()), th = static_cast<float>(tex->getPixelsHigh());
     float sx = 0, sy = 0, sw = tw, sh = th;
@@ -212,7 +233,7 @@ void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRec
         sh = std::min(srcRect.size.height, th - sy);
         if (sw <= 0 || sh <= 0) return;
     }
-    drawQuad(t, sx, sy, sw, sh, toPixels(world), size, tint);
+    drawQuad(t, sx, sy, sw, sh, toPixels(world), size, tint, opaque);
 }
 
 void SdlRenderer::drawRect(const eng::Affine& world, const eng::Size& size, eng::Color4B color) {
@@ -262,6 +283,8 @@ eng::Size SdlRenderer::measureText(const std::string& text, float fontSize) {
 void SdlRenderer::endFrame() {
     if (!inFrame_) return;
     if (overlay_) overlay_(*this);
+    // Draw now: without a present (the driver) SDL would keep queueing commands.
+    SDL_RenderFlush(sdl_);
     inFrame_ = false;
     ++frames_;
 }

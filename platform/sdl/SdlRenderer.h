@@ -62,11 +62,11 @@ public:
 
 private:
     friend struct Upload;
-    SDL_Texture* textureFor(const eng::Texture2D* tex);
+    SDL_Texture* textureFor(const eng::Texture2D* tex, bool* opaque);
     void forget(Upload* u) { uploads_.erase(u); }
     // Draws texture pixels (sx,sy,sw,sh) into the box (0,0)-(size) under pixel-space transform p.
     void drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
-                  const eng::Size& size, eng::Color4B tint);
+                  const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false);
     eng::Affine toPixels(const eng::Affine& world) const;
     bool ensureTarget(int w, int h);
 

@@ -42,6 +42,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
     const char* driver = SDL_GetCurrentVideoDriver();
     bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 
+    // Offscreen frames would otherwise reach the window surface through a GL
+    // renderer emulated in software: ten times the cost of a plain copy.
+    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
     int ww = cfg.frameW, wh = cfg.frameH;
     SDL_Rect usable;
     if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)

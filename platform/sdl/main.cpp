@@ -32,6 +32,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlRunner.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SimAdSource.h"
 
 // 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
 #define PAIRLINK_WITH_GAME 1
@@ -181,6 +182,15 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
                  why.c_str());
         return nullptr;
     }
+    // Screenshots show the simulated ads too (drawn only: the driver decides the host's answers).
+    if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
+        static plsdl::SimAdSource source(*sim);
+        static plsdl::AdOverlay overlay(source, 5, false);
+        eng::Director* d = eng::Director::getInstance();
+        window->renderer().setOverlay([d](plsdl::SdlRenderer& r) {
+            overlay.draw(r, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
+        });
+    }
     return &window->renderer();
 }
 
@@ -247,7 +257,15 @@ int runWindowed(const eng::Options& o) {
     e.setClockThreadEnabled(true);
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = e.createApp();
-    return plsdl::runWindow(cfg, *app);
+    // Simulated ads show above the game; the window decides when a video ends.
+    std::unique_ptr<plsdl::SimAdSource> source;
+    std::unique_ptr<plsdl::AdOverlay> overlay;
+    if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
+        sim->setRewardDelay(std::chrono::milliseconds(-1));
+        source = std::make_unique<plsdl::SimAdSource>(*sim);
+        overlay = std::make_unique<plsdl::AdOverlay>(*source);
+    }
+    return plsdl::runWindow(cfg, *app, overlay.get());
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ protected:
     void closeDialogs() {
         std::vector<eng::RefPtr<eng::Node>> kids(board->getChildren().begin(), board->getChildren().end());
         for (auto& k : kids)
-            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get())) k->removeFromParentAndCleanup(true);
+            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()) && k.get() != board->skillTouchLayer.get())
+                k->removeFromParentAndCleanup(true);
     }
 
     // Class names of the dialogs on the board, bottom first.

@@ -67,12 +67,12 @@ protected:
         frames(1);
         return scene.get();
     }
-    // Opens `dialog` on `parent` and lets it drop into place.
+    // Opens `dialog` on `parent` and lets it drop into place; the test keeps it alive.
     template <class T>
-    T* open(eng::Node* parent, eng::RefPtr<T> dialog, int settle = 70) {
+    eng::RefPtr<T> open(eng::Node* parent, eng::RefPtr<T> dialog, int settle = 70) {
         EXPECT_TRUE(LayerBase::showDialog(parent, dialog));
         frames(settle);
-        return dialog.get();
+        return dialog;
     }
     void touch(const eng::Vec2& p) {
         auto* ev = eng::Director::getInstance()->getEventDispatcher();
@@ -101,7 +101,7 @@ TEST_F(DialogsTest, FailDialogShowsTheGameAndRestartsOnTheSameBoard) {
     uiData::curScore = 120;
     uiData::bestNumID = 7;
     uiData::IsSaveMapInfo[1] = true;
-    LayerGFail* fail = open(board, LayerGFail::create(5));
+    auto fail = open(board, LayerGFail::create(5));
     auto* score = dynamic_cast<eng::ui::TextAtlas*>(fail->findByName("AtlasLabel_score"));
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getString(), "120");
@@ -117,7 +117,6 @@ TEST_F(DialogsTest, FailDialogShowsTheGameAndRestartsOnTheSameBoard) {
     EXPECT_EQ(fail->getParent(), board);
     EXPECT_EQ(clicks(), before + 1);
 
-    eng::RefPtr<LayerGFail> keep(fail);
     tap(fail, "Button_3");
     EXPECT_EQ(fail->getParent(), nullptr);
     EXPECT_EQ(LayerPairlink::getRunningBoard(), board);
@@ -133,7 +132,7 @@ TEST_F(DialogsTest, FailDialogHomeForgetsTheBoardListsTheScoreAndSaves) {
         uiData::undoNum[3] = 2;
         uiData::highScore = 500;
         for (int& s : uiData::scoreTop) s = 100;
-        LayerGFail* fail = open(board, LayerGFail::create(4));
+        auto fail = open(board, LayerGFail::create(4));
         tap(fail, button);
         frames(1);
         EXPECT_STREQ(runningLayer()->className(), "LayerMainUI") << button;
@@ -155,8 +154,7 @@ TEST_F(DialogsTest, ContinueDialogContinuesStartsANewGameOrGoesHome) {
     for (const auto& c : cases) {
         LayerPairlink* board = runBoard(2);
         uiData::IsSaveMapInfo[2] = true;
-        LayerGContinue* dlg = open(board, LayerGContinue::create());
-        eng::RefPtr<LayerGContinue> keep(dlg);
+        auto dlg = open(board, LayerGContinue::create());
         int events = host->calls["trackEvent"];
         tap(dlg, c.button);
         frames(1);
@@ -173,7 +171,7 @@ TEST_F(DialogsTest, PauseHomeStoresTheBoardMarksItSavedAndSaves) {
     LayerPairlink* board = runBoard(4);
     board->setCellForTest(0, 0, 9, 1);
     uiData::highScore = 70;
-    LayerGPause* pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create());
     tap(pause, "Button_1");
     frames(1);
     EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
@@ -195,9 +193,9 @@ TEST_F(DialogsTest, PauseHomeStoresTheBoardMarksItSavedAndSaves) {
 
 TEST_F(DialogsTest, PauseResumesAndStacksSettingsWhoseSwitchesWork) {
     LayerPairlink* board = runBoard(1);
-    LayerGPause* pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create());
     tap(pause, "Button_2");
-    LayerGSeting* seting = nullptr;
+    eng::RefPtr<LayerGSeting> seting;
     for (const auto& c : pause->getChildren())
         if (auto* s = dynamic_cast<LayerGSeting*>(c.get())) seting = s;
     ASSERT_NE(seting, nullptr);
@@ -211,7 +209,6 @@ TEST_F(DialogsTest, PauseResumesAndStacksSettingsWhoseSwitchesWork) {
     EXPECT_FALSE(MusicHelper::shared()->getm_bPlayEffect());
     tap(seting, "Button_1");
     EXPECT_TRUE(MusicHelper::shared()->getm_bPlayEffect());
-    eng::RefPtr<LayerGSeting> keep(seting);
     tap(seting, "Button_0");
     EXPECT_EQ(seting->getParent(), nullptr);
     tap(pause, "Button_0");
@@ -224,7 +221,7 @@ TEST_F(DialogsTest, TaskDialogClaimsTenCoinsAndPicksADifferentTask) {
     uiData::curTaskID = 2;
     uiData::curTaskCount[2] = uiData::getTaskMaxCount(2);
     uiData::curCoin = 30;
-    LayerGTask* task = open(scene, LayerGTask::create());
+    auto task = open(scene, LayerGTask::create());
     EXPECT_FALSE(task->findByName("Button_1")->isVisible());
     EXPECT_TRUE(task->findByName("Button_2")->isVisible());
     EXPECT_FLOAT_EQ(task->progressBar->getPercent(), 100.0f);
@@ -241,7 +238,7 @@ TEST_F(DialogsTest, TaskSkipByVideoTakesOnlyItsOwnResult) {
     eng::Scene* scene = runPlain();
     uiData::curTaskID = 3;
     uiData::curTaskCount[3] = 1;
-    LayerGTask* task = open(scene, LayerGTask::create());
+    auto task = open(scene, LayerGTask::create());
     EXPECT_TRUE(task->findByName("Button_1")->isVisible());
     EXPECT_FALSE(task->findByName("Button_2")->isVisible());
 
@@ -272,7 +269,7 @@ TEST_F(DialogsTest, WordQuestShowsTheLettersAndClaimsACompleteWord) {
     eng::Scene* scene = runPlain();
     uiData::curWordID = 3;  // ZEBRA
     uiData::curWordGetCount = 3;
-    LayerGWordQuest* wq = open(scene, LayerGWordQuest::create());
+    auto wq = open(scene, LayerGWordQuest::create());
     eng::Node* bg = wq->findByName("Node_word_bg");
     ASSERT_NE(bg, nullptr);
     for (int i = 0; i < 5; ++i)
@@ -295,7 +292,7 @@ TEST_F(DialogsTest, CoinVideoPaysOnItsResultAndDimsTheBuyButton) {
     ReadyHost* h = ready.get();
     setCurrentHost(std::move(ready));
     eng::Scene* scene = runPlain();
-    LayerSms* sms = open(scene, LayerSms::create(0));
+    auto sms = open(scene, LayerSms::create(0));
     ASSERT_NE(sms->buyButton, nullptr);
     EXPECT_TRUE(sms->buyButton->isBright());
     // The buy button acts on touch begin.
@@ -380,19 +377,19 @@ TEST_F(DialogsTest, EveryDialogSwallowsTouchesOutsideItsPanel) {
 
 TEST_F(DialogsTest, RateWinAndTutorialButtons) {
     LayerPairlink* board = runBoard(1);
-    LayerRate* rate = open(board, LayerRate::create());
+    auto rate = open(board, LayerRate::create());
     tap(rate, "Button_1");
     EXPECT_EQ(host->calls["rateUs"], 1);
     EXPECT_EQ(rate->getParent(), board);
     tap(rate, "Button_0");
     EXPECT_EQ(rate->getParent(), nullptr);
 
-    LayerGTeach* teach = open(board, LayerGTeach::create());
+    auto teach = open(board, LayerGTeach::create());
     tap(teach, "Button_0");
     EXPECT_EQ(teach->getParent(), nullptr);
 
     uiData::curScore = 40;
-    LayerWin* win = open(board, LayerWin::create());
+    auto win = open(board, LayerWin::create());
     tap(win, "Button_1");
     EXPECT_EQ(win->getParent(), nullptr);
     EXPECT_EQ(uiData::curScore, 0);
@@ -404,13 +401,12 @@ TEST_F(DialogsTest, RateWinAndTutorialButtons) {
 
 TEST_F(DialogsTest, SettingsOnPauseGiveWayToTheLeaderboardWhichATapAnywhereCloses) {
     LayerPairlink* board = runBoard(1);
-    LayerGPause* pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create());
     for (int i = 0; i < 6; ++i) uiData::scoreTop[i] = 60 - 10 * i;
-    LayerGSeting* seting = open(pause, LayerGSeting::create());
-    eng::RefPtr<LayerGSeting> keep(seting);
+    auto seting = open(pause, LayerGSeting::create());
     tap(seting, "Button_4");
     EXPECT_EQ(seting->getParent(), nullptr);
-    LayerTop* top = nullptr;
+    eng::RefPtr<LayerTop> top;
     for (const auto& c : pause->getChildren())
         if (auto* t = dynamic_cast<LayerTop*>(c.get())) top = t;
     ASSERT_NE(top, nullptr);
@@ -419,7 +415,6 @@ TEST_F(DialogsTest, SettingsOnPauseGiveWayToTheLeaderboardWhichATapAnywhereClose
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), std::to_string(70 - 10 * i));
     }
-    eng::RefPtr<LayerTop> keepTop(top);
     touch(eng::Vec2(5, 5));
     EXPECT_EQ(top->getParent(), nullptr);
     EXPECT_EQ(pause->getParent(), board);

@@ -92,9 +92,15 @@ TEST_F(SdlRendererTest, TintedTranslucentSpriteBlendsOverBackground) {
     s->setPosition(360, 640);
     s->setScale(50);
     scene->addChild(s.get());
+    // Pixels with their own alpha blend at full opacity too.
+    auto glass = eng::Sprite::createWithTexture(solid(4, 4, Color4B(0, 255, 0, 128)).get());
+    glass->setPosition(360, 1100);
+    glass->setScale(50);
+    scene->addChild(glass.get());
     sdltest::Frame f = frame();
     // 1/4 red over blue.
     EXPECT_TRUE(near(at(f, 360, 640), Color4B(64, 0, 191, 255), 2));
+    EXPECT_TRUE(near(at(f, 360, 1100), Color4B(0, 128, 127, 255), 2));
     EXPECT_TRUE(near(at(f, 360, 900), kBlue));
 }
 
@@ -254,7 +260,7 @@ TEST_F(SdlRendererTest, TextCacheStaysBoundedAndReusesRuns) {
 }
 
 TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
-    std::string broken = testing::TempDir() + "broken-font.ttf";
+    std::string broken = sdltest::tempPath("broken-font.ttf");
     std::ofstream(broken) << "not a font";
     for (const std::string& font : {std::string("/nonexistent/font.ttf"), broken}) {
         SCOPED_TRACE(font);
@@ -272,6 +278,7 @@ TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
         EXPECT_GT(win->renderer().measureText("Hello", 40).width, 0);
         TearDown();
     }
+    std::remove(broken.c_str());
 }
 
 TEST_F(SdlRendererTest, MissingImageAndEmptyTextureDrawNothing) {
@@ -294,7 +301,7 @@ TEST_F(SdlRendererTest, MissingImageAndEmptyTextureDrawNothing) {
 
 TEST_F(SdlRendererTest, ScreenshotWritesFramePixelsAsPng) {
     open(1080, 2400, 720, 1600, eng::ResolutionPolicy::FIXED_WIDTH);
-    std::string path = testing::TempDir() + "sdl-shot.png";
+    std::string path = sdltest::tempPath("shot.png");
     std::string err;
     EXPECT_FALSE(win->renderer().screenshot(path, &err));
     EXPECT_EQ(err, "no frame drawn yet");

@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) {
-    std::string shot = testing::TempDir() + "runner-shot.png";
+    std::string shot = sdltest::tempPath("runner-shot.png");
     std::remove(shot.c_str());
     plsdl::RunConfig cfg;
     cfg.window.frameW = 1080;

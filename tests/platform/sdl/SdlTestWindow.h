@@ -2,6 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +16,11 @@
 #include "platform/sdl/SdlWindow.h"
 
 namespace sdltest {
+
+// A file name in the temp directory no other test process uses at the same time.
+inline std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "pl-sdl-" + std::to_string(getpid()) + "-" + name;
+}
 
 inline void useOffscreen() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

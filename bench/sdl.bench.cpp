@@ -1,0 +1,161 @@
+// The SDL backend in an offscreen window (SDL_VIDEODRIVER=offscreen unless set):
+// frame cost of a splash-like scene at 1080x1920, and start to first presented frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/actions/Action.h"
+#include "engine/assets/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+using namespace eng;
+
+namespace {
+
+void offscreen() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+RefPtr<Texture2D> gradient(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(40 + y * 100 / h);
+            p[1] = static_cast<uint8_t>(60 + x * 80 / w);
+            p[2] = 150;
+            p[3] = (x + y) % 17 == 0 ? 200 : 255;
+        }
+    auto img = Image::create();
+    if (!img->initWithRGBA(w, h, std::move(px))) return nullptr;
+    return Texture2D::create(img.get());
+}
+
+// Background picture, a spinning and pulsing logo, a title, a loading text and a
+// row of tiles: about what the splash screen draws.
+RefPtr<Scene> splashScene() {
+    auto scene = Scene::create();
+    auto bg = Sprite::createWithTexture(gradient(360, 640).get());
+    bg->setPosition(360, 640);
+    bg->setScale(2);
+    scene->addChild(bg.get(), -1);
+    auto logo = Sprite::createWithTexture(gradient(256, 256).get());
+    logo->setPosition(360, 800);
+    logo->runAction(RepeatForever::create(RotateBy::create(2, 360)).get());
+    logo->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f)).get())
+            .get());
+    scene->addChild(logo.get());
+    auto title = Label::create("Pairlink", 72);
+    title->setPosition(360, 1100);
+    scene->addChild(title.get());
+    auto loading = Label::create("loading...", 32);
+    loading->setPosition(360, 300);
+    loading->runAction(RepeatForever::create(
+                           Sequence::create(FadeTo::create(0.5f, 60), FadeTo::create(0.5f, 255)).get())
+                           .get());
+    scene->addChild(loading.get());
+    auto tile = gradient(128, 128);
+    for (int i = 0; i < 5; ++i) {
+        auto t = Sprite::createWithTexture(tile.get());
+        t->setPosition(72 + 144.f * i, 500);
+        scene->addChild(t.get());
+        auto n = Label::create(std::to_string(2 << i), 48);
+        n->setPosition(72 + 144.f * i, 500);
+        scene->addChild(n.get());
+    }
+    return scene;
+}
+
+struct Rig {
+    std::unique_ptr<plsdl::SdlWindow> win;
+    bool open(int w, int h) {
+        offscreen();
+        Director* d = Director::getInstance();
+        d->reset();
+        plsdl::WindowConfig cfg;
+        cfg.frameW = w;
+        cfg.frameH = h;
+        cfg.visible = false;
+        std::string err;
+        win = plsdl::SdlWindow::open(cfg, &err);
+        if (!win) return false;
+        d->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        d->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
+        d->setRenderer(&win->renderer());
+        return true;
+    }
+    ~Rig() {
+        Director::getInstance()->reset();
+        win.reset();
+    }
+};
+
+}  // namespace
+
+// One frame of the splash-like scene: update, draw into the 1080x1920 target, present.
+static void BM_SdlSplashFrame(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open(1080, 1920)) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    Director* d = Director::getInstance();
+    d->runWithScene(splashScene().get());
+    for (int i = 0; i < 5; ++i) {
+        d->mainLoop(1.0f / 60);
+        rig.win->renderer().present();
+    }
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        rig.win->renderer().present();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SdlSplashFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A score label that changes every frame: text is rasterised each time.
+static void BM_SdlFrameWithChangingLabel(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open(1080, 1920)) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    Director* d = Director::getInstance();
+    auto scene = splashScene();
+    auto score = Label::create("0", 48);
+    score->setPosition(360, 1200);
+    scene->addChild(score.get());
+    d->runWithScene(scene.get());
+    int n = 0;
+    for (auto _ : state) {
+        score->setString(std::to_string(++n));
+        d->mainLoop(1.0f / 60);
+        rig.win->renderer().present();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SdlFrameWithChangingLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start to first presented frame: video and audio up, window, font, scene, one frame shown.
+static void BM_SdlStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        plsdl::SdlAudio audio;
+        Rig rig;
+        if (!rig.open(1080, 1920)) {
+            state.SkipWithError("no SDL window");
+            return;
+        }
+        Director* d = Director::getInstance();
+        d->runWithScene(splashScene().get());
+        d->mainLoop(1.0f / 60);
+        rig.win->renderer().present();
+    }
+}
+BENCHMARK(BM_SdlStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -1,0 +1,351 @@
+// The board through the real executable under the automation driver: a known
+// seed, chains dragged by cell centres, a whole timed game, every tool by video
+// and undo, all seen through "dump board", "dump data" and "dump events".
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/assets/FileUtils.h"
+#include "game/data/uiData.h"
+#include "game/data/uiRms.h"
+
+namespace {
+
+class Driver {
+public:
+    Driver(const std::string& dataDir, int mode, int seed) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            std::string m = std::to_string(mode), s = std::to_string(seed);
+            execl(PAIRLINK_BIN, PAIRLINK_BIN, "--driver", "-", "--data-dir", dataDir.c_str(), "--seed", s.c_str(),
+                  "--mode", m.c_str(), "--now", "2024-05-01T12:00:00", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~Driver() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The raw text of the last reply.
+    std::string last;
+
+    // One command, its parsed reply; a failed reply fails the test.
+    rapidjson::Document ask(const std::string& cmd, bool mustSucceed = true) {
+        std::string line = cmd + "\n", reply;
+        rapidjson::Document d;
+        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            ADD_FAILURE() << "could not send " << cmd;
+            d.Parse("{\"ok\":false}");
+            return d;
+        }
+        char c;
+        while (true) {
+            pollfd p{from_, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0 || read(from_, &c, 1) != 1) break;
+            if (c == '\n') break;
+            reply += c;
+        }
+        last = reply;
+        d.Parse(reply.c_str());
+        if (d.HasParseError() || !d.IsObject() || !d.HasMember("ok")) {
+            ADD_FAILURE() << cmd << " -> " << reply;
+            d.Parse("{\"ok\":false}");
+        } else if (mustSucceed && !d["ok"].GetBool()) {
+            ADD_FAILURE() << cmd << " -> " << reply;
+        }
+        return d;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
+struct Board {
+    int v[5][5] = {}, a[5][5] = {};
+    int startX = 0, startY = 0, bestId = 0, leftMoves = 0;
+    bool over = false, tool = false;
+    double leftTime = 0;
+    std::string point(int r, int c) const {
+        return std::to_string(startX + 144 * c) + " " + std::to_string(startY - 144 * r);
+    }
+    std::vector<int> sortedValues() const {
+        std::vector<int> out(&v[0][0], &v[0][0] + 25);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool sameValues(const Board& o) const { return std::equal(&v[0][0], &v[0][0] + 25, &o.v[0][0]); }
+};
+
+Board readBoard(Driver& d) {
+    rapidjson::Document r = d.ask("dump board");
+    Board b;
+    if (!r["ok"].GetBool()) return b;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            b.v[i][j] = r["values"][i][j].GetInt();
+            b.a[i][j] = r["addons"][i][j].GetInt();
+        }
+    b.startX = r["mapStartX"].GetInt();
+    b.startY = r["mapStartY"].GetInt();
+    b.bestId = r["gameBestNumId"].GetInt();
+    b.leftMoves = r["leftMoves"].GetInt();
+    b.leftTime = r["leftTime"].GetDouble();
+    b.over = r["isGameOver"].GetBool();
+    b.tool = r["inToolUse"].GetBool();
+    return b;
+}
+
+// Two edge-adjacent equal tiles, preferring a coin and then the highest value
+// (or the lowest, which keeps a board alive longer); false when none.
+bool findPair(const Board& b, int* r1, int* c1, int* r2, int* c2, bool lowest = false) {
+    int bestScore = -1;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            for (auto [dr, dc] : {std::pair{0, 1}, {1, 0}}) {
+                int r2_ = r + dr, c2_ = c + dc;
+                if (r2_ > 4 || c2_ > 4 || b.v[r][c] < 1 || b.v[r][c] != b.v[r2_][c2_]) continue;
+                int score = (lowest ? 50 - b.v[r][c] : b.v[r][c]) + 100 * (b.a[r][c] == 1 || b.a[r2_][c2_] == 1);
+                if (score > bestScore) {
+                    bestScore = score;
+                    *r1 = r, *c1 = c, *r2 = r2_, *c2 = c2_;
+                }
+            }
+    return bestScore >= 0;
+}
+
+int dataInt(Driver& d, const char* key) {
+    rapidjson::Document r = d.ask("dump data");
+    return r["uiData"][key].GetInt();
+}
+
+// Events since the last drain, as one text for searching.
+std::string events(Driver& d) {
+    rapidjson::Document r = d.ask("dump events");
+    std::string out;
+    for (const auto& e : r["events"].GetArray()) {
+        std::string line = e["kind"].GetString();
+        if (e.HasMember("file")) line += std::string(" ") + e["file"].GetString();
+        if (e.HasMember("call")) line += std::string(" ") + e["call"].GetString();
+        if (e.HasMember("args"))
+            for (const auto& a : e["args"].GetArray()) line += std::string(" ") + a.GetString();
+        out += line + "\n";
+    }
+    return out;
+}
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+bool treeHas(Driver& d, const std::string& cls) {
+    d.ask("dump tree");
+    return has(d.last, "\"class\":\"" + cls + "\"");
+}
+
+// Task, word-quest and rate dialogs open by themselves during play; their button 0 closes them.
+void closeDialogIfAny(Driver& d) {
+    for (const char* cls : {"LayerGTask", "LayerGWordQuest", "LayerRate"})
+        if (treeHas(d, cls)) {
+            d.ask("frames 70");  // dropped in
+            d.ask("tap-node Button_0");
+            d.ask("frames 2");
+        }
+}
+
+class BoardDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pairlink-board-driver-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::string rm = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(rm.c_str()), 0);
+    }
+    std::string dir;
+};
+
+TEST_F(BoardDriver, DraggedChainsChangeScoreCoinsTasksBestsSoundsAndAnalytics) {
+    Driver d(dir, 0, 5);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    d.ask("tap-node Button_0");  // skip the tutorial
+    d.ask("frames 30");
+    events(d);
+    Board b = readBoard(d);
+    int r1, c1, r2, c2;
+    ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2));
+    int v = b.v[r1][c1];
+    d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+    d.ask("frames 60");
+    std::string ev = events(d);
+    EXPECT_TRUE(has(ev, "sound soundapp/line_connect_01.mp3")) << ev;
+    EXPECT_TRUE(has(ev, "sound soundapp/line_connect_02.mp3")) << ev;
+    EXPECT_TRUE(has(ev, "host trackEvent Connect_Num")) << ev;  // every first merge beats the best of 1
+    EXPECT_TRUE(has(ev, v + 1 < 5 ? "soundapp/tool_create.mp3" : "sound/achieveOneAch.mp3")) << ev;
+    Board after = readBoard(d);
+    EXPECT_EQ(after.bestId, v + 1);
+    EXPECT_EQ(dataInt(d, "curScore"), 2 << v);
+    EXPECT_EQ(dataInt(d, "highScore"), 2 << v);
+    EXPECT_EQ(dataInt(d, "bestNumID"), v + 1);
+    rapidjson::Document data = d.ask("dump data");
+    EXPECT_EQ(data["uiData"]["modesBest"][0].GetInt(), v + 1);
+    EXPECT_EQ(data["uiData"]["undoNum"][0].GetInt(), 1);
+    if (v + 1 >= 3) {
+        EXPECT_EQ(data["uiData"]["curTaskCount"][v].GetInt(), 1);
+    }
+
+    // Play on, coins first, until a coin tile has paid.
+    int coins = dataInt(d, "curCoin");
+    for (int move = 0; move < 200 && dataInt(d, "curCoin") == coins; ++move) {
+        b = readBoard(d);
+        if (b.over || !findPair(b, &r1, &c1, &r2, &c2)) break;
+        d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+        d.ask("frames 60");
+        closeDialogIfAny(d);
+        d.ask("frames 70");
+    }
+    EXPECT_EQ(dataInt(d, "curCoin"), coins + 1);
+    data = d.ask("dump data");
+    EXPECT_GE(data["uiData"]["curTaskCount"][0].GetInt(), 1);
+    EXPECT_TRUE(has(events(d), "sound soundapp/gettask.ogg"));
+}
+
+TEST_F(BoardDriver, TimedGameRunsToItsEnd) {
+    Driver d(dir, 6, 11);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    Board b = readBoard(d);
+    EXPECT_DOUBLE_EQ(b.leftTime, 60);
+    int moves = 0;
+    for (int guard = 0; guard < 400 && !b.over; ++guard) {
+        int r1, c1, r2, c2;
+        // Play for the first half minute, then let the clock run out.
+        if (b.leftTime > 30 && findPair(b, &r1, &c1, &r2, &c2, true)) {
+            d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+            ++moves;
+        }
+        d.ask("frames 40");
+        closeDialogIfAny(d);
+        b = readBoard(d);
+    }
+    ASSERT_TRUE(b.over);
+    EXPECT_GT(moves, 15);
+    EXPECT_DOUBLE_EQ(b.leftTime, 0);
+    d.ask("frames 200");
+    EXPECT_TRUE(treeHas(d, "LayerGFail"));
+    rapidjson::Document data = d.ask("dump data");
+    EXPECT_EQ(data["uiData"]["playGameCount"].GetInt(), 1);
+    EXPECT_GT(data["uiData"]["curScore"].GetInt(), 0);
+    // The fail screen's restart deals a new game on the same screen.
+    d.ask("tap-node Button_3");
+    d.ask("frames 30");
+    b = readBoard(d);
+    EXPECT_FALSE(b.over);
+    EXPECT_DOUBLE_EQ(b.leftTime, 60);
+}
+
+TEST_F(BoardDriver, EachToolThenUndoTwice) {
+    // A player with 100 coins: every tool is paid in coins.
+    uiData::resetForTests();
+    uiData::curCoin = 100;
+    std::string oldWritable = eng::FileUtils::getInstance().getWritablePath();
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    ASSERT_TRUE(uiRms::writeRMS());
+    eng::FileUtils::getInstance().setWritablePath(oldWritable);
+    uiData::resetForTests();
+
+    Driver d(dir, 3, 21);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 240");
+    events(d);
+
+    // Double: a 2 or a 4 qualifies while the game's best is the starting 1.
+    Board before = readBoard(d);
+    d.ask("tap-node Button_2");
+    ASSERT_TRUE(readBoard(d).tool);
+    EXPECT_TRUE(treeHas(d, "LayerGSkillTouch"));
+    int dr = -1, dc = -1;
+    for (int r = 0; r < 5 && dr < 0; ++r)
+        for (int c = 0; c < 5 && dr < 0; ++c)
+            if (before.v[r][c] >= 1 && before.v[r][c] <= 2) dr = r, dc = c;
+    ASSERT_GE(dr, 0);
+    d.ask("tap " + before.point(dr, dc));
+    Board doubled = readBoard(d);
+    EXPECT_FALSE(doubled.tool);
+    EXPECT_EQ(doubled.v[dr][dc], before.v[dr][dc] + 1);
+    {
+        std::string ev = events(d);
+        EXPECT_TRUE(has(ev, "sound soundapp/bt_tools_0.ogg")) << ev;
+        EXPECT_TRUE(has(ev, "host trackEvent prop_double")) << ev;
+    }
+
+    // Hammer: the cell empties and refills.
+    EXPECT_EQ(dataInt(d, "curCoin"), 75);
+    d.ask("tap-node Button_3");
+    d.ask("tap " + doubled.point(2, 2));
+    d.ask("frames 60");
+    Board hammered = readBoard(d);
+    EXPECT_FALSE(hammered.tool);
+    {
+        std::string ev = events(d);
+        EXPECT_TRUE(has(ev, "sound soundapp/bt_tools_1.ogg")) << ev;
+        EXPECT_TRUE(has(ev, "host trackEvent prop_hammer")) << ev;
+    }
+
+    // Shuffle: the same tiles in new places.
+    d.ask("tap-node Button_4");
+    d.ask("frames 40");
+    Board shuffled = readBoard(d);
+    EXPECT_EQ(shuffled.sortedValues(), hammered.sortedValues());
+    EXPECT_FALSE(shuffled.sameValues(hammered));
+    {
+        std::string ev = events(d);
+        EXPECT_TRUE(has(ev, "sound soundapp/bt_tools_2.mp3")) << ev;
+        EXPECT_TRUE(has(ev, "host trackEvent prop_refresh")) << ev;
+    }
+    rapidjson::Document data = d.ask("dump data");
+    EXPECT_EQ(data["uiData"]["curCoin"].GetInt(), 25);
+    EXPECT_EQ(data["uiData"]["curTaskCount"][20].GetInt(), 3);
+    EXPECT_EQ(data["uiData"]["curTaskCount"][19].GetInt(), 1);
+    EXPECT_EQ(data["uiData"]["undoNum"][3].GetInt(), 2);
+
+    // Undo twice: back to before the shuffle, then to before the hammer; a third does nothing.
+    d.ask("tap-node Button_6");
+    d.ask("frames 30");
+    EXPECT_TRUE(readBoard(d).sameValues(hammered));
+    d.ask("tap-node Button_6");
+    d.ask("frames 30");
+    EXPECT_TRUE(readBoard(d).sameValues(doubled));
+    d.ask("tap-node Button_6");
+    d.ask("frames 30");
+    EXPECT_TRUE(readBoard(d).sameValues(doubled));
+    EXPECT_EQ(d.ask("dump data")["uiData"]["undoNum"][3].GetInt(), 0);
+    EXPECT_TRUE(has(events(d), "host trackEvent Skill_Undo"));
+    EXPECT_FALSE(d.ask("quit")["ok"].IsNull());
+}
+
+}  // namespace

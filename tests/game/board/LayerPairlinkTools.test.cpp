@@ -1,0 +1,229 @@
+// Double, hammer and shuffle for coins or a video, the tool overlay, and undo.
+#include "engine/scene/Sprite.h"
+#include "game/board/LayerGSkillTouch.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace boardtest {
+namespace {
+
+const Grid kMixed = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}};
+
+class ToolsTest : public BoardTest {
+protected:
+    LayerGSkillTouch* overlay() const {
+        for (const auto& k : board->getChildren())
+            if (auto* o = dynamic_cast<LayerGSkillTouch*>(k.get())) return o;
+        return nullptr;
+    }
+    // Tap through the overlay, as the player does.
+    void tapCell(int r, int c) {
+        down(at(r, c));
+        up(at(r, c));
+    }
+    void deliverReward(bool ok, int id) { ADsControl::storeRewardResult(ok, id); }
+};
+
+TEST_F(ToolsTest, PriceIsTakenWithMoreThan25CoinsElseAVideoIsAsked) {
+    struct Case {
+        int coins;
+        bool videoReady;
+        int coinsAfter, rewardAsked;
+        bool overlayOpen;
+    } cases[] = {{26, false, 1, -1, true}, {25, true, 25, 6, false}, {25, false, 25, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + " coins, video " + (c.videoReady ? "ready" : "none"));
+        open(0);
+        setGrid(kMixed);
+        uiData::curCoin = c.coins;
+        bhost->videoReady = c.videoReady;
+        bhost->rewardsShown.clear();
+        press(3);
+        EXPECT_EQ(overlay() != nullptr, c.overlayOpen);
+        EXPECT_EQ(board->inToolUse, c.overlayOpen);
+        if (c.overlayOpen) tapCell(2, 2);
+        EXPECT_EQ(uiData::curCoin, c.coinsAfter);
+        EXPECT_EQ(bhost->rewardsShown.empty() ? -1 : bhost->rewardsShown.back(), c.rewardAsked);
+        EXPECT_EQ(bhost->tracked("prop_hammer"), 1);
+        bhost->events.clear();
+        settle();
+        EXPECT_EQ(invariants(), "");
+    }
+}
+
+TEST_F(ToolsTest, DoubleToolMarksTilesItCannotTakeAndRaisesOthers) {
+    open(0);
+    uiData::curCoin = 100;
+    Grid g = kMixed;
+    g[0][0] = 1;  // a 2
+    g[0][1] = 4;  // a 16
+    g[0][2] = 6;  // a 64
+    setGrid(g);
+    board->gameBestNumId = 5;
+    press(2);
+    ASSERT_NE(overlay(), nullptr);
+    // Boxes on every tile above 4 and not below the game's best (32).
+    std::set<std::pair<int, int>> boxed;
+    for (const auto& k : overlay()->getChildren())
+        if (auto* s = dynamic_cast<eng::Sprite*>(k.get()))
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (s->getPosition() == board->cellCenter(r, c)) boxed.insert({r, c});
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            if (board->getCell(r, c)->numId >= 5) expected.insert({r, c});
+    EXPECT_EQ(boxed, expected);
+    EXPECT_TRUE(boxed.count({0, 2}));
+    tapCell(0, 2);  // the 64 cannot be doubled: the tool keeps waiting
+    EXPECT_TRUE(board->inToolUse);
+    EXPECT_EQ(board->getCell(0, 2)->numId, 6);
+    EXPECT_EQ(uiData::curCoin, 100);
+    tapCell(0, 1);  // the 16 becomes a 32
+    EXPECT_FALSE(board->inToolUse);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(board->getCell(0, 1)->numId, 5);
+    EXPECT_EQ(uiData::curCoin, 75);
+    EXPECT_EQ(uiData::curTaskCount[20], 1);
+    EXPECT_EQ(uiData::curScore, 0);
+    EXPECT_FALSE(board->checkIsInDowning());
+}
+
+TEST_F(ToolsTest, DoubledCoinAndLetterTilesKeepTheirAddOns) {
+    open(0);
+    uiData::curCoin = 100;
+    Grid a(5, std::vector<int>(5, 0));
+    a[1][1] = 1;
+    a[3][3] = 'H' - 63;
+    uiData::wordCharAppear[0] = true;
+    setGrid({{1, 2, 3, 4, 5}, {6, 2, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 1, 10}, {1, 2, 3, 4, 5}}, a);
+    press(2);
+    tapCell(1, 1);
+    EXPECT_EQ(board->getCell(1, 1)->numId, 3);
+    EXPECT_EQ(board->getCell(1, 1)->addId, 1);
+    press(2);
+    tapCell(3, 3);
+    EXPECT_EQ(board->getCell(3, 3)->numId, 2);
+    EXPECT_EQ(board->getCell(3, 3)->addId, 'H' - 63);
+    EXPECT_FALSE(board->getCell(3, 3)->getSpriteNum()->isVisible());
+    EXPECT_FALSE(uiData::wordCharAppear[0]);
+}
+
+TEST_F(ToolsTest, HammerPaysTheCoinOfItsTileAndRefillsTheCell) {
+    open(0);
+    uiData::curCoin = 30;
+    Grid a(5, std::vector<int>(5, 0));
+    a[2][2] = 1;
+    setGrid(kMixed, a);
+    press(3);
+    tapCell(2, 2);
+    EXPECT_EQ(board->getCell(2, 2)->numId, 0);
+    EXPECT_EQ(uiData::curCoin, 5);
+    EXPECT_EQ(uiData::curTaskCount[19], 1);
+    EXPECT_EQ(uiData::curTaskCount[20], 1);
+    settle();
+    EXPECT_EQ(uiData::curCoin, 6);
+    EXPECT_GE(board->getCell(2, 2)->numId, 1);
+    EXPECT_EQ(invariants(), "");
+}
+
+TEST_F(ToolsTest, VideoGrantsAToolWithoutCoinsAndOtherIdsAreLeftAlone) {
+    open(0);
+    setGrid(kMixed);
+    uiData::curCoin = 3;
+    deliverReward(true, 4);  // the task screen's reward
+    frames(1);
+    EXPECT_EQ(ADsControl::pendingRewardID(), 4);
+    deliverReward(false, 5);  // not watched: nothing, but the id is taken
+    frames(1);
+    EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+    EXPECT_FALSE(board->inToolUse);
+    deliverReward(true, 6);
+    frames(1);
+    EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+    ASSERT_TRUE(board->inToolUse);
+    EXPECT_EQ(board->curToolType, 1);
+    EXPECT_EQ(uiData::undoNum[0], 1);
+    tapCell(0, 0);
+    EXPECT_EQ(uiData::curCoin, 3);
+    settle();
+    deliverReward(true, 7);
+    frames(1);
+    EXPECT_EQ(uiData::undoNum[0], 2);
+    EXPECT_EQ(uiData::curCoin, 3);
+    settle();
+    EXPECT_EQ(invariants(), "");
+}
+
+TEST_F(ToolsTest, ShuffleMovesOnlyFieldTilesAndLeavesAMove) {
+    open(1);
+    uiData::curCoin = 40;
+    setGrid({{-1, -1, -1, -1, -1}, {-1, 1, 2, 3, -1}, {-1, 4, 5, 6, -1}, {-1, 7, 8, 1, -1}, {-1, -1, -1, -1, -1}});
+    std::multiset<int> before;
+    for (int r = 1; r < 4; ++r)
+        for (int c = 1; c < 4; ++c) before.insert(board->getCell(r, c)->numId);
+    press(4);
+    EXPECT_EQ(uiData::curCoin, 15);
+    EXPECT_EQ(bhost->tracked("prop_refresh"), 1);
+    std::multiset<int> after;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            bool wall = LayerPairlink::isWallCell(1, r, c);
+            EXPECT_EQ(board->getCell(r, c)->numId == -1, wall);
+            if (!wall) after.insert(board->getCell(r, c)->numId);
+        }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(board->checkSearchHintIsGameOver());  // the two 1s now share an edge
+    EXPECT_EQ(invariants(), "");
+    // While the tiles move, a second shuffle press is refused without a trace.
+    ASSERT_TRUE(board->checkIsInDowning());
+    press(4);
+    EXPECT_EQ(uiData::curCoin, 15);
+    EXPECT_EQ(bhost->tracked("prop_refresh"), 1);
+    frames(31);
+    EXPECT_FALSE(board->checkIsInDowning());
+}
+
+TEST_F(ToolsTest, UndoRestoresTwoStepsBackAtMost) {
+    open(0);
+    Grid g0 = {{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {2, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {3, 3, 3, 4, 5}};
+    setGrid(g0);
+    drag({{0, 0}, {0, 1}});
+    settle();
+    Grid g1 = values();
+    drag({{2, 0}, {2, 1}});
+    settle();
+    Grid g2 = values();
+    drag({{4, 0}, {4, 1}, {4, 2}});
+    settle();
+    EXPECT_EQ(uiData::undoNum[0], 2);
+    int score = uiData::curScore;
+    press(6);
+    EXPECT_EQ(values(), g2);
+    EXPECT_EQ(uiData::undoNum[0], 1);
+    press(6);
+    EXPECT_EQ(values(), g1);
+    EXPECT_EQ(uiData::undoNum[0], 0);
+    press(6);
+    EXPECT_EQ(values(), g1);
+    EXPECT_EQ(uiData::curScore, score);
+    EXPECT_EQ(bhost->tracked("Skill_Undo"), 3);
+    settle();
+    EXPECT_EQ(invariants(), "");
+}
+
+TEST_F(ToolsTest, UndoDropsLettersAndKeepsCoins) {
+    open(0);
+    Grid a(5, std::vector<int>(5, 0));
+    a[1][1] = 1;
+    a[3][3] = 'H' - 63;
+    setGrid({{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}}, a);
+    drag({{0, 0}, {0, 1}});
+    settle();
+    press(6);
+    EXPECT_EQ(board->getCell(1, 1)->addId, 1);
+    EXPECT_EQ(board->getCell(3, 3)->addId, 0);
+    EXPECT_EQ(board->getCell(3, 3)->numId, 9);
+}
+
+}  // namespace
+}  // namespace boardtest
