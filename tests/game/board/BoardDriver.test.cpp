@@ -31,8 +31,9 @@ public:
             close(in[1]);
             close(out[0]);
             std::string m = std::to_string(mode), s = std::to_string(seed);
+            // A negative mode starts on the main menu.
             execl(PAIRLINK_BIN, PAIRLINK_BIN, "--driver", "-", "--data-dir", dataDir.c_str(), "--seed", s.c_str(),
-                  "--mode", m.c_str(), "--now", "2024-05-01T12:00:00", static_cast<char*>(nullptr));
+                  "--now", "2024-05-01T12:00:00", mode < 0 ? nullptr : "--mode", m.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -187,6 +188,15 @@ protected:
     }
     std::string dir;
 };
+
+TEST_F(BoardDriver, DumpBoardNeedsARunningBoard) {
+    Driver d(dir, -1, 1);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    rapidjson::Document r = d.ask("dump board", false);
+    EXPECT_FALSE(r["ok"].GetBool());
+    EXPECT_TRUE(r.HasMember("error") && r["error"].IsString());
+}
 
 TEST_F(BoardDriver, DraggedChainsChangeScoreCoinsTasksBestsSoundsAndAnalytics) {
     Driver d(dir, 0, 5);
