@@ -19,6 +19,9 @@ using eng::Director;
 
 namespace {
 std::atomic<bool> g_clockThreadEnabled{true};
+// The clock is never stopped, so a second launch in the same process must not
+// start another one: every second would then be counted twice.
+std::atomic<bool> g_clockThreadStarted{false};
 
 // Screen sizes come from the platform; keep them in a range where the integer
 // arithmetic below is defined.
@@ -109,8 +112,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     uiData::setTimeBackGround(0);
     // A phone may kill a backgrounded app: keep the player data as it stands.
-    // Before the splash has made the store there is nothing of the player's to keep.
-    if (uiData::isCreated()) uiRms::writeRMS();
+    uiRms::saveOnBackground();
     Director::getInstance()->stopAnimation();
 }
 
@@ -122,9 +124,14 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
 }
 
-void AppDelegate::CreateTimeThread() {
-    if (!isClockThreadEnabled()) return;
+bool AppDelegate::CreateTimeThread() {
+    if (!isClockThreadEnabled()) return false;
+    if (g_clockThreadStarted.exchange(true)) {
+        eng::log("AppDelegate: the clock thread runs already; no second one started");
+        return false;
+    }
     std::thread(&AppDelegate::TimeThread, this).detach();
+    return true;
 }
 
 void AppDelegate::TimeThread() {

@@ -17,8 +17,9 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // Starts TimeThread on a detached thread (unless the clock thread is switched off).
-    void CreateTimeThread();
+    // Starts TimeThread on a detached thread, once per process (and not while the
+    // clock thread is switched off); true when this call started it.
+    bool CreateTimeThread();
     // The clock loop: sleep one second, then secondTick, for ever.
     void TimeThread();
     // One clock tick: calendar countdowns, video cool-down down, background time up.

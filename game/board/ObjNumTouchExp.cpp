@@ -22,9 +22,8 @@ bool ObjNumTouchExp::init(int numId, int type) {
     eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(file);
     addChild(art);
     artNode = art;
-    eng::RefPtr<eng::ActionTimeline> tl = uiTools::playTimeLineAni(art, file, true);
-    timeline = tl;  // kept alive by the art node that runs it
-    tl->setLastFrameCallFunc([this] { EndOfDisAni(); });
+    timeline = uiTools::playTimeLineAni(art, file, true);
+    timeline->setLastFrameCallFunc([this] { EndOfDisAni(); });
     return true;
 }
 

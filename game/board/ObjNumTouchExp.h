@@ -19,7 +19,8 @@ public:
     int numId = 0;
     int type = 0;
     eng::Node* artNode = nullptr;
-    eng::ActionTimeline* timeline = nullptr;
+    // Held here too: the art drops it when the flash leaves its parent with clean-up.
+    eng::RefPtr<eng::ActionTimeline> timeline;
 
 protected:
     ObjNumTouchExp() = default;

@@ -1,6 +1,7 @@
 #include "game/data/uiDataTime.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/data/RmsIo.h"
 #include "game/screens/uiTools.h"
@@ -59,10 +60,14 @@ void countDown(std::atomic<int32_t>& c) {
 }
 
 // max(0, value - elapsed) capped at `cap`; 64-bit so a far-off clock cannot wrap.
-int32_t spend(int32_t value, int elapsed, int32_t cap) {
+int32_t spend(int32_t value, int64_t elapsed, int32_t cap) {
     int64_t left = static_cast<int64_t>(value) - elapsed;
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(0, left), cap));
 }
+
+// Differences of values read from the save file, which may hold anything: in 64
+// bits, then held to the int range.
+int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -81,19 +86,19 @@ void uiDataTime::initAfterReadRms() {
         curdayLoginCount = 0;
         curdayShowRateCount = 0;
     } else {
-        if (today > firstLoginAllDays) installDays = today - firstLoginAllDays;
+        if (today > firstLoginAllDays) installDays = saturated(int64_t{today} - firstLoginAllDays);
         if (today > lastLoginAllDays) {
-            intervalLoginDays = today - lastLoginAllDays;
+            intervalLoginDays = saturated(int64_t{today} - lastLoginAllDays);
             lastLoginAllDays = today;
             curdayLoginCount = 0;
             curdayWinCount = 0;
             curdayFailCount = 0;
             curdayShowRateCount = 0;
         } else {
-            curdayLoginCount += 1;
+            curdayLoginCount = saturated(int64_t{curdayLoginCount} + 1);
         }
     }
-    int d = secs - lastOnlineSecs;
+    const int64_t d = int64_t{secs} - lastOnlineSecs;
     onLineSecond.store(spend(onLineSecond.load(std::memory_order_relaxed), d, 3600),
                        std::memory_order_relaxed);
     onLineAccSecond.store(spend(onLineAccSecond.load(std::memory_order_relaxed), d, 86400),

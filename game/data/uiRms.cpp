@@ -1,6 +1,7 @@
 #include "game/data/uiRms.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -176,6 +177,15 @@ bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
 
 void uiRms::readRMS() {
     FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_READ);
+    // A directory (or a device) under the save file's name opens but cannot be read:
+    // that is no save file, and must not turn every field into 0.
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        eng::log("uiRms: %s is not a regular file; read as no save file",
+                 RecordStore::pathFor(RMS_NAME).c_str());
+        fclose(f);
+        f = nullptr;
+    }
     if (!f) {
         eng::log("file isNULL");
         return;

@@ -11,9 +11,11 @@ int Tools::randomIntFromDraw(int r, int n) {
     if (n <= 0) return 0;
     float unit = static_cast<float>(r) * kInv2Pow31;
     float scaled = unit * static_cast<float>(n);
+    // A draw near RAND_MAX rounds up to exactly n in single precision. Above 2^24,
+    // n itself rounds (possibly up, to 2^31, which no int holds): those land on n - 1 too.
+    if (scaled >= static_cast<float>(n)) return n - 1;
     int v = static_cast<int>(scaled);
-    // A draw near RAND_MAX rounds up to exactly n in single precision.
-    return v == n ? n - 1 : v;
+    return v < n ? v : n - 1;
 }
 
 int Tools::percentRollFromDraw(int r) { return randomIntFromDraw(r, 100); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -142,6 +143,23 @@ TEST_F(AppDelegateTest, BackgroundSavesOnlyOnceTheStoreExists) {
     uiData::resetForTests();
     uiData::getInstance();
     EXPECT_EQ(uiData::curCoin, 37);
+}
+
+// A second launch in the same process (the start hook ran again) keeps the one clock.
+// In a child process: the clock thread it starts runs until the process ends.
+TEST_F(AppDelegateTest, OnlyOneClockThreadPerProcess) {
+    auto launchTwice = [] {
+        AppDelegate::setClockThreadEnabled(true);
+        AppDelegate first;
+        AppDelegate second;
+        const bool started = first.CreateTimeThread();
+        const bool again = second.CreateTimeThread();
+        std::_Exit(started && !again ? 0 : 1);
+    };
+    EXPECT_EXIT(launchTwice(), ::testing::ExitedWithCode(0), "");
+    // Switched off (the driver ticks by hand): nothing starts.
+    AppDelegate idle;
+    EXPECT_FALSE(idle.CreateTimeThread());
 }
 
 TEST_F(AppDelegateTest, SecondTickCountsTheVideoDelayDownAndTheBackgroundUp) {

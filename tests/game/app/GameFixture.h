@@ -94,6 +94,16 @@ protected:
 
     std::string savePath() const { return dataDir + "/engine_ui_rms_db"; }
 
+    // Effects played so far whose path ends in `suffix`.
+    int effects(const std::string& suffix) const {
+        int n = 0;
+        for (const auto& r : audio->requests())
+            if (r.kind == "playEffect" && r.path.size() >= suffix.size() &&
+                r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
+        return n;
+    }
+
     std::string dataDir;
     eng::RecordingAudio* audio = nullptr;
     CountingHost* host = nullptr;

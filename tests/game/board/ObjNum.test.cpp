@@ -56,15 +56,6 @@ protected:
         // Files parsed by earlier tests would hide these fixtures.
         eng::SceneFile::clearCache();
     }
-
-    int effectsPlayed(const std::string& suffix) const {
-        int n = 0;
-        for (const auto& r : audio->requests())
-            if (r.kind == "playEffect" && r.path.size() >= suffix.size() &&
-                r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                ++n;
-        return n;
-    }
 };
 
 TEST_F(ObjNumTest, WallTileHasNoArtIsNeverHitAndIgnoresChanges) {
@@ -177,14 +168,14 @@ TEST_F(ObjNumTest, EmptyingALetterTileCountsExactlyOneLetter) {
     EXPECT_EQ(uiData::curWordGetCount, 1);
     EXPECT_EQ(board->pulses, 1);
     EXPECT_EQ(board->questsOpened, 1);  // the first letter of a word opens the quest
-    EXPECT_EQ(effectsPlayed("sound/achieveOneAch.mp3"), 1);
+    EXPECT_EQ(effects("sound/achieveOneAch.mp3"), 1);
     EXPECT_EQ(board->coins, 0);
 
     auto second = ObjNum::create(5, 'D' - 63);
     second->setCollectToBlank();
     EXPECT_EQ(uiData::curWordGetCount, 2);
     EXPECT_EQ(board->questsOpened, 1);
-    EXPECT_EQ(effectsPlayed("soundapp/gettask.ogg"), 1);
+    EXPECT_EQ(effects("soundapp/gettask.ogg"), 1);
 
     uiData::curWordGetCount = 4;
     auto last = ObjNum::create(5, 'E' - 63);
@@ -242,6 +233,14 @@ TEST_F(ObjNumTest, BlinkAndChainFlashPlayAndEnd) {
     frames(14);  // the 12-frame flash has ended; it plays once although it loops
     EXPECT_FLOAT_EQ(tile->getElementNode()->getScale(), 1.0f);
     EXPECT_EQ(tile->getChildrenCount(), 1u);
+
+    // A flash someone still holds after it left keeps a usable timeline.
+    auto held = ObjNumTouchExp::create(3, 0);
+    ASSERT_TRUE(held && held->timeline);
+    tile->addChild(held, -1);
+    frames(14);
+    EXPECT_EQ(held->getParent(), nullptr);
+    EXPECT_FALSE(held->timeline->hasLastFrameCallFunc());
 }
 
 TEST_F(ObjNumTest, RunningBoardPointerFollowsTheNewestBoard) {

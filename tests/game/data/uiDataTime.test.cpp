@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "game/screens/uiTools.h"
 #include "tests/game/data/DataFixture.h"
 
@@ -118,6 +120,37 @@ TEST_F(Calendar, CountdownsSpendTheTimeSinceTheLastSave) {
         EXPECT_EQ(uiDataTime::onLineSecond.load(), c.wantOnline) << now;
         EXPECT_EQ(uiDataTime::onLineAccSecond.load(), c.wantAcc) << now;
     }
+}
+
+// Day numbers and times come from a file that may hold anything: no wrap-around.
+TEST_F(Calendar, ExtremeSavedValuesSaturateInsteadOfWrapping) {
+    setNow("2024-05-05T12:00:00");
+    uiDataTime::firstLoginAllDays = INT32_MIN + 1;
+    uiDataTime::lastLoginAllDays = INT32_MIN;
+    uiDataTime::lastOnlineSecs = INT32_MIN;
+    uiDataTime::onLineSecond.store(INT32_MAX);
+    uiDataTime::onLineAccSecond.store(INT32_MAX);
+    uiDataTime::initAfterReadRms();
+    EXPECT_EQ(uiDataTime::installDays, INT32_MAX);
+    EXPECT_EQ(uiDataTime::intervalLoginDays, INT32_MAX);
+    EXPECT_EQ(uiDataTime::lastLoginAllDays, uiTools::GetAbsDays(2024, 5, 5));
+    EXPECT_EQ(uiDataTime::onLineSecond.load(), 0);
+    EXPECT_EQ(uiDataTime::onLineAccSecond.load(), 0);
+
+    uiData::resetForTests();
+    uiDataTime::firstLoginAllDays = 1;
+    uiDataTime::lastLoginAllDays = INT32_MAX;
+    uiDataTime::curdayLoginCount = INT32_MAX;
+    uiDataTime::lastOnlineSecs = INT32_MAX;
+    uiDataTime::onLineSecond.store(5);
+    uiDataTime::initAfterReadRms();
+    EXPECT_EQ(uiDataTime::curdayLoginCount, INT32_MAX);
+    EXPECT_EQ(uiDataTime::lastLoginAllDays, INT32_MAX);
+    EXPECT_EQ(uiDataTime::onLineSecond.load(), 3600);
+
+    EXPECT_EQ(uiTools::GetAbsDays(INT32_MAX, 12, 31), INT32_MAX);
+    EXPECT_EQ(uiTools::GetAbsDays(INT32_MIN, 1, 1), INT32_MIN);
+    EXPECT_EQ(uiTools::GetAbsDays(2024, 1, INT32_MAX), INT32_MAX);
 }
 
 TEST_F(Calendar, OneSecondTickNeverGoesBelowZero) {

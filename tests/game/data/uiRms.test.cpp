@@ -353,6 +353,22 @@ TEST_F(SaveFile, MissingFileKeepsFirstRunValues) {
     EXPECT_EQ(uiData::curCoin, 10);
 }
 
+// A directory in the save file's place opens but reads nothing: still no save file.
+TEST_F(SaveFile, DirectoryInPlaceOfTheFileCountsAsNoFile) {
+    ASSERT_EQ(mkdir(savePath().c_str(), 0755), 0);
+    uiData::getInstance();
+    EXPECT_TRUE(logged("not a regular file"));
+    EXPECT_TRUE(logged("file isNULL"));
+    EXPECT_FALSE(logged("file isOK"));
+    EXPECT_EQ(uiData::curCoin, 10);
+    EXPECT_EQ(uiData::curThemeID, 3);
+    // Nor can a save replace it: logged, and nothing is lost in memory.
+    EXPECT_FALSE(uiRms::writeRMS());
+    EXPECT_TRUE(logged("previous save is kept"));
+    EXPECT_EQ(uiData::curCoin, 10);
+    ASSERT_EQ(rmdir(savePath().c_str()), 0);
+}
+
 TEST_F(SaveFile, RecordStoreNamesStayInTheWritableDirectory) {
     EXPECT_EQ(RecordStore::pathFor("engine_ui_rms"),
               eng::FileUtils::getInstance().getWritablePath() + "engine_ui_rms_db");

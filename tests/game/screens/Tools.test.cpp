@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +32,10 @@ TEST(Tools, RandomIntEdgesAndDrawMapping) {
         {1073741823, 2, 1},       // rounds to one half in single precision
         {1073741760, 2, 0},       // the float just below one half
         {RAND_MAX, 1, 0},
+        // Beyond 2^24 n itself is not exact in single precision; results stay below n.
+        {RAND_MAX, INT_MAX, INT_MAX - 1},
+        {RAND_MAX - 63, 16777219, 16777218},
+        {0, INT_MAX, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Tools::randomIntFromDraw(c.r, c.n), c.want) << c.r << " of " << c.n;
 }
