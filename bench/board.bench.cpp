@@ -77,11 +77,13 @@ public:
     void closeDialogs() {
         std::vector<eng::RefPtr<eng::Node>> kids(board->getChildren().begin(), board->getChildren().end());
         for (auto& k : kids)
-            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()) && k.get() != board->skillTouchLayer.get())
+            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()) &&
+                k.get() != board->skillTouchLayer.get())
                 k->removeFromParentAndCleanup(true);
     }
     void touch(TouchPhase p, int r, int c) {
-        Director::getInstance()->getEventDispatcher()->dispatchTouch(p, 0, board->convertToWorldSpace(board->cellCenter(r, c)));
+        Director::getInstance()->getEventDispatcher()->dispatchTouch(
+            p, 0, board->convertToWorldSpace(board->cellCenter(r, c)));
     }
 
     eng::NullRenderer renderer;
@@ -175,7 +177,8 @@ void BM_BoardBotGameToItsEnd(benchmark::State& state) {
             std::vector<ObjNum*> path = hintPath(*b);
             if (path.size() >= 2) {
                 rig->touch(TouchPhase::BEGAN, path[0]->mapRow, path[0]->mapCol);
-                for (size_t i = 1; i < path.size(); ++i) rig->touch(TouchPhase::MOVED, path[i]->mapRow, path[i]->mapCol);
+                for (size_t i = 1; i < path.size(); ++i)
+                    rig->touch(TouchPhase::MOVED, path[i]->mapRow, path[i]->mapCol);
                 ObjNum* last = path.back();
                 rig->touch(TouchPhase::ENDED, last->mapRow, last->mapCol);
             }

@@ -98,7 +98,8 @@ bool LayerPairlink::isWallCell(int mode, int row, int col) {
 }
 
 eng::Vec2 LayerPairlink::cellCenter(int row, int col) const {
-    return eng::Vec2(static_cast<float>(mapStartX + kCellPitch * col), static_cast<float>(mapStartY - kCellPitch * row));
+    return eng::Vec2(static_cast<float>(mapStartX + kCellPitch * col),
+                     static_cast<float>(mapStartY - kCellPitch * row));
 }
 
 ObjNum* LayerPairlink::getCell(int row, int col) const {
@@ -137,7 +138,8 @@ void LayerPairlink::findHud() {
         eng::ui::Button* bt = findAs<eng::ui::Button>(root, name);
         mapButtons.emplace_back(bt);
         if (!bt) continue;
-        bt->addTouchEventListener([this](eng::Ref* sender, TouchEventType type) { menuItemsCallback(sender, type); });
+        bt->addTouchEventListener(
+            [this](eng::Ref* sender, TouchEventType type) { menuItemsCallback(sender, type); });
         bt->setPressedActionEnabled(true);
         if (i >= 2 && i <= 4) {
             toolVideoIcons[i - 2] = bt->findByName("Sprite_video");
@@ -168,7 +170,8 @@ void LayerPairlink::findHud() {
 void LayerPairlink::makeTile(int row, int col, int numId, int addId) {
     eng::RefPtr<ObjNum> tile = ObjNum::create(numId, addId);
     if (!tile) {
-        eng::log("LayerPairlink: tile %d could not be made at (%d, %d); a wall stands there", numId, row, col);
+        eng::log("LayerPairlink: tile %d could not be made at (%d, %d); a wall stands there", numId, row,
+                 col);
         tile = ObjNum::create(-1, 0);
     }
     tile->setPosition(cellCenter(row, col));
@@ -190,10 +193,12 @@ void LayerPairlink::removeGridTiles() {
 void LayerPairlink::dealNewGrid() {
     int mode = uiData::curModeID;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3), 0);
+        for (int c = 0; c < kCols; ++c)
+            makeTile(r, c, isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3), 0);
 }
 
-void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what) {
+void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters,
+                                      const char* what) {
     int mode = uiData::curModeID;
     int repaired = 0;
     for (int r = 0; r < kRows; ++r)
@@ -220,7 +225,8 @@ void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool 
             makeTile(r, c, v, a);
         }
     if (repaired)
-        eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode, repaired);
+        eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode,
+                 repaired);
 }
 
 void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const {
@@ -243,7 +249,8 @@ void LayerPairlink::loadMapBg() {
     preview->setVisible(false);
     eng::Node* holder = m_rootNode ? m_rootNode->findByName("Node_touch_num") : nullptr;
     if (!holder) {
-        eng::log("LayerPairlink: \"%s\" has no Node_touch_num; the preview tile sits on the board", kSceneFile);
+        eng::log("LayerPairlink: \"%s\" has no Node_touch_num; the preview tile sits on the board",
+                 kSceneFile);
         holder = this;
     }
     holder->addChild(preview, kZTile);
@@ -302,7 +309,8 @@ void LayerPairlink::loadNewGameMapData() {
     gameBestNumId = 0;
     removeGridTiles();
     dealNewGrid();
-    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 && uiData::curWordGetCount < uiData::WORD_LEN)
+    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
+        uiData::curWordGetCount < uiData::WORD_LEN)
         uiData::wordCharAppear[uiData::curWordGetCount] = false;
     ActDownMapStartIn(false);
     // Unlike the first deal, a fresh board was never checked for a move; a dead
@@ -335,7 +343,8 @@ void LayerPairlink::loadThemeBgRes() {
         eng::log("LayerPairlink: no Sprite_Theme_bg picture; theme background %s not shown", file);
         return;
     }
-    if (!bg->setTexture(std::string(file))) eng::log("LayerPairlink: theme background %s missing; old one kept", file);
+    if (!bg->setTexture(std::string(file)))
+        eng::log("LayerPairlink: theme background %s missing; old one kept", file);
 }
 
 // --- per frame and the HUD
@@ -362,7 +371,8 @@ void LayerPairlink::update(float dt) {
 void LayerPairlink::pulse(eng::Node* node) {
     if (!node) return;
     node->stopAllActions();
-    node->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)));
+    node->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)));
 }
 
 void LayerPairlink::updateShowData() {

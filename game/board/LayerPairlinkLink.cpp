@@ -133,7 +133,8 @@ void LayerPairlink::onTouchMoved(eng::Touch* touch, eng::Event*) {
             addChild(line, kZLine);
         }
     if (touchNum && !lineNums.empty())
-        touchNum->setColorID(lineNums.front()->numId + ObjNum::getNumIdByDataValue(static_cast<int>(lineNums.size())));
+        touchNum->setColorID(lineNums.front()->numId +
+                             ObjNum::getNumIdByDataValue(static_cast<int>(lineNums.size())));
 }
 
 void LayerPairlink::cancelChain() {

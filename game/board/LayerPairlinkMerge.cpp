@@ -26,17 +26,28 @@ constexpr int kWaveTag = 0x57415645;
 
 const char* connectNumName(int w) {
     switch (w) {
-        case 3: return "Connect_Num_8";
-        case 4: return "Connect_Num_16";
-        case 5: return "Connect_Num_32";
-        case 6: return "Connect_Num_64";
-        case 7: return "Connect_Num_128";
-        case 8: return "Connect_Num_256";
-        case 9: return "Connect_Num_512";
-        case 10: return "Connect_Num_1K";
-        case 11: return "Connect_Num_2K";
-        case 12: return "Connect_Num_4K";
-        default: return "";
+        case 3:
+            return "Connect_Num_8";
+        case 4:
+            return "Connect_Num_16";
+        case 5:
+            return "Connect_Num_32";
+        case 6:
+            return "Connect_Num_64";
+        case 7:
+            return "Connect_Num_128";
+        case 8:
+            return "Connect_Num_256";
+        case 9:
+            return "Connect_Num_512";
+        case 10:
+            return "Connect_Num_1K";
+        case 11:
+            return "Connect_Num_2K";
+        case 12:
+            return "Connect_Num_4K";
+        default:
+            return "";
     }
 }
 
@@ -59,13 +70,16 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     addChild(group, kZMergeGroup);
     int serial = nextMergeSerial++;
     pendingMerges.push_back({serial, w, row, col});
-    group->runAction(eng::Sequence::create(eng::CallFunc::create([this, serial] { applyPendingMerge(serial); }),
-                                           eng::ScaleTo::create(0.2f, 0.2f), eng::RemoveSelf::create()));
+    group->runAction(
+        eng::Sequence::create(eng::CallFunc::create([this, serial] { applyPendingMerge(serial); }),
+                              eng::ScaleTo::create(0.2f, 0.2f), eng::RemoveSelf::create()));
 
     int praise = n <= 3 ? 0 : (n <= 7 ? 1 : 2);
-    boardroutes::addPraise(this, praise, eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
+    boardroutes::addPraise(this, praise,
+                           eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
-    long long score = static_cast<long long>(uiData::curScore) + static_cast<long long>(n) * (1LL << (v > 0 ? v : 0));
+    long long score =
+        static_cast<long long>(uiData::curScore) + static_cast<long long>(n) * (1LL << (v > 0 ? v : 0));
     uiData::curScore = score > INT_MAX ? INT_MAX : static_cast<int>(score);
     if (uiData::highScore < uiData::curScore) uiData::highScore = uiData::curScore;
     if (w == 7) ShowLayerRate();
@@ -106,7 +120,8 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
 
     ObjNum* old = mapNums[row][col];
     if (!old->checkBlank())
-        eng::log("LayerPairlink: merged tile lands on cell (%d, %d) holding %d instead of a blank", row, col, old->numId);
+        eng::log("LayerPairlink: merged tile lands on cell (%d, %d) holding %d instead of a blank", row, col,
+                 old->numId);
     old->removeFromParentAndCleanup(true);
     mapNums[row][col] = nullptr;
     makeTile(row, col, w, 0);
@@ -198,9 +213,9 @@ void LayerPairlink::collectCoinToTask(int, int addId, const eng::Vec2& start) {
     coin->setPosition(start);
     coin->setScale(1.2f);
     addChild(coin, kZCoinFlight);
-    coin->runAction(eng::Sequence::create(eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
-                                          eng::CallFunc::create([this] { decTaskData(0); }),
-                                          eng::RemoveSelf::create()));
+    coin->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
+                              eng::CallFunc::create([this] { decTaskData(0); }), eng::RemoveSelf::create()));
 }
 
 void LayerPairlink::decTaskData(int) {

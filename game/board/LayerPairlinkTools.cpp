@@ -168,7 +168,8 @@ bool LayerPairlink::BtToolSuanXin() {
         moveTileTo(s.tile, cellCenter(s.tile->mapRow, s.tile->mapCol), kShuffleMoveTime, false);
         s.tile->inDowning = true;
     }
-    if (!hasMove) eng::log("LayerPairlink: %d shuffles left no move; the board stays as it is", kShufflePasses);
+    if (!hasMove)
+        eng::log("LayerPairlink: %d shuffles left no move; the board stays as it is", kShufflePasses);
     return hasMove;
 }
 
@@ -183,7 +184,8 @@ bool LayerPairlink::onRewardAdResultLogic() {
     if (id < kFirstToolReward || id > kFirstToolReward + 2) return false;
     bool watched = ADsControl::RewardResult.load(std::memory_order_relaxed);
     // Take exactly the result read; a newer one that arrived meanwhile waits for the next frame.
-    if (!ADsControl::curVideoRewardID.compare_exchange_strong(id, -1, std::memory_order_acq_rel)) return false;
+    if (!ADsControl::curVideoRewardID.compare_exchange_strong(id, -1, std::memory_order_acq_rel))
+        return false;
     if (!watched) return false;
     saveUndoMapData();
     if (id == kFirstToolReward + 2) {
@@ -211,7 +213,8 @@ void LayerPairlink::saveUndoMapData() {
     } else {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
-                for (int i = 0; i < 3; ++i) uiData::undoMapSaveInfo_1[m][r][c][i] = uiData::undoMapSaveInfo_2[m][r][c][i];
+                for (int i = 0; i < 3; ++i)
+                    uiData::undoMapSaveInfo_1[m][r][c][i] = uiData::undoMapSaveInfo_2[m][r][c][i];
         writeGrid(uiData::undoMapSaveInfo_2[m]);
         uiData::undoNum[m] = 2;
     }
@@ -226,7 +229,8 @@ void LayerPairlink::btUndoReloadMapData() {
         n = 2;
     }
     removeGridTiles();
-    buildGridFromSave(n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m], true, "the undo snapshot");
+    buildGridFromSave(n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m], true,
+                      "the undo snapshot");
     uiData::undoNum[m] = n - 1;
     ActDownMapStartIn(false);
 }

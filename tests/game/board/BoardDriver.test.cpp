@@ -32,8 +32,9 @@ public:
             close(out[0]);
             std::string m = std::to_string(mode), s = std::to_string(seed);
             // A negative mode starts on the main menu.
-            execl(PAIRLINK_BIN, PAIRLINK_BIN, "--driver", "-", "--data-dir", dataDir.c_str(), "--seed", s.c_str(),
-                  "--now", "2024-05-01T12:00:00", mode < 0 ? nullptr : "--mode", m.c_str(), static_cast<char*>(nullptr));
+            execl(PAIRLINK_BIN, PAIRLINK_BIN, "--driver", "-", "--data-dir", dataDir.c_str(), "--seed",
+                  s.c_str(), "--now", "2024-05-01T12:00:00", mode < 0 ? nullptr : "--mode", m.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -129,7 +130,8 @@ bool findPair(const Board& b, int* r1, int* c1, int* r2, int* c2, bool lowest = 
             for (auto [dr, dc] : {std::pair{0, 1}, {1, 0}}) {
                 int r2_ = r + dr, c2_ = c + dc;
                 if (r2_ > 4 || c2_ > 4 || b.v[r][c] < 1 || b.v[r][c] != b.v[r2_][c2_]) continue;
-                int score = (lowest ? 50 - b.v[r][c] : b.v[r][c]) + 100 * (b.a[r][c] == 1 || b.a[r2_][c2_] == 1);
+                int score =
+                    (lowest ? 50 - b.v[r][c] : b.v[r][c]) + 100 * (b.a[r][c] == 1 || b.a[r2_][c2_] == 1);
                 if (score > bestScore) {
                     bestScore = score;
                     *r1 = r, *c1 = c, *r2 = r2_, *c2 = c2_;

@@ -88,7 +88,8 @@ protected:
     void closeDialogs() {
         std::vector<eng::RefPtr<eng::Node>> kids(board->getChildren().begin(), board->getChildren().end());
         for (auto& k : kids)
-            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()) && k.get() != board->skillTouchLayer.get())
+            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()) &&
+                k.get() != board->skillTouchLayer.get())
                 k->removeFromParentAndCleanup(true);
     }
 
@@ -96,7 +97,8 @@ protected:
     std::vector<std::string> dialogs() const {
         std::vector<std::string> out;
         for (const auto& k : board->getChildren())
-            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get())) out.push_back(k->className());
+            if (k->getLocalZOrder() >= 999 && dynamic_cast<LayerBase*>(k.get()))
+                out.push_back(k->className());
         return out;
     }
     int dialogCount(const std::string& name) const {
@@ -203,7 +205,8 @@ protected:
         size_t lines = 0;
         for (const auto& k : board->getChildren()) lines += dynamic_cast<ObjLine*>(k.get()) != nullptr;
         if (lines != board->lineObjs.size()) fail("link lines left on the board");
-        if (board->touchNum && board->touchNum->isVisible() != board->inLinking) fail("preview shown out of a drag");
+        if (board->touchNum && board->touchNum->isVisible() != board->inLinking)
+            fail("preview shown out of a drag");
         return bad;
     }
 

@@ -26,8 +26,8 @@ protected:
 TEST_F(ScreenTest, BuildsTheHudFromTheSceneFile) {
     open(0);
     for (int i = 0; i < 8; ++i) EXPECT_NE(board->getButton(i), nullptr) << i;
-    for (auto* l : {board->labelScore, board->labelHighScore, board->labelCoin, board->labelTask, board->labelUndo,
-                    board->labelWord, board->labelMoves, board->labelTime})
+    for (auto* l : {board->labelScore, board->labelHighScore, board->labelCoin, board->labelTask,
+                    board->labelUndo, board->labelWord, board->labelMoves, board->labelTime})
         EXPECT_NE(l, nullptr);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(board->toolVideoIcons[i], nullptr);
@@ -44,8 +44,13 @@ TEST_F(ScreenTest, BuildsTheHudFromTheSceneFile) {
 }
 
 TEST_F(ScreenTest, ModeNodesAndLimits) {
-    struct { int mode, moves; float time; bool moveNode, timeNode; const char* timeText; } cases[] = {
-        {0, 0, 0, false, false, "00.00"}, {3, 30, 0, true, false, "00.00"}, {4, 60, 0, true, false, "00.00"},
+    struct {
+        int mode, moves;
+        float time;
+        bool moveNode, timeNode;
+        const char* timeText;
+    } cases[] = {
+        {0, 0, 0, false, false, "00.00"},  {3, 30, 0, true, false, "00.00"}, {4, 60, 0, true, false, "00.00"},
         {5, 0, 120, false, true, "02.00"}, {6, 0, 60, false, true, "01.00"},
     };
     for (const auto& c : cases) {
@@ -82,8 +87,13 @@ TEST_F(ScreenTest, ClockRunsFromTheFirstTouchAndStopsForDialogs) {
 }
 
 TEST_F(ScreenTest, ButtonRoutes) {
-    struct { int button; const char* dialog; bool stopsClock; const char* event; } cases[] = {
-        {0, "LayerGPause", true, nullptr},   {1, "LayerSms", true, nullptr},
+    struct {
+        int button;
+        const char* dialog;
+        bool stopsClock;
+        const char* event;
+    } cases[] = {
+        {0, "LayerGPause", true, nullptr},          {1, "LayerSms", true, nullptr},
         {5, "LayerGTask", true, "Show_Layer_Task"}, {7, "LayerGWordQuest", true, "Show_Layer_Word"},
         {6, nullptr, false, "Skill_Undo"},
     };
@@ -148,7 +158,11 @@ TEST_F(ScreenTest, CompletedTaskOpensTheTaskScreen) {
 }
 
 TEST_F(ScreenTest, OpeningDialogDependsOnModeAndSave) {
-    struct { int mode; bool saved; const char* dialog; } cases[] = {
+    struct {
+        int mode;
+        bool saved;
+        const char* dialog;
+    } cases[] = {
         {0, false, "LayerGTeach"}, {0, true, "LayerGContinue"}, {3, true, "LayerGContinue"},
         {1, false, nullptr},       {2, false, nullptr},         {6, false, nullptr},
     };
@@ -173,7 +187,8 @@ TEST_F(ScreenTest, RestoredSmallFieldGetsItsWallRingBack) {
     open(1);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
-            EXPECT_EQ(values()[r][c], LayerPairlink::isWallCell(1, r, c) ? -1 : stored[r][c]) << r << "," << c;
+            EXPECT_EQ(values()[r][c], LayerPairlink::isWallCell(1, r, c) ? -1 : stored[r][c])
+                << r << "," << c;
     EXPECT_FALSE(board->isGameOver);
     EXPECT_EQ(board->gameBestNumId, 1);
 }

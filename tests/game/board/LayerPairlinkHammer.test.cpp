@@ -20,22 +20,33 @@ protected:
         auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         auto point = [&]() -> eng::Vec2 {
             switch (pick(4)) {
-                case 0: return eng::Vec2(static_cast<float>(pick(800)) - 40, static_cast<float>(pick(1400)) - 60);
-                case 1: return at(pick(5), pick(5));  // a cell centre, walls included
-                default: return at(pick(5), pick(5)) + eng::Vec2(static_cast<float>(pick(140)) - 70,
-                                                                 static_cast<float>(pick(140)) - 70);
+                case 0:
+                    return eng::Vec2(static_cast<float>(pick(800)) - 40, static_cast<float>(pick(1400)) - 60);
+                case 1:
+                    return at(pick(5), pick(5));  // a cell centre, walls included
+                default:
+                    return at(pick(5), pick(5)) +
+                           eng::Vec2(static_cast<float>(pick(140)) - 70, static_cast<float>(pick(140)) - 70);
             }
         };
         for (int step = 0; step < steps; ++step) {
             int id = pick(5) == 0 ? 1 : 0;
             switch (pick(12)) {
-                case 0: case 1: down(point(), id); break;
-                case 2: case 3: move(point(), id); break;
-                case 4: case 5:
+                case 0:
+                case 1:
+                    down(point(), id);
+                    break;
+                case 2:
+                case 3:
+                    move(point(), id);
+                    break;
+                case 4:
+                case 5:
                     // A finger that follows the grid: onto a cell next to the chain's end.
                     if (board->inLinking && !board->lineNums.empty()) {
                         ObjNum* end = board->lineNums.back();
-                        static const int d[8][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+                        static const int d[8][2] = {{0, 1}, {1, 0},   {0, -1}, {-1, 0},
+                                                    {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
                         int k = pick(8);
                         // Half the time the finger knows where an equal neighbour is.
                         for (int j = 0; j < 4 && pick(2) == 0; ++j) {
@@ -47,10 +58,13 @@ protected:
                         move(point(), id);
                     }
                     break;
-                case 6: case 7:
+                case 6:
+                case 7:
                     up(point(), id);
                     break;
-                case 8: touch(eng::TouchPhase::CANCELLED, point(), id); break;
+                case 8:
+                    touch(eng::TouchPhase::CANCELLED, point(), id);
+                    break;
                 case 9: {
                     // HUD: tools, undo and now and then a new game or a theme reload.
                     int what = pick(8);
@@ -69,7 +83,9 @@ protected:
                     closeDialogs();
                     break;
                 }
-                default: frames(1 + pick(20)); break;
+                default:
+                    frames(1 + pick(20));
+                    break;
             }
             std::string bad = invariants();
             EXPECT_EQ(bad, "") << "mode " << mode << " seed " << seed << " step " << step;

@@ -76,7 +76,9 @@ TEST_F(LinkTest, LineFollowsTheFingerWithAngleAndStretch) {
     down(o);
     ObjLine* line = board->lineObjs[0];
     EXPECT_FLOAT_EQ(line->getScaleX(), 0);
-    struct { float dx, dy, rotation, scale; } cases[] = {
+    struct {
+        float dx, dy, rotation, scale;
+    } cases[] = {
         {144, 0, 0, 1}, {0, 72, -90, 0.5f}, {0, -144, 90, 1}, {-288, 0, -180, 2}, {100, 100, -45, 0.98209f},
     };
     for (const auto& c : cases) {
@@ -96,7 +98,10 @@ TEST_F(LinkTest, PreviewAndLinkSoundFollowChainLength) {
     std::vector<std::pair<int, int>> path;
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i < 5 && path.size() < 16; ++i) path.push_back({r, r % 2 ? 4 - i : i});
-    struct { size_t len; int preview; } expect[] = {{1, 2}, {2, 3}, {3, 3}, {4, 4}, {7, 4}, {8, 5}, {15, 5}, {16, 6}};
+    struct {
+        size_t len;
+        int preview;
+    } expect[] = {{1, 2}, {2, 3}, {3, 3}, {4, 4}, {7, 4}, {8, 5}, {15, 5}, {16, 6}};
     audio->clear();
     down(at(path[0].first, path[0].second));
     for (size_t n = 1; n <= path.size(); ++n) {
@@ -114,10 +119,14 @@ TEST_F(LinkTest, PreviewAndLinkSoundFollowChainLength) {
 }
 
 TEST_F(LinkTest, WallsOfTheSmallFieldsAreNeverHit) {
-    struct { int mode; int r, c; } walls[] = {{1, 0, 0}, {1, 0, 2}, {1, 4, 2}, {1, 2, 0}, {1, 2, 4},
-                                              {2, 4, 0}, {2, 0, 4}, {2, 4, 4}, {2, 2, 4}};
+    struct {
+        int mode;
+        int r, c;
+    } walls[] = {{1, 0, 0}, {1, 0, 2}, {1, 4, 2}, {1, 2, 0}, {1, 2, 4},
+                 {2, 4, 0}, {2, 0, 4}, {2, 4, 4}, {2, 2, 4}};
     for (const auto& w : walls) {
-        SCOPED_TRACE("mode " + std::to_string(w.mode) + " cell " + std::to_string(w.r) + "," + std::to_string(w.c));
+        SCOPED_TRACE("mode " + std::to_string(w.mode) + " cell " + std::to_string(w.r) + "," +
+                     std::to_string(w.c));
         open(w.mode);
         EXPECT_EQ(board->getCell(w.r, w.c)->numId, -1);
         down(at(w.r, w.c));
@@ -128,7 +137,9 @@ TEST_F(LinkTest, WallsOfTheSmallFieldsAreNeverHit) {
 }
 
 TEST_F(LinkTest, FieldsAreCentredPerMode) {
-    struct { int mode, x, y; } origins[] = {{0, 72, 880}, {1, 72, 880}, {2, 144, 808}, {5, 72, 880}};
+    struct {
+        int mode, x, y;
+    } origins[] = {{0, 72, 880}, {1, 72, 880}, {2, 144, 808}, {5, 72, 880}};
     for (const auto& o : origins) {
         open(o.mode);
         EXPECT_EQ(board->mapStartX, o.x);

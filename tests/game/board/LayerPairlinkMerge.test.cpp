@@ -33,7 +33,7 @@ TEST_F(MergeTest, ResultScoreTasksAndPraiseByChain) {
         int v, n, result, score;
         std::vector<int> tasks;
     } cases[] = {
-        {1, 2, 2, 4, {}},   {1, 3, 2, 6, {}},        {1, 4, 3, 8, {2}},        {1, 7, 3, 14, {2}},
+        {1, 2, 2, 4, {}},      {1, 3, 2, 6, {}},       {1, 4, 3, 8, {2}},       {1, 7, 3, 14, {2}},
         {1, 8, 4, 16, {1, 3}}, {2, 8, 5, 32, {11, 4}}, {5, 8, 8, 256, {14, 7}}, {6, 9, 9, 576, {8}},
     };
     for (const auto& c : cases) {
@@ -136,7 +136,11 @@ TEST_F(MergeTest, ColumnFallKeepsOrderAndDropsNewTilesFromAbove) {
 
 TEST_F(MergeTest, SmallFieldRefillStartsAboveTheWallRow) {
     open(1);
-    setGrid({{-1, -1, -1, -1, -1}, {-1, 1, 2, 3, -1}, {-1, 4, 5, 6, -1}, {-1, 7, 8, 9, -1}, {-1, -1, -1, -1, -1}});
+    setGrid({{-1, -1, -1, -1, -1},
+             {-1, 1, 2, 3, -1},
+             {-1, 4, 5, 6, -1},
+             {-1, 7, 8, 9, -1},
+             {-1, -1, -1, -1, -1}});
     board->setCellForTest(1, 2, 0);
     board->checkDownAndCreateNewElements();
     EXPECT_FLOAT_EQ(board->getCell(1, 2)->getPositionY(), static_cast<float>(board->mapStartY + 144));

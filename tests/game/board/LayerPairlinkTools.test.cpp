@@ -157,7 +157,11 @@ TEST_F(ToolsTest, VideoGrantsAToolWithoutCoinsAndOtherIdsAreLeftAlone) {
 TEST_F(ToolsTest, ShuffleMovesOnlyFieldTilesAndLeavesAMove) {
     open(1);
     uiData::curCoin = 40;
-    setGrid({{-1, -1, -1, -1, -1}, {-1, 1, 2, 3, -1}, {-1, 4, 5, 6, -1}, {-1, 7, 8, 1, -1}, {-1, -1, -1, -1, -1}});
+    setGrid({{-1, -1, -1, -1, -1},
+             {-1, 1, 2, 3, -1},
+             {-1, 4, 5, 6, -1},
+             {-1, 7, 8, 1, -1},
+             {-1, -1, -1, -1, -1}});
     std::multiset<int> before;
     for (int r = 1; r < 4; ++r)
         for (int c = 1; c < 4; ++c) before.insert(board->getCell(r, c)->numId);
