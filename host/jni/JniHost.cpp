@@ -18,14 +18,19 @@ bool callFailed(JNIEnv* env, const std::string& cls, const char* method) {
     return true;
 }
 
+// Finds the method; a missing one is logged under `missingName` (nullptr: silently).
+bool lookup(JniMethodInfo& m, const std::string& cls, const char* method, const char* sig,
+            const char* missingName) {
+    if (JniMethodInfo::getStaticMethodInfo(m, cls, method, sig)) return true;
+    logMissing(missingName);
+    return false;
+}
+
 template <class... Args>
 void callVoid(const std::string& cls, const char* method, const char* sig, const char* missingName,
               Args... args) {
     JniMethodInfo m;
-    if (!JniMethodInfo::getStaticMethodInfo(m, cls, method, sig)) {
-        logMissing(missingName);
-        return;
-    }
+    if (!lookup(m, cls, method, sig, missingName)) return;
     m.env->CallStaticVoidMethod(m.classID, m.methodID, args...);
     callFailed(m.env, cls, method);
 }
@@ -34,10 +39,7 @@ template <class... Args>
 bool callBool(const std::string& cls, const char* method, const char* sig, const char* missingName,
               Args... args) {
     JniMethodInfo m;
-    if (!JniMethodInfo::getStaticMethodInfo(m, cls, method, sig)) {
-        logMissing(missingName);
-        return false;
-    }
+    if (!lookup(m, cls, method, sig, missingName)) return false;
     const jboolean r = m.env->CallStaticBooleanMethod(m.classID, m.methodID, args...);
     if (callFailed(m.env, cls, method)) return false;
     return r != JNI_FALSE;
@@ -65,8 +67,7 @@ void JniHost::showRewardAd(int rewardId) {
 void JniHost::trackEvent(const std::string& name, const std::string& value) {
     static const char* const kMethod = "trackEvent";
     JniMethodInfo m;
-    if (!JniMethodInfo::getStaticMethodInfo(m, adClass_, kMethod, "(Ljava/lang/String;Ljava/lang/String;)V"))
-        return;
+    if (!lookup(m, adClass_, kMethod, "(Ljava/lang/String;Ljava/lang/String;)V", nullptr)) return;
     JniLocalRef<jstring> jname(m.env, JniHelper::newString(m.env, name));
     if (!jname) return;
     JniLocalRef<jstring> jvalue(m.env, JniHelper::newString(m.env, value));
@@ -80,7 +81,7 @@ bool JniHost::checkWifiAndGPRS() { return callBool(cpiClass_, "checkWifiAndGPRS"
 void JniHost::openMarket(const std::string& link) {
     static const char* const kMethod = "openMarket";
     JniMethodInfo m;
-    if (!JniMethodInfo::getStaticMethodInfo(m, cpiClass_, kMethod, "(Ljava/lang/String;)V")) return;
+    if (!lookup(m, cpiClass_, kMethod, "(Ljava/lang/String;)V", nullptr)) return;
     JniLocalRef<jstring> jlink(m.env, JniHelper::newString(m.env, link));
     if (!jlink) return;
     m.env->CallStaticVoidMethod(m.classID, m.methodID, jlink.get());
