@@ -1,14 +1,27 @@
 // The SDL backend in an offscreen window (SDL_VIDEODRIVER=offscreen unless set):
-// frame cost of a splash-like scene at 1080x1920, and start to first presented frame.
+// frame cost of a splash-like scene and of the game's own screens at 1080x1920,
+// and start to first presented frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 
 #include "engine/actions/Action.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/HostService.h"
+#include "game/app/LayerLogo.h"
+#include "game/board/LayerPairlink.h"
+#include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+#include "game/screens/LayerMainUI.h"
+#include "host/script/ScriptHost.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -48,18 +61,18 @@ RefPtr<Scene> splashScene() {
     auto logo = Sprite::createWithTexture(gradient(256, 256).get());
     logo->setPosition(360, 800);
     logo->runAction(RepeatForever::create(RotateBy::create(2, 360)).get());
-    logo->runAction(
-        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f)).get())
-            .get());
+    logo->runAction(RepeatForever::create(
+                        Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f)).get())
+                        .get());
     scene->addChild(logo.get());
     auto title = Label::create("Pairlink", 72);
     title->setPosition(360, 1100);
     scene->addChild(title.get());
     auto loading = Label::create("loading...", 32);
     loading->setPosition(360, 300);
-    loading->runAction(RepeatForever::create(
-                           Sequence::create(FadeTo::create(0.5f, 60), FadeTo::create(0.5f, 255)).get())
-                           .get());
+    loading->runAction(
+        RepeatForever::create(Sequence::create(FadeTo::create(0.5f, 60), FadeTo::create(0.5f, 255)).get())
+            .get());
     scene->addChild(loading.get());
     auto tile = gradient(128, 128);
     for (int i = 0; i < 5; ++i) {
@@ -97,6 +110,54 @@ struct Rig {
     }
 };
 
+// The game's resources and a fresh save in a temp folder, quiet logs and silent audio.
+struct GameData {
+    std::string dir;
+    GameData() {
+        eng::setLogSink([](const std::string&) {});
+        auto& files = FileUtils::getInstance();
+        files.reset();
+        files.setResourceRoot(PAIRLINK_RES_ROOT);
+        files.addSearchPath("res");
+        char tmpl[] = "/tmp/pairlink-bench-XXXXXX";
+        if (char* d = mkdtemp(tmpl)) dir = d;
+        files.setWritablePath(dir);
+        uiData::resetForTests();
+        uiDataTime::resetForTests();
+        AppDelegate::setClockThreadEnabled(false);
+        AudioEngine::getInstance()->setBackend(std::make_unique<RecordingAudio>());
+        setCurrentHost(std::make_unique<ScriptHost>());
+        srand(4242);
+    }
+    ~GameData() {
+        FileUtils::getInstance().reset();
+        uiData::resetForTests();
+        std::string rm = "rm -rf '" + dir + "'";
+        if (!dir.empty() && system(rm.c_str()) != 0) dir.clear();
+        eng::setLogSink(nullptr);
+    }
+};
+
+// Frames of a game screen, past its opening animations, drawn and presented.
+void gameScreenFrames(benchmark::State& state, RefPtr<Scene> (*make)()) {
+    Rig rig;
+    if (!rig.open(1080, 1920)) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    GameData data;
+    Director* d = Director::getInstance();
+    d->runWithScene(make().get());
+    for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        rig.win->renderer().present();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    d->reset();
+}
+
 }  // namespace
 
 // One frame of the splash-like scene: update, draw into the 1080x1920 target, present.
@@ -116,7 +177,8 @@ static void BM_SdlSplashFrame(benchmark::State& state) {
         d->mainLoop(1.0f / 60);
         rig.win->renderer().present();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SdlSplashFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,7 +201,8 @@ static void BM_SdlFrameWithChangingLabel(benchmark::State& state) {
         d->mainLoop(1.0f / 60);
         rig.win->renderer().present();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SdlFrameWithChangingLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,3 +222,22 @@ static void BM_SdlStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SdlStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The game's splash (its first second), main menu and board in mode 0.
+static void BM_SdlGameSplashFrame(benchmark::State& state) {
+    gameScreenFrames(state, [] { return LayerLogo::createScene(); });
+}
+BENCHMARK(BM_SdlGameSplashFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+static void BM_SdlMainMenuFrame(benchmark::State& state) {
+    gameScreenFrames(state, [] { return LayerMainUI::createScene(); });
+}
+BENCHMARK(BM_SdlMainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_SdlBoardFrame(benchmark::State& state) {
+    gameScreenFrames(state, [] {
+        uiData::curModeID = 0;
+        return LayerPairlink::createScene();
+    });
+}
+BENCHMARK(BM_SdlBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,10 +18,24 @@ struct Upload {
     SDL_Texture* tex = nullptr;  // null: the upload failed; not retried
     SdlRenderer* owner = nullptr;
     bool opaque = false;  // every pixel has alpha 255: drawn without blending when untinted
+    // Copies pre-scaled to a size the texture keeps being drawn at (software renderers).
+    struct Scaled {
+        int sx, sy, sw, sh, w, h;
+        SDL_Texture* tex = nullptr;  // null: only seen so far
+        unsigned long lastFrame = 0;
+        int streak = 0;  // consecutive frames drawn at this size
+    };
+    std::vector<Scaled> scaled;
+    void dropScaled(SdlRenderer* r) {
+        for (Scaled& s : scaled)
+            if (s.tex) r->releaseScaled(s.tex, s.w, s.h);
+        scaled.clear();
+    }
     static void destroy(void* p) {
         auto* u = static_cast<Upload*>(p);
         if (u->owner) {
             u->owner->forget(u);
+            u->dropScaled(u->owner);
             if (u->tex) SDL_DestroyTexture(u->tex);
         }
         delete u;
@@ -54,10 +68,15 @@ eng::Affine translate(const eng::Affine& m, float x, float y) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
-    : sdl_(sdl), text_(std::make_unique<TextCache>(sdl, fontPath)) {}
+    : sdl_(sdl), text_(std::make_unique<TextCache>(sdl, fontPath)) {
+    SDL_RendererInfo info;
+    // A GPU scales for free; a software renderer scales every pixel on every frame.
+    if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) scaleCache_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     for (Upload* u : uploads_) {
+        u->dropScaled(this);
         if (u->tex) SDL_DestroyTexture(u->tex);
         u->tex = nullptr;
         u->owner = nullptr;
@@ -159,8 +178,73 @@ SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex, bool* opaque) {
     return u->tex;
 }
 
+void SdlRenderer::releaseScaled(SDL_Texture* t, int w, int h) {
+    SDL_DestroyTexture(t);
+    scaledBytes_ -= static_cast<size_t>(w) * h * 4;
+    --scaledCopies_;
+}
+
+void SdlRenderer::evictScaledUntil(size_t bytes) {
+    while (scaledCopies_ > 0 && (scaledBytes_ + bytes > kScaledCacheBytes || scaledCopies_ >= kMaxScaledCopies)) {
+        Upload::Scaled* victim = nullptr;
+        for (Upload* u : uploads_)
+            for (Upload::Scaled& c : u->scaled)
+                if (c.tex && (!victim || c.lastFrame < victim->lastFrame)) victim = &c;
+        if (!victim) break;
+        releaseScaled(victim->tex, victim->w, victim->h);
+        victim->tex = nullptr;
+        victim->streak = 0;
+    }
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(Upload* u, const SDL_Rect& src, int w, int h) {
+    Upload::Scaled* hit = nullptr;
+    for (Upload::Scaled& s : u->scaled)
+        if (s.sx == src.x && s.sy == src.y && s.sw == src.w && s.sh == src.h && s.w == w && s.h == h) hit = &s;
+    if (!hit) {
+        // A few sizes per texture; an animated scale keeps replacing the stalest.
+        if (u->scaled.size() >= kScaledSizesPerTexture) {
+            auto stalest = std::min_element(u->scaled.begin(), u->scaled.end(), [](const auto& a, const auto& b) {
+                return a.lastFrame < b.lastFrame;
+            });
+            if (stalest->tex) releaseScaled(stalest->tex, stalest->w, stalest->h);
+            u->scaled.erase(stalest);
+        }
+        u->scaled.push_back({src.x, src.y, src.w, src.h, w, h, nullptr, frames_, 1});
+        return nullptr;
+    }
+    if (hit->lastFrame + 1 == frames_)
+        ++hit->streak;
+    else if (hit->lastFrame != frames_)
+        hit->streak = 1;
+    hit->lastFrame = frames_;
+    if (hit->tex) return hit->tex;
+    // Built once the size held for a few frames: a scale animation would build a copy per frame.
+    size_t bytes = static_cast<size_t>(w) * h * 4;
+    if (hit->streak < kScaledStreak || bytes > kScaledCacheBytes / 4) return nullptr;
+    evictScaledUntil(bytes);
+    SDL_Texture* copy = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // The same linear stretch the renderer does for a scaled copy, done once.
+    SDL_SetTextureBlendMode(u->tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(u->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(u->tex, 255);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+    bool ok = SDL_SetRenderTarget(sdl_, copy) == 0 && SDL_RenderCopy(sdl_, u->tex, &src, nullptr) == 0;
+    SDL_SetRenderTarget(sdl_, target_);
+    applyClip();  // a target switch drops the clip
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    hit->tex = copy;
+    scaledBytes_ += bytes;
+    ++scaledCopies_;
+    return copy;
+}
+
 void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
-                           const eng::Size& size, eng::Color4B tint, bool opaqueTexture) {
+                           const eng::Size& size, eng::Color4B tint, bool opaqueTexture, Upload* upload) {
     if (tint.a == 0) return;
     // Opaque pixels need no blending, and blending is most of a software renderer's cost.
     bool opaque = tint.a == 255 && (!t || opaqueTexture);
@@ -188,10 +272,21 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         } else {
             SDL_Rect src{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
                          static_cast<int>(sh)};
-            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(t, tint.a);
             // A rotated copy has transparent corners.
             bool straight = std::fabs(angle) < 1e-3;
+            // The renderer places copies at whole pixels: a pre-scaled copy of that size draws the same.
+            int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+            if (upload && scaleCache_ && straight && flip == SDL_FLIP_NONE && (w != src.w || h != src.h) && w > 0 &&
+                h > 0) {
+                if (SDL_Texture* copy = scaledCopy(upload, src, w, h)) {
+                    t = copy;
+                    src = SDL_Rect{0, 0, w, h};
+                    dst.w = static_cast<float>(w);
+                    dst.h = static_cast<float>(h);
+                }
+            }
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(t, tint.a);
             SDL_SetTextureBlendMode(t, straight ? mode : SDL_BLENDMODE_BLEND);
             if (straight && flip == SDL_FLIP_NONE)
                 SDL_RenderCopyF(sdl_, t, &src, &dst);
@@ -290,7 +385,8 @@ void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRec
         sh = std::min(srcRect.size.height, th - sy);
         if (sw <= 0 || sh <= 0) return;
     }
-    drawQuad(t, sx, sy, sw, sh, toPixels(world), size, tint, opaque);
+    drawQuad(t, sx, sy, sw, sh, toPixels(world), size, tint, opaque,
+             static_cast<Upload*>(const_cast<eng::Texture2D*>(tex)->backendHandle));
 }
 
 void SdlRenderer::drawRect(const eng::Affine& world, const eng::Size& size, eng::Color4B color) {
@@ -368,9 +464,12 @@ void SdlRenderer::present() {
     dstY_ = (oh - dstH_) / 2;
     outPerWinX_ = ww > 0 ? static_cast<float>(ow) / ww : 1;
     outPerWinY_ = wh > 0 ? static_cast<float>(oh) / wh : 1;
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    // Bars only where the picture leaves some.
+    if (dstX_ > 0 || dstY_ > 0 || dstW_ < ow || dstH_ < oh) {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
     SDL_FRect dst{dstX_, dstY_, dstW_, dstH_};
     SDL_RenderCopyF(sdl_, target_, nullptr, &dst);
     SDL_RenderPresent(sdl_);

@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace plsdl {
 
@@ -56,20 +57,35 @@ public:
     bool hasFont() const;
     // Rendered text runs kept for reuse.
     size_t cachedTextRuns() const;
+    // Textures kept pre-scaled to the size they are drawn at, and their bytes.
+    size_t cachedScaledCopies() const { return scaledCopies_; }
+    size_t cachedScaledBytes() const { return scaledBytes_; }
     unsigned long framesDrawn() const { return frames_; }
     SDL_Renderer* sdl() const { return sdl_; }
 
     // The largest frame side accepted (screenshots stay within the image limits);
     // larger requests are clamped with one log line.
     static constexpr int kMaxFrameSide = 4096;
+    // Pre-scaled copies: all of them, their bytes, sizes kept per texture, and the
+    // frames in a row a size must be drawn before it gets a copy.
+    static constexpr size_t kMaxScaledCopies = 48;
+    static constexpr size_t kScaledCacheBytes = 64u << 20;
+    static constexpr size_t kScaledSizesPerTexture = 4;
+    static constexpr int kScaledStreak = 3;
 
 private:
     friend struct Upload;
     SDL_Texture* textureFor(const eng::Texture2D* tex, bool* opaque);
     void forget(Upload* u) { uploads_.erase(u); }
     // Draws texture pixels (sx,sy,sw,sh) into the box (0,0)-(size) under pixel-space transform p.
+    // upload: the texture's record, for pre-scaled copies.
     void drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
-                  const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false);
+                  const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false, Upload* upload = nullptr);
+    // u's pixels src stretched to w x h, once that size has held for a few frames; null until then.
+    SDL_Texture* scaledCopy(Upload* u, const SDL_Rect& src, int w, int h);
+    void releaseScaled(SDL_Texture* t, int w, int h);
+    // Drops the least recently drawn copies until one of bytes more fits.
+    void evictScaledUntil(size_t bytes);
     eng::Affine toPixels(const eng::Affine& world) const;
     bool ensureTarget(int w, int h);
     void applyClip();
@@ -87,6 +103,8 @@ private:
     };
     std::vector<ClipRect> clips_;  // nested clips, each already intersected with its parent
     bool warnedClip_ = false;
+    bool scaleCache_ = false;
+    size_t scaledBytes_ = 0, scaledCopies_ = 0;
     std::unordered_set<Upload*> uploads_;
     std::unique_ptr<TextCache> text_;
     Overlay overlay_;
