@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
@@ -114,6 +116,22 @@ struct PolicyCase {
     float sx, sy;
 };
 
+const char* policyName(eng::ResolutionPolicy p) {
+    return p == eng::ResolutionPolicy::FIXED_WIDTH ? "fixedWidth" : "exactFit";
+}
+
+// Test names and failure messages say the screen, not the struct's bytes.
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h << " screen, " << c.dw << "x" << c.dh << " design, " << policyName(c.policy)
+        << " -> visible " << c.visible.width << "x" << c.visible.height << " at " << c.sx << "x" << c.sy
+        << " px/unit";
+}
+
+std::string policyCaseName(const ::testing::TestParamInfo<PolicyCase>& info) {
+    const PolicyCase& c = info.param;
+    return std::to_string(c.w) + "x" + std::to_string(c.h) + "_" + policyName(c.policy);
+}
+
 class SdlPolicyTest : public sdltest::SdlTest, public ::testing::WithParamInterface<PolicyCase> {};
 
 TEST_P(SdlPolicyTest, CanvasMapsAsThePolicySays) {
@@ -143,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{1080, 1920, 720, 1280, eng::ResolutionPolicy::EXACT_FIT, Size(720, 1280), 1.5f, 1.5f},
         PolicyCase{1080, 2400, 720, 1280, eng::ResolutionPolicy::EXACT_FIT, Size(720, 1280), 1.5f, 1.875f},
         PolicyCase{1080, 2400, 720, 1600, eng::ResolutionPolicy::FIXED_WIDTH, Size(720, 1600), 1.5f, 1.5f},
-        PolicyCase{1080, 2160, 720, 1520, eng::ResolutionPolicy::FIXED_WIDTH, Size(720, 1440), 1.5f, 1.5f}));
+        PolicyCase{1080, 2160, 720, 1520, eng::ResolutionPolicy::FIXED_WIDTH, Size(720, 1440), 1.5f, 1.5f}),
+    policyCaseName);
 
 TEST_F(SdlRendererTest, RotationFlipAndSkewFollowTheTransform) {
     open(720, 1280);
