@@ -85,6 +85,9 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
     Affine world = parent * node->getNodeToParentTransform();
     unsigned opacity = parentOpacity * node->getOpacity() / 255;
     const auto& kids = node->getChildren();
+    // Read once: a draw() that turns clipping off must not unbalance the renderer's clips.
+    bool clip = node->clipsChildren();
+    if (clip) r.pushClip(world, node->getContentSize());
     size_t i = 0;
     // Index loop with a hold: a draw() that edits the tree must not crash the walk.
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {
@@ -96,6 +99,7 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
         RefPtr<Node> c = kids[i];
         visit(c.get(), r, world, opacity);
     }
+    if (clip) r.popClip();
 }
 }  // namespace
 

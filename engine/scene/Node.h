@@ -125,6 +125,8 @@ public:
     virtual void draw(Renderer& r, const Affine& world, uint8_t opacity) {
         (void)r; (void)world; (void)opacity;
     }
+    // True when this node and its subtree are drawn only inside its content box.
+    virtual bool clipsChildren() const { return false; }
     // Class name for tools (dump tree); subclasses override.
     virtual const char* className() const { return "Node"; }
     // A deep copy of this node and its subtree (scene-file prototypes). Actions and

@@ -28,6 +28,14 @@ public:
     virtual void drawText(const std::string& text, const TextStyle& style, const Affine& world,
                           const Size& box, uint8_t opacity) = 0;
     virtual void endFrame() = 0;
+    // Later draws show only inside the box (0,0)-(size) under world, intersected with
+    // the clip already in force, until the matching popClip. Backends without pixels
+    // ignore clips. A frame starts unclipped.
+    virtual void pushClip(const Affine& world, const Size& size) {
+        (void)world;
+        (void)size;
+    }
+    virtual void popClip() {}
     // Writes the last frame as PNG; false (and a reason) where the backend has no pixels.
     virtual bool screenshot(const std::string& path, std::string* error) {
         if (error) *error = "this backend has no pixels";

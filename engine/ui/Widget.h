@@ -156,6 +156,7 @@ public:
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
     void setClippingEnabled(bool c) { clip_ = c; }
     bool isClippingEnabled() const { return clip_; }
+    bool clipsChildren() const override { return clip_; }
     bool isBackGroundColorSolid() const { return solid_; }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;

@@ -51,7 +51,9 @@ int LayerLogo::startMode() {
         eng::log("LayerLogo: there is no board mode %d; opening the main menu", o.mode);
         return -1;
     }
-    // As if the mode had been chosen on the main menu.
+    // As if the mode had been chosen on the main menu, which would have put the
+    // rewarded-video handler in place.
     uiData::curModeID = o.mode;
+    LayerMainUI::installRewardHandler();
     return o.mode;
 }

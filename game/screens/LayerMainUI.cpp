@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "game/ads/ADsControl.h"
+#include "game/app/QZAdSDK.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
@@ -23,6 +25,7 @@ eng::RefPtr<eng::Scene> LayerMainUI::createScene() {
 bool LayerMainUI::init() {
     if (!LayerBase::init()) return false;
     loadSceneRoot("Scene_Main.csb", Raise::NONE);
+    installRewardHandler();
     // Only the top bar moves up on a tall screen; the rest keeps the 1280 layout.
     eng::Node* top = m_rootNode->findByName("Node_ui_top");
     if (top) {
@@ -43,6 +46,12 @@ bool LayerMainUI::init() {
     }
     return true;
 }
+
+void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
+    ADsControl::storeRewardResult(success, rewardId);
+}
+
+void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }
 
 void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {

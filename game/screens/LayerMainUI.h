@@ -1,5 +1,5 @@
-// The home screen. Its buttons, labels and the reward handler come with the
-// main-menu work; this is the screen, its scene file and its scene factory.
+// The home screen. It installs the process-wide rewarded-video result handler;
+// its other buttons and labels come with the main-menu work.
 #pragma once
 #include <vector>
 
@@ -15,6 +15,11 @@ public:
     // Buttons by number: 0 plays the classic board.
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
     const char* className() const override { return "LayerMainUI"; }
+    // The rewarded-video result handler: only stores the pair, so it stays valid
+    // after the screen is gone.
+    static void onRewardAdResult(bool success, int rewardId);
+    // Puts onRewardAdResult into the host bridge's slot, replacing what was there.
+    static void installRewardHandler();
 
 protected:
     LayerMainUI() = default;

@@ -103,6 +103,8 @@ void SdlRenderer::beginFrame(const eng::Size& visible, float scaleX, float scale
     inFrame_ = ensureTarget(w, h);
     if (!inFrame_) return;
     SDL_SetRenderTarget(sdl_, target_);
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -218,9 +220,64 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
     SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
 }
 
+void SdlRenderer::pushClip(const eng::Affine& world, const eng::Size& size) {
+    if (!inFrame_) return;
+    eng::Affine p = toPixels(world);
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (eng::Vec2 c : {eng::Vec2(0, 0), eng::Vec2(size.width, 0), eng::Vec2(0, size.height),
+                        eng::Vec2(size.width, size.height)}) {
+        eng::Vec2 q = p.apply(c);
+        minX = first ? q.x : std::min(minX, q.x);
+        maxX = first ? q.x : std::max(maxX, q.x);
+        minY = first ? q.y : std::min(minY, q.y);
+        maxY = first ? q.y : std::max(maxY, q.y);
+        first = false;
+    }
+    // Pixels whose centres lie inside; a box that is not a number clips everything away.
+    auto edge = [](float v, int hi) {
+        if (!(v == v)) return 0;
+        return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.f, static_cast<float>(hi)));
+    };
+    int x0 = edge(minX, targetW_), x1 = edge(maxX, targetW_);
+    int y0 = edge(minY, targetH_), y1 = edge(maxY, targetH_);
+    if (!clips_.empty()) {
+        const ClipRect& o = clips_.back();
+        x0 = std::max(x0, o.x);
+        y0 = std::max(y0, o.y);
+        x1 = std::min(x1, o.x + o.w);
+        y1 = std::min(y1, o.y + o.h);
+    }
+    clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!inFrame_) return;
+    if (clips_.empty()) {
+        if (!warnedClip_) eng::log("sdl: popClip without a clip; ignored");
+        warnedClip_ = true;
+        return;
+    }
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    // An empty clip is never handed to SDL (draws return early instead).
+    const ClipRect& c = clips_.back();
+    if (c.w <= 0 || c.h <= 0) return;
+    SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(sdl_, &r);
+}
+
 void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRect, const eng::Affine& world,
                               const eng::Size& size, eng::Color4B tint) {
-    if (!inFrame_ || !tex) return;
+    if (!inFrame_ || !tex || clippedOut()) return;
     bool opaque = false;
     SDL_Texture* t = textureFor(tex, &opaque);
     if (!t) return;
@@ -237,13 +294,13 @@ void SdlRenderer::drawTexture(const eng::Texture2D* tex, const eng::Rect& srcRec
 }
 
 void SdlRenderer::drawRect(const eng::Affine& world, const eng::Size& size, eng::Color4B color) {
-    if (!inFrame_) return;
+    if (!inFrame_ || clippedOut()) return;
     drawQuad(nullptr, 0, 0, 1, 1, toPixels(world), size, color);
 }
 
 void SdlRenderer::drawText(const std::string& text, const eng::TextStyle& style, const eng::Affine& world,
                            const eng::Size& box, uint8_t opacity) {
-    if (!inFrame_ || text.empty() || opacity == 0 || style.fontSize <= 0) return;
+    if (!inFrame_ || clippedOut() || text.empty() || opacity == 0 || style.fontSize <= 0) return;
     eng::Affine p = toPixels(world);
     // Pixels per node unit along each axis: glyphs are rasterised at the size they show.
     float kx = std::hypot(p.a, p.b), ky = std::hypot(p.c, p.d);
@@ -282,6 +339,11 @@ eng::Size SdlRenderer::measureText(const std::string& text, float fontSize) {
 
 void SdlRenderer::endFrame() {
     if (!inFrame_) return;
+    // The overlay is above everything: no clip left open by the scene applies to it.
+    if (!clips_.empty()) {
+        clips_.clear();
+        applyClip();
+    }
     if (overlay_) overlay_(*this);
     // Draw now: without a present (the driver) SDL would keep queueing commands.
     SDL_RenderFlush(sdl_);

@@ -33,6 +33,9 @@ public:
     void drawText(const std::string& text, const eng::TextStyle& style, const eng::Affine& world,
                   const eng::Size& box, uint8_t opacity) override;
     void endFrame() override;
+    // The clip is the axis-aligned bounding box of the transformed box in frame pixels.
+    void pushClip(const eng::Affine& world, const eng::Size& size) override;
+    void popClip() override;
     bool screenshot(const std::string& path, std::string* error) override;
     eng::Size measureText(const std::string& text, float fontSize) override;
 
@@ -69,6 +72,9 @@ private:
                   const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false);
     eng::Affine toPixels(const eng::Affine& world) const;
     bool ensureTarget(int w, int h);
+    void applyClip();
+    // The clip in force draws nothing: draws return early.
+    bool clippedOut() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
     SDL_Renderer* sdl_;
     SDL_Texture* target_ = nullptr;
@@ -76,6 +82,11 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     bool inFrame_ = false, targetBroken_ = false;
     unsigned long frames_ = 0;
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    std::vector<ClipRect> clips_;  // nested clips, each already intersected with its parent
+    bool warnedClip_ = false;
     std::unordered_set<Upload*> uploads_;
     std::unique_ptr<TextCache> text_;
     Overlay overlay_;

@@ -157,7 +157,7 @@ std::string executableDir() {
 std::string dataDir(const eng::Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
     const char* xdg = getenv("XDG_DATA_HOME");
-    // The base directory spec ignores relative values.
+    // XDG base directories: relative values are ignored.
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/pairlink";
     const char* home = getenv("HOME");
     if (home && home[0] == '/') return std::string(home) + "/.local/share/pairlink";

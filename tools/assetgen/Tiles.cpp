@@ -12,9 +12,9 @@
 namespace assetgen {
 namespace {
 
-constexpr int kTile = 132;        // art size of a tile; cells are 144 apart
+constexpr int kTile = 118;        // art size of a tile; cells are 144 apart, the gap shows the link lines
 constexpr int kLineLength = 144;  // one cell at scale 1
-constexpr int kLineThickness = 24;
+constexpr int kLineThickness = 30;
 
 std::string themeDir(int t) { return "theme_" + std::to_string(t) + "/"; }
 
@@ -65,8 +65,8 @@ void lineScene(Assets& a, int t, int v) {
     std::string path = themeDir(t) + "line_" + std::to_string(v) + ".png";
     Canvas c(kLineLength, kLineThickness);
     Rgba col = v > 0 ? lineColor(t, v) : Rgba(200, 200, 200, 200);
-    c.roundRect(0, 0, kLineLength, kLineThickness, kLineThickness / 2.f, col.shade(0.8f));
-    c.roundRect(2, 5, kLineLength - 4, kLineThickness - 10, (kLineThickness - 10) / 2.f, col.shade(1.25f));
+    c.roundRect(0, 0, kLineLength, kLineThickness, kLineThickness / 2.f, col.shade(0.55f));
+    c.roundRect(2, 5, kLineLength - 4, kLineThickness - 10, (kLineThickness - 10) / 2.f, col.shade(0.85f));
     a.image(path, c);
     SceneDoc d;
     d.root.add(a.sprite("Sprite_line", path, 0, 0).anchor(0, 0.5));

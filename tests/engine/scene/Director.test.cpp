@@ -6,6 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
 #include "platform/headless/NullRenderer.h"
 #include "tests/engine/TestScene.h"
 
@@ -26,6 +27,15 @@ public:
         NullRenderer::drawRect(w, s, c);
         drawn.push_back({c.r, c.a});
         origins.push_back(w.apply(Vec2()));
+        if (journal) journal->push_back("rect " + std::to_string(c.r));
+    }
+    void pushClip(const Affine& w, const Size& s) override {
+        if (journal)
+            journal->push_back("clip " + std::to_string(int(w.tx)) + "," + std::to_string(int(w.ty)) + " " +
+                               std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
+    }
+    void popClip() override {
+        if (journal) journal->push_back("unclip");
     }
     std::vector<std::pair<int, int>> drawn;
     std::vector<Vec2> origins;
@@ -113,6 +123,32 @@ TEST_F(EngineTest, RenderWalksVisibleNodesInDrawOrderWithCascadedOpacity) {
     Director::getInstance()->pause();  // paused still renders
     d->mainLoop(1.0f / 60);
     EXPECT_EQ(r.frames(), 2u);
+}
+
+TEST_F(EngineTest, ClippingLayoutWrapsItselfAndItsSubtreeInOneClip) {
+    auto* d = Director::getInstance();
+    RectLog r;
+    d->setRenderer(&r);
+    std::vector<std::string> log;
+    auto panel = ui::Layout::create();
+    panel->setAnchorPoint(Vec2(0, 0));
+    panel->setPosition(20, 30);
+    panel->setContentSize(Size(40, 50));
+    panel->setClippingEnabled(true);
+    panel->setBackGroundColorType(true);
+    panel->setBackGroundColor(Color3B(9, 0, 0));
+    panel->setBackGroundColorOpacity(255);
+    panel->addChild(rect(1).get(), -1);
+    auto plain = ui::Layout::create();  // not clipping: no clip of its own
+    plain->addChild(rect(2).get());
+    panel->addChild(plain.get(), 1);
+    scene->addChild(panel.get());
+    scene->addChild(rect(3).get());
+    d->mainLoop(1.0f / 60);
+    r.journal = &log;
+    d->mainLoop(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"render", "clip 20,30 40x50", "rect 1", "rect 9", "rect 2", "unclip",
+                                             "rect 3"}));
 }
 
 TEST(DirectorMetrics, DesignResolutionPolicies) {

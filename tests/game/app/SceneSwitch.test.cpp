@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "game/ads/ADsControl.h"
+#include "game/app/QZAdSDK.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerPairlink.h"
 #include "game/screens/LayerMainUI.h"
@@ -54,6 +57,40 @@ TEST_F(SceneSwitchTest, LeavingTheBoardReleasesItsDialogs) {
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(LayerPairlink::getRunningBoard(), nullptr);
     EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
+}
+
+// The host's result reaches the reward pair once the main menu has run, and on
+// the developer route that skips the menu.
+TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
+    const eng::Options saved = eng::launchOptions();
+    for (bool viaStartMode : {false, true}) {
+        QZAdSDK::rewardAdCallback_ = nullptr;
+        ADsControl::curVideoRewardID = -1;
+        ADsControl::RewardResult = false;
+        QZAdSDK::onRewardResult(true, 6);  // no handler yet: dropped
+        EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+
+        eng::Options o = saved;
+        o.hasMode = viaStartMode;
+        o.mode = 3;
+        eng::setLaunchOptions(o);
+        eng::Director::getInstance()->runWithScene(LayerLogo::createScene());
+        frames(LayerLogo::kSplashFrames + 1);
+        EXPECT_STREQ(runningLayer()->className(), viaStartMode ? "LayerPairlink" : "LayerMainUI");
+
+        QZAdSDK::onRewardResult(true, 6);
+        EXPECT_EQ(ADsControl::pendingRewardID(), 6) << viaStartMode;
+        EXPECT_TRUE(ADsControl::RewardResult.load());
+        // The handler outlives the screen that installed it.
+        eng::Director::getInstance()->replaceScene(LayerPairlink::createScene());
+        frames(1);
+        QZAdSDK::onRewardResult(false, 5);
+        EXPECT_EQ(ADsControl::pendingRewardID(), 5);
+        EXPECT_FALSE(ADsControl::RewardResult.load());
+    }
+    eng::setLaunchOptions(saved);
+    QZAdSDK::rewardAdCallback_ = nullptr;
+    ADsControl::curVideoRewardID = -1;
 }
 
 }  // namespace

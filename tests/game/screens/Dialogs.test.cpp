@@ -443,7 +443,9 @@ TEST_F(DialogsTest, PlayButtonAndStartModeOpenTheBoard) {
         eng::Director::getInstance()->runWithScene(LayerLogo::createScene());
         frames(LayerLogo::kSplashFrames + 1);
         EXPECT_STREQ(runningLayer()->className(), c.screen) << c.mode;
-        if (c.mode >= 0 && c.mode <= 6) EXPECT_EQ(uiData::curModeID, c.mode);
+        if (c.mode >= 0 && c.mode <= 6) {
+            EXPECT_EQ(uiData::curModeID, c.mode);
+        }
     }
     eng::setLaunchOptions(saved);
 }
