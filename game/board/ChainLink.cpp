@@ -98,7 +98,8 @@ bool searchHint(Grid& grid, int rows, int cols, int row, int col, std::vector<en
     return true;
 }
 
-void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId, std::vector<ObjNum*>& group) {
+void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId,
+                     std::vector<ObjNum*>& group) {
     if (rows > kRows) rows = kRows;
     if (cols > kCols) cols = kCols;
     if (row < 0 || col < 0 || row >= rows) return;

@@ -39,7 +39,8 @@ std::string linkSound(int length);
 bool findHint(Grid& grid, int rows, int cols, std::vector<eng::RefPtr<ObjNum>>& hint);
 // The group search from one cell (visited tiles are marked by +100; findHint undoes it).
 bool searchHint(Grid& grid, int rows, int cols, int row, int col, std::vector<eng::RefPtr<ObjNum>>& hint);
-void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId, std::vector<ObjNum*>& group);
+void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId,
+                     std::vector<ObjNum*>& group);
 
 // The end-of-moves wave: each tile, column by column from the bottom, pulses
 // 0.1 s after the one before. Returns how long the wave lasts in seconds.

@@ -177,7 +177,8 @@ void LayerGTeach::loadMapBg() {
     preview->setVisible(false);
     eng::Node* holder = m_rootNode ? m_rootNode->findByName("Node_touch_num") : nullptr;
     if (!holder) {
-        eng::log("LayerGTeach: \"%s\" has no Node_touch_num; the preview tile sits on the dialog", kSceneFile);
+        eng::log("LayerGTeach: \"%s\" has no Node_touch_num; the preview tile sits on the dialog",
+                 kSceneFile);
         holder = this;
     }
     holder->addChild(preview, kZTile);

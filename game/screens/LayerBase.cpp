@@ -80,7 +80,8 @@ bool LayerBase::loadSceneRootInPlace(const std::string& file, Raise raise) {
     }
     m_rootNode = root;
     addChild(m_rootNode);
-    m_rootNode->setPosition(m_rootNode->getPosition() + eng::Vec2(0.0f, static_cast<float>(raiseOffset(raise))));
+    m_rootNode->setPosition(m_rootNode->getPosition() +
+                            eng::Vec2(0.0f, static_cast<float>(raiseOffset(raise))));
     return loaded;
 }
 
