@@ -25,7 +25,9 @@ protected:
         for (const auto& k : board->getChildren())
             if (auto* t = dynamic_cast<LayerGTeach*>(k.get())) teach = t;
         EXPECT_NE(teach, nullptr);
-        if (teach) EXPECT_EQ(teach->getLocalZOrder(), 999);
+        if (teach) {
+            EXPECT_EQ(teach->getLocalZOrder(), 999);
+        }
         return teach;
     }
 
@@ -160,8 +162,12 @@ TEST_F(TeachTest, WalkThroughEveryStepThenTheDialogClosesItself) {
                 for (int s = 0; s < 5; ++s)
                     EXPECT_EQ(teach->stepNodes[s]->isVisible(), s == m.stepAfter) << s;
             }
-            if (!m.gridAfter.empty()) EXPECT_EQ(teachValues(), m.gridAfter);
-            if (m.stepAfter >= 1) EXPECT_FALSE(teach->touchHand->isVisible());
+            if (!m.gridAfter.empty()) {
+                EXPECT_EQ(teachValues(), m.gridAfter);
+            }
+            if (m.stepAfter >= 1) {
+                EXPECT_FALSE(teach->touchHand->isVisible());
+            }
         }
         EXPECT_EQ(effects("soundapp/tool_create.mp3"), merges);
         EXPECT_EQ(effects("sound/achieveOneAch.mp3"), 0);
@@ -270,10 +276,14 @@ TEST_F(TeachTest, MergeAgainstTheStepGoal) {
         teach->stepMerges = c.mergesBefore;
         teach->TeachCreateNewToolLogic(c.numId);
         EXPECT_EQ(teach->stepMerges, c.outcome == DEALT_AGAIN ? 0 : c.mergesBefore + 1);
-        if (c.outcome == DEALT_AGAIN) EXPECT_EQ(teachValues(), gridOf(LayerGTeach::teachMap(c.step)));
+        if (c.outcome == DEALT_AGAIN) {
+            EXPECT_EQ(teachValues(), gridOf(LayerGTeach::teachMap(c.step)));
+        }
         frames(40);
         EXPECT_EQ(teach->teachStep, c.outcome == PASSED ? c.step + 1 : c.step);
-        if (c.step == 0) EXPECT_EQ(teach->touchHand->isVisible(), c.outcome != PASSED);
+        if (c.step == 0) {
+            EXPECT_EQ(teach->touchHand->isVisible(), c.outcome != PASSED);
+        }
         teach->removeFromParentAndCleanup(true);
         teach = nullptr;
     }
