@@ -4,19 +4,13 @@
 //
 // One finger drives a chain: a second touch that begins while a chain is being
 // dragged is not taken, and moves or ends of other touches are ignored.
-#include <cmath>
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
+#include "game/board/ChainLink.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
 #include "game/board/ObjNum.h"
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
 
 bool LayerPairlink::checkIsInDowning() const {
     for (const auto& row : mapNums)
@@ -51,15 +45,8 @@ bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
             }
             lineNums.clear();
             lineObjs.clear();
-            eng::RefPtr<ObjLine> line = ObjLine::create(tile->numId, 0);
-            line->setPosition(cellCenter(r, c));
-            line->setScaleX(0);
-            line->setRowColInMap(r, c);
-            tile->setInPressed(true);
-            lineObjs.push_back(line.get());
-            lineNums.push_back(tile);
+            chainlink::addLink(this, lineNums, lineObjs, tile, cellCenter(r, c), tile->numId, kZLine);
             curLineIndex = 0;
-            addChild(line, kZLine);
             return true;
         }
     return true;
@@ -67,42 +54,11 @@ bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
 
 void LayerPairlink::setCurTouchLineInfo(const eng::Vec2& point) {
     if (curLineIndex < 0 || curLineIndex >= static_cast<int>(lineObjs.size())) return;
-    ObjLine* line = lineObjs[curLineIndex];
-    eng::Vec2 d = point - line->getPosition();
-    float dist = d.length();
-    float angle = 0;
-    if (dist > 0) {
-        float cosv = d.x / dist;
-        if (cosv > 1) cosv = 1;
-        if (cosv < -1) cosv = -1;
-        angle = std::acos(cosv) * 180.0f / kPi;
-        if (d.y < 0) angle = -angle;
-    }
-    line->setRotation(-angle);
-    line->setScaleX(dist / static_cast<float>(kCellPitch));
+    chainlink::pointLine(lineObjs[curLineIndex], point);
 }
 
 bool LayerPairlink::checkSameColorAndCanDis(ObjNum* tile) {
-    if (!tile || lineNums.empty() || curLineIndex < 0 || curLineIndex >= static_cast<int>(lineNums.size()))
-        return false;
-    ObjNum* end = lineNums[curLineIndex];
-    if (tile->numId != end->numId) return false;
-    int dr = tile->mapRow - end->mapRow, dc = tile->mapCol - end->mapCol;
-    bool neighbour = (dc == 0 && (dr == 1 || dr == -1)) || (dr == 0 && (dc == 1 || dc == -1));
-    if (!neighbour) return false;
-    if (!tile->checkIsInPressed()) return true;
-    int index = -1;
-    for (int i = 0; i + 1 < static_cast<int>(lineNums.size()); ++i)
-        if (lineNums[i] == tile) index = i;
-    if (index < 0) return false;
-    curLineIndex = index;
-    while (static_cast<int>(lineNums.size()) > index + 1) {
-        lineObjs.back()->removeFromParentAndCleanup(true);
-        lineObjs.pop_back();
-        lineNums.back()->clearInPressed();
-        lineNums.pop_back();
-    }
-    return false;
+    return chainlink::extendOrBacktrack(lineNums, lineObjs, curLineIndex, tile);
 }
 
 void LayerPairlink::onTouchMoved(eng::Touch* touch, eng::Event*) {
@@ -118,19 +74,11 @@ void LayerPairlink::onTouchMoved(eng::Touch* touch, eng::Event*) {
             if (!checkSameColorAndCanDis(tile)) continue;
             tile->startTouchAction();
             setCurTouchLineInfo(cellCenter(r, c));
-            eng::RefPtr<ObjLine> line = ObjLine::create(lineNums.front()->numId, 0);
-            line->setPosition(cellCenter(r, c));
-            line->setScaleX(0);
-            line->setRowColInMap(r, c);
-            tile->setInPressed(true);
-            lineObjs.push_back(line.get());
-            lineNums.push_back(tile);
+            chainlink::addLink(this, lineNums, lineObjs, tile, cellCenter(r, c), lineNums.front()->numId,
+                               kZLine);
             int n = static_cast<int>(lineNums.size());
-            char sound[48];
-            std::snprintf(sound, sizeof sound, "soundapp/line_connect_%02d.mp3", n < 15 ? n : 15);
-            MusicHelper::shared()->playEffect(sound);
+            MusicHelper::shared()->playEffect(chainlink::linkSound(n).c_str());
             curLineIndex = n - 1;
-            addChild(line, kZLine);
         }
     if (touchNum && !lineNums.empty())
         touchNum->setColorID(lineNums.front()->numId +

@@ -9,6 +9,7 @@
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
+#include "game/board/ChainLink.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
 #include "game/board/ObjNum.h"
@@ -234,42 +235,15 @@ void LayerPairlink::ShowLayerRate() {
 // --- hints and the end of the game
 
 bool LayerPairlink::checkSearchHintIsGameOver() {
-    hintNums.clear();
-    bool found = false;
-    for (int r = 0; r < mapRows; ++r)
-        for (int c = 0; c < mapCols; ++c)
-            if (searchHint(r, c)) found = true;
-    for (auto& row : mapNums)
-        for (ObjNum* t : row)
-            if (t && t->numId > 100) t->numId -= 100;
-    return !found;
+    return !chainlink::findHint(mapNums, mapRows, mapCols, hintNums);
 }
 
 bool LayerPairlink::searchHint(int row, int col) {
-    ObjNum* tile = getCell(row, col);
-    if (!tile) return false;
-    // Visited tiles (marked above 100) and walls (-1 as unsigned) are skipped, and
-    // so are blanks: two cells waiting for the refill are no move.
-    if (static_cast<unsigned>(tile->numId) > 100u || tile->numId == 0) return false;
-    std::vector<ObjNum*> group;
-    searchSameColor(row, col, tile->numId, group);
-    if (group.size() < 2 || group.size() <= hintNums.size()) return false;
-    hintNums.assign(group.begin(), group.end());
-    return true;
+    return chainlink::searchHint(mapNums, mapRows, mapCols, row, col, hintNums);
 }
 
 void LayerPairlink::searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group) {
-    if (row < 0 || col < 0 || row >= mapRows) return;
-    for (int r = row; r < mapRows; ++r) {
-        if (col >= mapCols) return;
-        ObjNum* t = mapNums[r][col];
-        if (!t || t->numId != numId) return;
-        group.push_back(t);
-        t->numId += 100;
-        searchSameColor(r, col - 1, numId, group);
-        searchSameColor(r - 1, col, numId, group);
-        searchSameColor(r, col + 1, numId, group);
-    }
+    chainlink::searchSameColor(mapNums, mapRows, mapCols, row, col, numId, group);
 }
 
 void LayerPairlink::endGame() {
@@ -281,19 +255,8 @@ void LayerPairlink::endGame() {
 
 void LayerPairlink::startNoMoreMoveAction() {
     cancelChain();
-    int k = 0;
-    for (int c = 0; c < kCols; ++c)
-        for (int r = kRows - 1; r >= 0; --r) {
-            ++k;
-            ObjNum* t = mapNums[r][c];
-            if (!t) continue;
-            eng::RefPtr<eng::Action> wave =
-                eng::Sequence::create(eng::DelayTime::create(0.1f * static_cast<float>(k)),
-                                      eng::ScaleTo::create(0.2f, 1.3f), eng::ScaleTo::create(0.2f, 1.0f));
-            wave->setTag(kWaveTag);
-            t->runAction(wave);
-        }
-    scheduleOnce([this](float) { showLayerFail(); }, 0.1f * static_cast<float>(k), "showLayerFail");
+    float wave = chainlink::playEndWave(mapNums, kWaveTag);
+    scheduleOnce([this](float) { showLayerFail(); }, wave, "showLayerFail");
 }
 
 void LayerPairlink::showLayerFail() {

@@ -67,6 +67,24 @@ void LayerBase::adoptSceneRoot(eng::RefPtr<eng::Node> root, Raise raise) {
     m_rootNode->setPosition(eng::Vec2(360.0f, 640.0f + static_cast<float>(raiseOffset(raise))));
 }
 
+bool LayerBase::loadSceneRootInPlace(const std::string& file, Raise raise) {
+    if (m_rootNode) {
+        eng::log("LayerBase: %s got a second scene root; the first one stays", className());
+        return false;
+    }
+    bool loaded = eng::SceneFile::isLoadable(file);
+    eng::RefPtr<eng::Node> root = eng::SceneFile::createNode(file);
+    if (!root) {
+        eng::log("LayerBase: %s got no scene root; it shows an empty node", className());
+        root = eng::Node::create();
+    }
+    m_rootNode = root;
+    addChild(m_rootNode);
+    m_rootNode->setPosition(m_rootNode->getPosition() +
+                            eng::Vec2(0.0f, static_cast<float>(raiseOffset(raise))));
+    return loaded;
+}
+
 bool LayerBase::showDialog(eng::Node* parent, LayerBase* dialog) {
     if (!parent || !dialog) {
         eng::log("LayerBase: dialog %s has no %s; not shown", dialog ? dialog->className() : "(none)",

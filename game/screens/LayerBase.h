@@ -42,6 +42,10 @@ public:
     // The same for a tree the screen has already loaded (for example to start its
     // timeline first). A null root is logged and replaced by an empty node.
     void adoptSceneRoot(eng::RefPtr<eng::Node> root, Raise raise = Raise::HALF);
+    // Loads `file` as the root and adds it as the editor laid it out: at (0, 0)
+    // with its own anchor, raised on a tall screen like above; nothing moves
+    // out of it. For screens whose nodes are placed in screen coordinates.
+    bool loadSceneRootInPlace(const std::string& file, Raise raise = Raise::HALF);
     // The height a root is raised by (0 on a screen of 16:9 or wider).
     static int raiseOffset(Raise raise = Raise::HALF);
     // Adds `dialog` to `parent` at the dialog z-order; false (logged) for a null parent or dialog.

@@ -107,7 +107,8 @@ std::vector<Required> requiredScenes() {
     r.push_back({"Scene_G_Teach.csb",
                  numbered("", "Node_T_%d", 0, 4) +
                      std::vector<std::string>{"Button_0:Button", "Sprite_Theme_bg:Sprite",
-                                              "Node_T_0/ProjectNode_touch", "Node_T_4/ProjectNode_G4"}});
+                                              "Node_T_0/ProjectNode_touch", "Node_T_4/ProjectNode_G4",
+                                              "Node_touch_num"}});
     r.push_back({"Node_Teach_G_1.csb", {}, true});
     r.push_back({"Node_Teach_G_4.csb", {}, true});
     r.push_back({"Scene_G_Continue.csb",

@@ -402,6 +402,8 @@ void tutorial(Assets& a) {
         if (i == 4) n.add(sceneFile("ProjectNode_G4", "Node_Teach_G_4.csb", 0, 640 - 1070));
         d.root.add(n);
     }
+    // The preview of the chain's value, under the small board.
+    d.root.add(node("Node_touch_num", 360, 150));
     a.scene("Scene_G_Teach.csb", d);
 }
 

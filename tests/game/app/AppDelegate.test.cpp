@@ -156,6 +156,8 @@ TEST_F(AppDelegateTest, OnlyOneClockThreadPerProcess) {
         const bool again = second.CreateTimeThread();
         std::_Exit(started && !again ? 0 : 1);
     };
+    // The child starts a thread: re-run it in a fresh process rather than a bare fork.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(launchTwice(), ::testing::ExitedWithCode(0), "");
     // Switched off (the driver ticks by hand): nothing starts.
     AppDelegate idle;

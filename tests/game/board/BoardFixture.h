@@ -153,15 +153,6 @@ protected:
         board->menuItemsCallback(b, LayerBase::TouchEventType::ENDED);
     }
 
-    int effects(const std::string& suffix) const {
-        int n = 0;
-        for (const auto& r : audio->requests())
-            if (r.kind == "playEffect" && r.path.size() >= suffix.size() &&
-                r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                ++n;
-        return n;
-    }
-
     // Everything that must hold between frames, as text ("" when all is well).
     std::string invariants() const {
         std::string bad;

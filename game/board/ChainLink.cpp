@@ -1,0 +1,134 @@
+#include "game/board/ChainLink.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "game/board/ObjLine.h"
+#include "game/board/ObjNum.h"
+
+namespace chainlink {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+void pointLine(ObjLine* line, const eng::Vec2& point) {
+    if (!line) return;
+    eng::Vec2 d = point - line->getPosition();
+    float dist = d.length();
+    float angle = 0;
+    if (dist > 0) {
+        float cosv = d.x / dist;
+        if (cosv > 1) cosv = 1;
+        if (cosv < -1) cosv = -1;
+        angle = std::acos(cosv) * 180.0f / kPi;
+        if (d.y < 0) angle = -angle;
+    }
+    line->setRotation(-angle);
+    line->setScaleX(dist / kCellPitch);
+}
+
+bool extendOrBacktrack(std::vector<ObjNum*>& chain, std::vector<ObjLine*>& lines, int& cur, ObjNum* tile) {
+    if (!tile || chain.empty() || cur < 0 || cur >= static_cast<int>(chain.size())) return false;
+    ObjNum* end = chain[cur];
+    if (tile->numId != end->numId) return false;
+    int dr = tile->mapRow - end->mapRow, dc = tile->mapCol - end->mapCol;
+    bool neighbour = (dc == 0 && (dr == 1 || dr == -1)) || (dr == 0 && (dc == 1 || dc == -1));
+    if (!neighbour) return false;
+    if (!tile->checkIsInPressed()) return true;
+    int index = -1;
+    for (int i = 0; i + 1 < static_cast<int>(chain.size()); ++i)
+        if (chain[i] == tile) index = i;
+    if (index < 0) return false;
+    cur = index;
+    while (static_cast<int>(chain.size()) > index + 1) {
+        if (!lines.empty()) {
+            lines.back()->removeFromParentAndCleanup(true);
+            lines.pop_back();
+        }
+        chain.back()->clearInPressed();
+        chain.pop_back();
+    }
+    return false;
+}
+
+void addLink(eng::Node* parent, std::vector<ObjNum*>& chain, std::vector<ObjLine*>& lines, ObjNum* tile,
+             const eng::Vec2& centre, int lineNumId, int z) {
+    eng::RefPtr<ObjLine> line = ObjLine::create(lineNumId, 0);
+    line->setPosition(centre);
+    line->setScaleX(0);
+    line->setRowColInMap(tile->mapRow, tile->mapCol);
+    tile->setInPressed(true);
+    lines.push_back(line.get());
+    chain.push_back(tile);
+    parent->addChild(line, z);
+}
+
+std::string linkSound(int length) {
+    char sound[48];
+    std::snprintf(sound, sizeof sound, "soundapp/line_connect_%02d.mp3",
+                  length < 1 ? 1 : (length < 15 ? length : 15));
+    return sound;
+}
+
+bool findHint(Grid& grid, int rows, int cols, std::vector<eng::RefPtr<ObjNum>>& hint) {
+    hint.clear();
+    bool found = false;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (searchHint(grid, rows, cols, r, c, hint)) found = true;
+    for (auto& row : grid)
+        for (ObjNum* t : row)
+            if (t && t->numId > 100) t->numId -= 100;
+    return found;
+}
+
+bool searchHint(Grid& grid, int rows, int cols, int row, int col, std::vector<eng::RefPtr<ObjNum>>& hint) {
+    if (row < 0 || col < 0 || row >= rows || col >= cols || row >= kRows || col >= kCols) return false;
+    ObjNum* tile = grid[row][col];
+    if (!tile) return false;
+    // Visited tiles (marked above 100) and walls (-1 as unsigned) are skipped, and
+    // so are blanks: two emptied cells are no move.
+    if (static_cast<unsigned>(tile->numId) > 100u || tile->numId == 0) return false;
+    std::vector<ObjNum*> group;
+    searchSameColor(grid, rows, cols, row, col, tile->numId, group);
+    if (group.size() < 2 || group.size() <= hint.size()) return false;
+    hint.assign(group.begin(), group.end());
+    return true;
+}
+
+void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId,
+                     std::vector<ObjNum*>& group) {
+    if (rows > kRows) rows = kRows;
+    if (cols > kCols) cols = kCols;
+    if (row < 0 || col < 0 || row >= rows) return;
+    for (int r = row; r < rows; ++r) {
+        if (col >= cols) return;
+        ObjNum* t = grid[r][col];
+        if (!t || t->numId != numId) return;
+        group.push_back(t);
+        t->numId += 100;
+        searchSameColor(grid, rows, cols, r, col - 1, numId, group);
+        searchSameColor(grid, rows, cols, r - 1, col, numId, group);
+        searchSameColor(grid, rows, cols, r, col + 1, numId, group);
+    }
+}
+
+float playEndWave(Grid& grid, int actionTag) {
+    int k = 0;
+    for (int c = 0; c < kCols; ++c)
+        for (int r = kRows - 1; r >= 0; --r) {
+            ++k;
+            ObjNum* t = grid[r][c];
+            if (!t) continue;
+            eng::RefPtr<eng::Action> wave =
+                eng::Sequence::create(eng::DelayTime::create(0.1f * static_cast<float>(k)),
+                                      eng::ScaleTo::create(0.2f, 1.3f), eng::ScaleTo::create(0.2f, 1.0f));
+            wave->setTag(actionTag);
+            t->runAction(wave);
+        }
+    return 0.1f * static_cast<float>(k);
+}
+
+}  // namespace chainlink
