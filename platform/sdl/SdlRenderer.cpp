@@ -124,10 +124,26 @@ void SdlRenderer::beginFrame(const eng::Size& visible, float scaleX, float scale
     SDL_SetRenderTarget(sdl_, target_);
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
+    // Cleared at the first draw, unless that draw paints every pixel anyway (a
+    // full-screen background): clearing is a pass over the whole frame.
+    pendingClear_ = true;
+}
+
+void SdlRenderer::clearUnlessCovered(const SDL_FRect* cover) {
+    if (!pendingClear_) return;
+    pendingClear_ = false;
+    if (cover && clips_.empty()) {
+        // Whole pixels as the renderer places them, truncated or rounded.
+        auto t = [](float v) { return static_cast<long>(v); };
+        auto r = [](float v) { return std::lround(v); };
+        bool covered = t(cover->x) <= 0 && t(cover->y) <= 0 && r(cover->x) <= 0 && r(cover->y) <= 0 &&
+                       t(cover->x) + t(cover->w) >= targetW_ && t(cover->y) + t(cover->h) >= targetH_ &&
+                       r(cover->x) + r(cover->w) >= targetW_ && r(cover->y) + r(cover->h) >= targetH_;
+        if (covered) return;
+    }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RenderClear(sdl_);  // the whole target, whatever the clip
 }
 
 eng::Affine SdlRenderer::toPixels(const eng::Affine& world) const {
@@ -264,6 +280,7 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         SDL_FRect dst{cx - lu / 2, cy - lv / 2, lu, lv};
         if (!t) {
             if (std::fabs(eu.y) < 1e-3f && std::fabs(ev.x) < 1e-3f) {
+                clearUnlessCovered(opaque ? &dst : nullptr);
                 SDL_SetRenderDrawBlendMode(sdl_, mode);
                 SDL_SetRenderDrawColor(sdl_, tint.r, tint.g, tint.b, tint.a);
                 SDL_RenderFillRectF(sdl_, &dst);
@@ -288,6 +305,7 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(t, tint.a);
             SDL_SetTextureBlendMode(t, straight ? mode : SDL_BLENDMODE_BLEND);
+            clearUnlessCovered(opaque && straight && flip == SDL_FLIP_NONE ? &dst : nullptr);
             if (straight && flip == SDL_FLIP_NONE)
                 SDL_RenderCopyF(sdl_, t, &src, &dst);
             else
@@ -306,6 +324,7 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         SDL_SetTextureAlphaMod(t, 255);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
+    clearUnlessCovered(nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
     eng::Vec2 tr = tl + eu, bl = tl + ev, br = tl + eu + ev;
@@ -441,6 +460,7 @@ void SdlRenderer::endFrame() {
         applyClip();
     }
     if (overlay_) overlay_(*this);
+    clearUnlessCovered(nullptr);  // a frame that drew nothing
     // Draw now: without a present (the driver) SDL would keep queueing commands.
     SDL_RenderFlush(sdl_);
     inFrame_ = false;

@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace plsdl {
 
@@ -89,6 +90,8 @@ private:
     eng::Affine toPixels(const eng::Affine& world) const;
     bool ensureTarget(int w, int h);
     void applyClip();
+    // The frame's clear, skipped when cover (the first draw, opaque) hides every pixel.
+    void clearUnlessCovered(const SDL_FRect* cover);
     // The clip in force draws nothing: draws return early.
     bool clippedOut() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
@@ -96,7 +99,7 @@ private:
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
-    bool inFrame_ = false, targetBroken_ = false;
+    bool inFrame_ = false, targetBroken_ = false, pendingClear_ = false;
     unsigned long frames_ = 0;
     struct ClipRect {
         int x, y, w, h;

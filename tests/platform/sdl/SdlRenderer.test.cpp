@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -17,6 +18,7 @@ using eng::ColorRect;
 using eng::RefPtr;
 using eng::Size;
 using eng::Vec2;
+using plsdl::SdlRenderer;
 using sdltest::near;
 
 namespace {
@@ -341,6 +343,52 @@ TEST_F(SdlRendererTest, ScreenshotWritesFramePixelsAsPng) {
     EXPECT_EQ(d[right + 3], 255);
     EXPECT_FALSE(win->renderer().screenshot("/nonexistent-dir/x.png", &err));
     std::remove(path.c_str());
+}
+
+// A frame starts black, also when its first draw paints the whole frame and the
+// clear is skipped: nothing of the last frame may show at the edges.
+TEST_F(SdlRendererTest, EveryFrameStartsFromBlackOrAFullCover) {
+    open(1080, 1920);
+    auto& r = win->renderer();
+    auto white = solid(4, 4, kWhite);
+    auto redTex = solid(3, 5, kRed);
+    auto frameWith = [&](const std::function<void()>& draws) {
+        // The last frame leaves white everywhere.
+        r.beginFrame(Size(720, 1280), 1.5f, 1.5f);
+        r.drawRect(eng::Affine(), Size(720, 1280), kWhite);
+        r.endFrame();
+        r.beginFrame(Size(720, 1280), 1.5f, 1.5f);
+        draws();
+        r.endFrame();
+        sdltest::Frame f;
+        EXPECT_TRUE(r.readPixels(&f.rgba, &f.w, &f.h));
+        return f;
+    };
+    auto corners = [](const sdltest::Frame& f, Color4B want) {
+        for (auto [x, y] : {std::pair{0, 0}, {1079, 0}, {0, 1919}, {1079, 1919}, {540, 960}})
+            EXPECT_TRUE(near(f.at(x, y), want)) << "at " << x << "," << y;
+    };
+    eng::Affine none;
+    for (int round = 0; round < SdlRenderer::kScaledStreak + 1; ++round) {  // scaled, then from a copy
+        SCOPED_TRACE(round);
+        corners(frameWith([&] { r.drawTexture(redTex.get(), eng::Rect(), none, Size(720, 1280), kWhite); }),
+                kRed);
+    }
+    corners(frameWith([&] { r.drawRect(none, Size(720, 1280), kBlue); }), kBlue);
+    // Short of the right edge by a pixel, translucent, or clipped: cleared first.
+    sdltest::Frame f = frameWith([&] { r.drawRect(none, Size(719.4f, 1280), kBlue); });
+    EXPECT_TRUE(near(f.at(0, 0), kBlue));
+    EXPECT_TRUE(near(f.at(1079, 500), kBlack));
+    f = frameWith([&] { r.drawRect(none, Size(720, 1280), Color4B(0, 0, 255, 128)); });
+    EXPECT_TRUE(near(f.at(500, 500), Color4B(0, 0, 128, 255), 2));
+    f = frameWith([&] {
+        r.pushClip(none, Size(100, 100));
+        r.drawRect(none, Size(720, 1280), kBlue);
+        r.popClip();
+    });
+    EXPECT_TRUE(near(f.at(10, 1910), kBlue));
+    EXPECT_TRUE(near(f.at(500, 500), kBlack));
+    corners(frameWith([] {}), kBlack);
 }
 
 TEST_F(SdlRendererTest, TextureOutlivesItsRenderer) {
