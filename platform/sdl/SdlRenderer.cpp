@@ -291,15 +291,13 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
                          static_cast<int>(sh)};
             // A rotated copy has transparent corners.
             bool straight = std::fabs(angle) < 1e-3;
-            // The renderer places copies at whole pixels: a pre-scaled copy of that size draws the same.
+            // The renderer places copies at whole pixels and stretches before it rotates: a
+            // pre-scaled copy of that size draws the same, straight or turned.
             int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-            if (upload && scaleCache_ && straight && flip == SDL_FLIP_NONE && (w != src.w || h != src.h) && w > 0 &&
-                h > 0) {
+            if (upload && scaleCache_ && (w != src.w || h != src.h) && w > 0 && h > 0) {
                 if (SDL_Texture* copy = scaledCopy(upload, src, w, h)) {
                     t = copy;
-                    src = SDL_Rect{0, 0, w, h};
-                    dst.w = static_cast<float>(w);
-                    dst.h = static_cast<float>(h);
+                    src = SDL_Rect{0, 0, w, h};  // dst unchanged: it already truncates to w x h
                 }
             }
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);

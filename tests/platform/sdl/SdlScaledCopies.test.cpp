@@ -56,7 +56,7 @@ TEST_F(SdlScaledCopyTest, SteadyScaleDrawsTheSamePixelsFromACopy) {
     scene->addChild(backdrop.get());
     auto& r = win->renderer();
     auto tex = pattern(90, 160);
-    // Full screen (upscaled), tinted and translucent, and downscaled from a sub-rectangle.
+    // Full screen (upscaled), tinted and translucent, turned, and downscaled from a sub-rectangle.
     auto bg = eng::Sprite::createWithTexture(tex.get());
     bg->setPosition(360, 640);
     bg->setScale(8);
@@ -67,6 +67,13 @@ TEST_F(SdlScaledCopyTest, SteadyScaleDrawsTheSamePixelsFromACopy) {
     tinted->setColor(eng::Color3B(200, 255, 120));
     tinted->setOpacity(180);
     scene->addChild(tinted.get());
+    // Turned and mirrored: the renderer stretches, then rotates.
+    auto turned = eng::Sprite::createWithTexture(tex.get());
+    turned->setPosition(500, 400);
+    turned->setScale(1.8f);
+    turned->setRotation(30);
+    turned->setFlippedX(true);
+    scene->addChild(turned.get());
     RefPtr<Part> part(new Part(tex.get(), eng::Rect(10, 20, 60, 100)));
     part->setContentSize(Size(41, 73));
     part->setPosition(500, 900);
@@ -76,7 +83,7 @@ TEST_F(SdlScaledCopyTest, SteadyScaleDrawsTheSamePixelsFromACopy) {
     EXPECT_EQ(r.cachedScaledCopies(), 0u) << "a size seen once gets no copy";
     sdltest::Frame cached;
     for (int i = 0; i < SdlRenderer::kScaledStreak + 1; ++i) cached = frame();
-    EXPECT_EQ(r.cachedScaledCopies(), 3u);
+    EXPECT_EQ(r.cachedScaledCopies(), 4u);
     ASSERT_EQ(direct.rgba.size(), cached.rgba.size());
     int worst = 0;
     size_t differing = 0;
