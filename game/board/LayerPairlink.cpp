@@ -258,10 +258,12 @@ void LayerPairlink::loadMapBg() {
 
     removeGridTiles();
     int mode = modeSlot();
-    if (uiData::IsSaveMapInfo[mode])
+    if (uiData::IsSaveMapInfo[mode]) {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
-    else
+    } else {
+        forgetLastGame();
         dealNewGrid();
+    }
     ActDownMapStartIn(false);
     settleDealtGrid();
 }
@@ -286,6 +288,18 @@ void LayerPairlink::ShowStartRequest() {
         boardroutes::openTeach(this);
 }
 
+void LayerPairlink::forgetLastGame() {
+    // A board that is not continued is a new game, also when the screen opens on
+    // one: a game that ended (fail or win, then home) leaves its score, its undo
+    // snapshots and the flag of the letter that was on its board in the store.
+    uiData::undoNum[modeSlot()] = 0;
+    uiData::curScore = 0;
+    shownScore = 0;
+    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
+        uiData::curWordGetCount < uiData::WORD_LEN)
+        uiData::wordCharAppear[uiData::curWordGetCount] = false;
+}
+
 void LayerPairlink::loadNewGameMapData() {
     int mode = modeSlot();
     timeRunning = false;
@@ -303,15 +317,10 @@ void LayerPairlink::loadNewGameMapData() {
     endSequenceStarted = false;
     unschedule("showLayerFail");
     uiData::IsSaveMapInfo[mode] = false;
-    uiData::undoNum[mode] = 0;
-    uiData::curScore = 0;
-    shownScore = 0;
+    forgetLastGame();
     gameBestNumId = 0;
     removeGridTiles();
     dealNewGrid();
-    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
-        uiData::curWordGetCount < uiData::WORD_LEN)
-        uiData::wordCharAppear[uiData::curWordGetCount] = false;
     ActDownMapStartIn(false);
     // Unlike the first deal, a fresh board was never checked for a move; a dead
     // deal (possible on the small fields) would otherwise sit there.

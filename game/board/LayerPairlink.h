@@ -169,6 +169,8 @@ private:
     void removeGridTiles();
     // Deals a fresh random grid (walls by mode).
     void dealNewGrid();
+    // Clears what a new game must not inherit: score, undo history, the letter flag.
+    void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
     // After a deal or restore: refill blank cells, then the end test.

@@ -12,6 +12,13 @@ const Grid kMixed = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 
 class ScreenTest : public BoardTest {
 protected:
     std::string text(eng::ui::TextAtlas* label) const { return label ? label->getString() : "(no label)"; }
+    static void setGridInto(int (&cells)[5][5][3], const Grid& v) {
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                cells[r][c][0] = v[r][c];
+                cells[r][c][1] = 0;
+            }
+    }
     void saveBoard(int mode, const Grid& v) {
         uiData::IsSaveMapInfo[mode] = true;
         for (int r = 0; r < 5; ++r)
@@ -132,6 +139,7 @@ TEST_F(ScreenTest, OpeningPulsesNothingAndChangesPulseTheirLabel) {
     uiData::curCoin = 40;
     uiData::curScore = 120;
     uiData::highScore = 500;
+    saveBoard(0, kMixed);  // a continued game keeps the score of the store
     open(0);
     for (auto* l : {board->labelCoin, board->labelScore, board->labelHighScore})
         EXPECT_EQ(l->getNumberOfRunningActions(), 0u);
@@ -246,6 +254,31 @@ TEST_F(ScreenTest, NewGameResetsTheGameAndSavingWritesTheBoard) {
             EXPECT_EQ(uiData::mapSaveInfo[4][r][c][1], board->getCell(r, c)->addId);
         }
     EXPECT_EQ(uiData::mapSaveInfo[4][1][1][2], 55);
+}
+
+TEST_F(ScreenTest, OpeningWithoutASavedBoardStartsAFreshGame) {
+    // What a game that ended (fail or win, then home) leaves in the store must not
+    // reach the next board of the mode: its score, its undo snapshots, its letter.
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        uiData::resetForTests();
+        uiData::curScore = 130;
+        uiData::highScore = 130;
+        uiData::undoNum[mode] = 2;
+        setGridInto(uiData::undoMapSaveInfo_2[mode], kMixed);
+        uiData::curWordGetCount = 1;
+        uiData::wordCharAppear[1] = true;
+        open(mode);
+        EXPECT_EQ(uiData::curScore, 0);
+        EXPECT_EQ(text(board->labelScore), "0");
+        EXPECT_EQ(uiData::undoNum[mode], 0);
+        EXPECT_EQ(text(board->labelUndo), "0");
+        EXPECT_FALSE(uiData::wordCharAppear[1]);
+        Grid dealt = values();
+        press(6);  // undo has nothing of the old game to bring back
+        EXPECT_EQ(values(), dealt);
+        EXPECT_EQ(uiData::highScore, 130);
+    }
 }
 
 TEST_F(ScreenTest, ThemeReloadRebuildsTheBoardInTheNewArt) {
