@@ -7,10 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/ChainLink.h"
-#include "game/board/ObjCollect.h"
 #include "game/board/ObjEffect.h"
-#include "game/board/ObjLine.h"
 #include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/screens/DialogKit.h"
@@ -18,11 +15,7 @@
 
 namespace {
 
-constexpr float kDropInHeight = 300.0f;
-constexpr float kDropInTime = 0.3f;
 constexpr float kCaptionFade = 0.5f;
-constexpr int kMoveTag = 0x4d4f5645;
-constexpr int kWaveTag = 0x57415645;
 constexpr const char* kSceneFile = "Scene_G_Teach.csb";
 
 }  // namespace
@@ -136,58 +129,19 @@ void LayerGTeach::loadThemeBgRes() {
 
 // --- the grid
 
-ObjNum* LayerGTeach::getCell(int row, int col) const {
-    if (row < 0 || col < 0 || row >= kRows || col >= kCols) return nullptr;
-    return mapNums[row][col];
-}
-
-eng::Vec2 LayerGTeach::cellCenter(int row, int col) const {
-    return eng::Vec2(static_cast<float>(mapStartX + kCellPitch * col),
-                     static_cast<float>(mapStartY - kCellPitch * row));
-}
-
 eng::ui::Button* LayerGTeach::getButton(int i) const { return dialogkit::at(buttons, i); }
 
-void LayerGTeach::makeTile(int row, int col, int numId) {
-    eng::RefPtr<ObjNum> tile = ObjNum::create(numId, 0);
-    if (!tile) {
-        eng::log("LayerGTeach: tile %d could not be made at (%d, %d); a wall stands there", numId, row, col);
-        tile = ObjNum::create(-1, 0);
-    }
-    tile->setPosition(cellCenter(row, col));
-    tile->setRowColInMap(row, col);
-    addChild(tile, kZTile);
-    mapNums[row][col] = tile.get();
-}
-
-void LayerGTeach::removeGridTiles() {
-    cancelChain();
+void LayerGTeach::onGridRemoving() {
     pendingMerge.waiting = false;
     hintNums.clear();
-    for (auto& row : mapNums)
-        for (ObjNum*& t : row) {
-            if (t) t->removeFromParentAndCleanup(true);
-            t = nullptr;
-        }
 }
 
 void LayerGTeach::loadMapBg() {
-    eng::RefPtr<ObjNum> preview = ObjNum::create(1, 0);
-    preview->setScale(0.7f);
-    preview->setVisible(false);
-    eng::Node* holder = m_rootNode ? m_rootNode->findByName("Node_touch_num") : nullptr;
-    if (!holder) {
-        eng::log("LayerGTeach: \"%s\" has no Node_touch_num; the preview tile sits on the dialog",
-                 kSceneFile);
-        holder = this;
-    }
-    holder->addChild(preview, kZTile);
-    touchNum = preview.get();
-
+    makeTouchPreview(kSceneFile, "dialog");
     removeGridTiles();
     const int(*map)[kCols] = teachMap(0);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, map[r][c]);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, map[r][c], 0);
     ActDownMapStartIn();
     if (checkSearchHintIsGameOver()) {
         isGameOver = true;
@@ -195,110 +149,21 @@ void LayerGTeach::loadMapBg() {
     }
 }
 
-void LayerGTeach::ActDownMapStartIn() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* t = mapNums[r][c];
-            if (!t) continue;
-            eng::Vec2 centre = cellCenter(r, c);
-            t->setPosition(centre + eng::Vec2(0, kDropInHeight));
-            moveTileTo(t, centre, kDropInTime, false);
-        }
-}
-
-void LayerGTeach::moveTileTo(ObjNum* tile, const eng::Vec2& to, float duration, bool ease) {
-    if (tile->getActionByTag(kMoveTag)) {
-        tile->stopActionByTag(kMoveTag);
-        tile->inDowning = false;
-    }
-    tile->inDowning = true;
-    eng::RefPtr<eng::Action> move = eng::MoveTo::create(duration, to);
-    if (ease) move = eng::EaseSineOut::create(move);
-    eng::RefPtr<eng::Action> seq =
-        eng::Sequence::create(move, eng::CallFunc::create([this, tile] { ElementMoveDownEnd(tile); }));
-    seq->setTag(kMoveTag);
-    tile->runAction(seq);
-}
-
-void LayerGTeach::ElementMoveDownEnd(ObjNum* tile) {
-    if (tile) tile->inDowning = false;
-}
-
-bool LayerGTeach::checkIsInDowning() const {
-    for (const auto& row : mapNums)
-        for (ObjNum* t : row)
-            if (t && t->inDowning) return true;
-    return false;
-}
+// The tutorial's tiles are in motion from the start of the drop: no chain meanwhile.
+void LayerGTeach::ActDownMapStartIn() { dropTilesIn(true); }
 
 // --- linking
 
 bool LayerGTeach::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (isGameOver || settling || passing || endStarted || inLinking || checkIsInDowning()) return true;
-    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* tile = mapNums[r][c];
-            // Emptied cells stay blank here (there is no refill); they are no tiles to link.
-            if (!tile || tile->checkBlank() || !tile->checkTouchIn(p)) continue;
-            MusicHelper::shared()->playEffect(chainlink::linkSound(1).c_str());
-            tile->startTouchAction();
-            inLinking = true;
-            chainTouchId = touch->getId();
-            if (touchNum) {
-                touchNum->setColorID(tile->numId);
-                touchNum->setVisible(true);
-            }
-            lineNums.clear();
-            lineObjs.clear();
-            chainlink::addLink(this, lineNums, lineObjs, tile, cellCenter(r, c), tile->numId, kZLine);
-            curLineIndex = 0;
-            return true;
-        }
+    // Emptied cells stay blank here (there is no refill); a chain never starts on them.
+    beginChain(touch);
     return true;
-}
-
-void LayerGTeach::setCurTouchLineInfo(const eng::Vec2& point) {
-    if (curLineIndex < 0 || curLineIndex >= static_cast<int>(lineObjs.size())) return;
-    chainlink::pointLine(lineObjs[curLineIndex], point);
-}
-
-bool LayerGTeach::checkSameColorAndCanDis(ObjNum* tile) {
-    return chainlink::extendOrBacktrack(lineNums, lineObjs, curLineIndex, tile);
 }
 
 void LayerGTeach::onTouchMoved(eng::Touch* touch, eng::Event*) {
     if (!inLinking || isGameOver || touch->getId() != chainTouchId) return;
-    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
-    setCurTouchLineInfo(p);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* tile = mapNums[r][c];
-            if (!tile || !tile->checkTouchIn(p) || !checkSameColorAndCanDis(tile)) continue;
-            tile->startTouchAction();
-            setCurTouchLineInfo(cellCenter(r, c));
-            chainlink::addLink(this, lineNums, lineObjs, tile, cellCenter(r, c), lineNums.front()->numId,
-                               kZLine);
-            int n = static_cast<int>(lineNums.size());
-            MusicHelper::shared()->playEffect(chainlink::linkSound(n).c_str());
-            curLineIndex = n - 1;
-        }
-    if (touchNum && !lineNums.empty())
-        touchNum->setColorID(lineNums.front()->numId +
-                             ObjNum::getNumIdByDataValue(static_cast<int>(lineNums.size())));
-}
-
-void LayerGTeach::cancelChain() {
-    inLinking = false;
-    chainTouchId = -1;
-    if (touchNum) touchNum->setVisible(false);
-    for (const auto& row : mapNums)
-        for (ObjNum* t : row)
-            if (t) t->clearInPressed();
-    for (ObjLine* line : lineObjs) line->removeFromParentAndCleanup(true);
-    lineObjs.clear();
-    lineNums.clear();
-    curLineIndex = 0;
+    extendChain(convertToNodeSpace(touch->getLocation()));
 }
 
 void LayerGTeach::onTouchEnded(eng::Touch* touch, eng::Event*) {
@@ -315,10 +180,6 @@ void LayerGTeach::onTouchEnded(eng::Touch* touch, eng::Event*) {
     DelayCheckDownLogic(0.05f);
 }
 
-void LayerGTeach::onTouchCancelled(eng::Touch* touch, eng::Event*) {
-    if (inLinking && touch->getId() == chainTouchId) cancelChain();
-}
-
 // --- merge and fall
 
 void LayerGTeach::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
@@ -326,16 +187,14 @@ void LayerGTeach::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     int n = static_cast<int>(chain.size());
     int w = chain.front()->numId + ObjNum::getNumIdByDataValue(n);
     ObjNum* last = chain.back();
-    eng::RefPtr<ObjCollect> group = ObjCollect::create(w, chain);
-    group->setPosition(last->getPosition());
-    for (ObjNum* t : chain) t->setCollectToBlank();
-    addChild(group, kZMergeGroup);
-    pendingMerge = {w, last->mapRow, last->mapCol, true};
-    group->runAction(eng::Sequence::create(eng::CallFunc::create([this] { applyPendingMerge(); }),
-                                           eng::ScaleTo::create(0.2f, 0.2f), eng::RemoveSelf::create()));
+    startMergeGroup(
+        chain, w,
+        [&] {
+            pendingMerge = {w, last->mapRow, last->mapCol, true};
+        },
+        [this] { applyPendingMerge(); });
 
-    int praise = n <= 3 ? 0 : (n <= 7 ? 1 : 2);
-    if (eng::RefPtr<ObjEffect> fx = ObjEffect::create(praise, true, true)) {
+    if (eng::RefPtr<ObjEffect> fx = ObjEffect::create(praiseLevel(n), true, true)) {
         fx->setPosition(eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
         addChild(fx, kDialogZOrder);
     }
@@ -356,14 +215,8 @@ void LayerGTeach::createNewToolElement(int numId, int row, int col) {
     MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
     old->removeFromParentAndCleanup(true);
     mapNums[row][col] = nullptr;
-    makeTile(row, col, numId);
+    makeTile(row, col, numId, 0);
     TeachCreateNewToolLogic(numId);
-}
-
-void LayerGTeach::DelayCheckDownLogic(float delay) {
-    char key[40];
-    std::snprintf(key, sizeof key, "DelayCheckDownLogic#%d", nextKey++);
-    scheduleOnce([this](float) { checkDownAndCreateNewElements(); }, delay, key);
 }
 
 void LayerGTeach::checkDownAndCreateNewElements() {
@@ -377,13 +230,7 @@ void LayerGTeach::checkDownAndCreateNewElements() {
             int k = r - 1;
             while (k >= 0 && mapNums[k][c] && (mapNums[k][c]->numId == -1 || mapNums[k][c]->numId == 0)) --k;
             if (k < 0 || !mapNums[k][c]) continue;
-            ObjNum* mover = mapNums[k][c];
-            mapNums[r][c] = mover;
-            mover->setRowColInMap(r, c);
-            mapNums[k][c] = blank;
-            blank->setPosition(cellCenter(k, c));
-            blank->setRowColInMap(k, c);
-            moveTileTo(mover, cellCenter(r, c), 0.2f + 0.05f * static_cast<float>(r - k), true);
+            fallInto(k, r, c, 0.2f + 0.05f * static_cast<float>(r - k));
         }
     hintNums.clear();
     if (!isGameOver && checkSearchHintIsGameOver()) {
@@ -394,23 +241,8 @@ void LayerGTeach::checkDownAndCreateNewElements() {
 
 // --- hints and the end of moves
 
-bool LayerGTeach::checkSearchHintIsGameOver() {
-    return !chainlink::findHint(mapNums, mapRows, mapCols, hintNums);
-}
-
-bool LayerGTeach::searchHint(int row, int col) {
-    return chainlink::searchHint(mapNums, mapRows, mapCols, row, col, hintNums);
-}
-
-void LayerGTeach::searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group) {
-    chainlink::searchSameColor(mapNums, mapRows, mapCols, row, col, numId, group);
-}
-
 // The wave only; the tutorial has no fail screen.
-void LayerGTeach::startNoMoreMoveAction() {
-    cancelChain();
-    chainlink::playEndWave(mapNums, kWaveTag);
-}
+void LayerGTeach::startNoMoreMoveAction() { playNoMoreMoveWave(); }
 
 // --- the steps
 
@@ -471,7 +303,7 @@ void LayerGTeach::loadNextIDMapBg(int step) {
         return;
     }
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, map[r][c]);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, map[r][c], 0);
     ActDownMapStartIn();
 }
 

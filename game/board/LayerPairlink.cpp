@@ -23,8 +23,7 @@ LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 namespace {
 
 const char* const kSceneFile = "Scene_pairlink.csb";
-// Tiles drop in from this far above their cells when a board is dealt.
-constexpr float kDropInHeight = 300.0f;
+// Tiles drop in for this long when a board is dealt.
 constexpr float kDropInTime = 0.3f;
 
 int modeSlot() {
@@ -55,7 +54,7 @@ T* findAs(eng::Node* root, const char* name) {
 
 }  // namespace
 
-LayerPairlink::LayerPairlink() {
+LayerPairlink::LayerPairlink() : ChainBoardLayer(72, 880) {
     s_runningBoard = this;
     int mode = uiData::curModeID;
     if (mode == 2) {
@@ -95,16 +94,6 @@ bool LayerPairlink::isWallCell(int mode, int row, int col) {
     if (mode == 1) return row == 0 || row == 4 || col == 0 || col == 4;
     if (mode == 2) return row == 4 || col == 4;
     return false;
-}
-
-eng::Vec2 LayerPairlink::cellCenter(int row, int col) const {
-    return eng::Vec2(static_cast<float>(mapStartX + kCellPitch * col),
-                     static_cast<float>(mapStartY - kCellPitch * row));
-}
-
-ObjNum* LayerPairlink::getCell(int row, int col) const {
-    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return nullptr;
-    return mapNums[row][col];
 }
 
 eng::ui::Button* LayerPairlink::getButton(int i) const {
@@ -167,28 +156,7 @@ void LayerPairlink::findHud() {
 
 // --- dealing and rebuilding the grid
 
-void LayerPairlink::makeTile(int row, int col, int numId, int addId) {
-    eng::RefPtr<ObjNum> tile = ObjNum::create(numId, addId);
-    if (!tile) {
-        eng::log("LayerPairlink: tile %d could not be made at (%d, %d); a wall stands there", numId, row,
-                 col);
-        tile = ObjNum::create(-1, 0);
-    }
-    tile->setPosition(cellCenter(row, col));
-    tile->setRowColInMap(row, col);
-    addChild(tile, kZTile);
-    mapNums[row][col] = tile.get();
-}
-
-void LayerPairlink::removeGridTiles() {
-    cancelChain();
-    pendingMerges.clear();
-    for (auto& row : mapNums)
-        for (ObjNum*& t : row) {
-            if (t) t->removeFromParentAndCleanup(true);
-            t = nullptr;
-        }
-}
+void LayerPairlink::onGridRemoving() { pendingMerges.clear(); }
 
 void LayerPairlink::dealNewGrid() {
     int mode = uiData::curModeID;
@@ -244,18 +212,7 @@ void LayerPairlink::settleDealtGrid() {
 }
 
 void LayerPairlink::loadMapBg() {
-    eng::RefPtr<ObjNum> preview = ObjNum::create(1, 0);
-    preview->setScale(0.7f);
-    preview->setVisible(false);
-    eng::Node* holder = m_rootNode ? m_rootNode->findByName("Node_touch_num") : nullptr;
-    if (!holder) {
-        eng::log("LayerPairlink: \"%s\" has no Node_touch_num; the preview tile sits on the board",
-                 kSceneFile);
-        holder = this;
-    }
-    holder->addChild(preview, kZTile);
-    touchNum = preview.get();
-
+    makeTouchPreview(kSceneFile, "board");
     removeGridTiles();
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
@@ -269,14 +226,8 @@ void LayerPairlink::loadMapBg() {
 }
 
 void LayerPairlink::ActDownMapStartIn(bool showRequest) {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* t = mapNums[r][c];
-            if (!t) continue;
-            eng::Vec2 centre = cellCenter(r, c);
-            t->setPosition(centre + eng::Vec2(0, kDropInHeight));
-            moveTileTo(t, centre, kDropInTime, false);
-        }
+    // The drop does not mark tiles in motion: a chain may start while they land.
+    dropTilesIn(false);
     if (showRequest) scheduleOnce([this](float) { ShowStartRequest(); }, kDropInTime, "ShowStartRequest");
 }
 

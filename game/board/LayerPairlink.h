@@ -15,17 +15,14 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
-#include "game/screens/LayerBase.h"
 
 class ObjNum;
 class ObjLine;
 
-class LayerPairlink : public LayerBase {
+class LayerPairlink : public ChainBoardLayer {
 public:
-    static constexpr int kRows = 5;
-    static constexpr int kCols = 5;
-    static constexpr int kCellPitch = 144;
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
     static constexpr int kWinNumId = 11;
@@ -33,10 +30,7 @@ public:
     // Frames without a drag before the hint blinks.
     static constexpr int kHintFrames = 280;
 
-    // Draw orders among the board's children.
-    static constexpr int kZLine = 1;
-    static constexpr int kZTile = 2;
-    static constexpr int kZMergeGroup = 3;
+    // Draw order of the coin flight among the board's children (the others come with the grid).
     static constexpr int kZCoinFlight = 1100;
 
     // A fresh scene holding one board; the scene stays empty if set-up fails.
@@ -69,25 +63,15 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    // A touch the system took away: ends the chain without merging.
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    bool checkIsInDowning() const;
-    void setCurTouchLineInfo(const eng::Vec2& point);
-    bool checkSameColorAndCanDis(ObjNum* tile);
 
     // --- merge, refill, hints, end (LayerPairlinkMerge.cpp)
     void collectSameToNewElement(const std::vector<ObjNum*>& chain);
     void createNewToolElement(int numId, int row, int col);
-    void DelayCheckDownLogic(float delay);
-    void checkDownAndCreateNewElements();
-    void ElementMoveDownEnd(ObjNum* tile);
+    void checkDownAndCreateNewElements() override;
     // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
     virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start);
     void decTaskData(int unused);
     void ShowLayerRate();
-    bool checkSearchHintIsGameOver();
-    bool searchHint(int row, int col);
-    void searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group);
     void startNoMoreMoveAction();
     void showLayerFail();
     void ShowFailFullAdPreAni();
@@ -104,10 +88,7 @@ public:
     void saveUndoMapData();
     void btUndoReloadMapData();
 
-    // --- queries and hooks for tests and the driver
-    ObjNum* getCell(int row, int col) const;
-    // Centre of cell (row, col) in board coordinates.
-    eng::Vec2 cellCenter(int row, int col) const;
+    // --- queries and hooks for tests and the driver (getCell and cellCenter come with the grid)
     // Replaces the tile of one cell at its centre, without animation; the hint list is emptied.
     void setCellForTest(int row, int col, int numId, int addId = 0);
     // Runs the hint search and end test on the grid as it stands (after setCellForTest).
@@ -118,20 +99,10 @@ public:
 
     const char* className() const override { return "LayerPairlink"; }
 
-    // --- board state (plain references; the board owns tiles and lines as children)
-    ObjNum* mapNums[kRows][kCols] = {};
-    int mapRows = kRows, mapCols = kCols;
-    ObjNum* touchNum = nullptr;
-    int mapStartX = 72, mapStartY = 880;
-    bool inLinking = false;
-    int curLineIndex = 0;
-    std::vector<ObjNum*> lineNums;
-    std::vector<ObjLine*> lineObjs;
-    bool isGameOver = false;
+    // --- board state beyond the grid and the chain
     bool inToolUse = false;
     int idleFrames = 0;
     bool timeRunning = false;
-    std::vector<eng::RefPtr<ObjNum>> hintNums;
     int gameBestNumId = 1;
     int curToolType = 0;
     bool toolByVideo = false;
@@ -151,12 +122,13 @@ public:
     eng::ui::TextAtlas* labelWord = nullptr;
     eng::ui::TextAtlas* labelMoves = nullptr;
     eng::ui::TextAtlas* labelTime = nullptr;
-    eng::Node* themeBg = nullptr;
     int shownTaskCount = 0, shownCoin = 0, shownScore = 0, shownHighScore = 0;
 
 protected:
     LayerPairlink();
     ~LayerPairlink() override;
+    void onChainTileReached() override { idleFrames = 0; }
+    void onGridRemoving() override;
 
 private:
     // A merged tile waiting for its merge group's first action.
@@ -165,8 +137,6 @@ private:
     };
 
     void findHud();
-    void makeTile(int row, int col, int numId, int addId);
-    void removeGridTiles();
     // Deals a fresh random grid (walls by mode).
     void dealNewGrid();
     // Clears what a new game must not inherit: score, undo history, the letter flag.
@@ -175,19 +145,14 @@ private:
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
     // After a deal or restore: refill blank cells, then the end test.
     void settleDealtGrid();
-    // Ends the chain being dragged without merging.
-    void cancelChain();
     // Sets isGameOver and starts the end sequence once per game.
     void endGame();
     void pulse(eng::Node* node);
     void pressTool(int toolType, eng::ui::Button* button);
     void applyPendingMerge(int serial);
     void flushPendingMerges();
-    void moveTileTo(ObjNum* tile, const eng::Vec2& to, float duration, bool ease);
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
-    int chainTouchId = -1;
     std::vector<PendingMerge> pendingMerges;
-    int nextMergeSerial = 1;
     bool endSequenceStarted = false;
 
     static LayerPairlink* s_runningBoard;

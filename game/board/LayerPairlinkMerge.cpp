@@ -22,8 +22,6 @@ namespace {
 const eng::Vec2 TASK_DEST_POS[] = {eng::Vec2(430, 1200)};
 // Value ids a refill draws from: a 2 or a 4 with 2/5 each, an 8 with 1/5.
 const int kRefillTable[5] = {1, 1, 2, 2, 3};
-constexpr int kMoveTag = 0x4d4f5645;
-constexpr int kWaveTag = 0x57415645;
 
 const char* connectNumName(int w) {
     switch (w) {
@@ -64,19 +62,15 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
 
     ObjNum* last = chain.back();
     int row = last->mapRow, col = last->mapCol;
-    eng::RefPtr<ObjCollect> group = ObjCollect::create(w, chain);
-    group->setPosition(last->getPosition());
-    for (ObjNum* t : chain) t->setCollectToBlank();
+    int serial = nextSerial();
+    startMergeGroup(
+        chain, w,
+        [&] {
+            pendingMerges.push_back({serial, w, row, col});
+        },
+        [this, serial] { applyPendingMerge(serial); });
 
-    addChild(group, kZMergeGroup);
-    int serial = nextMergeSerial++;
-    pendingMerges.push_back({serial, w, row, col});
-    group->runAction(
-        eng::Sequence::create(eng::CallFunc::create([this, serial] { applyPendingMerge(serial); }),
-                              eng::ScaleTo::create(0.2f, 0.2f), eng::RemoveSelf::create()));
-
-    int praise = n <= 3 ? 0 : (n <= 7 ? 1 : 2);
-    boardroutes::addPraise(this, praise,
+    boardroutes::addPraise(this, praiseLevel(n),
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
     long long score =
@@ -136,30 +130,6 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
     }
 }
 
-void LayerPairlink::DelayCheckDownLogic(float delay) {
-    char key[40];
-    std::snprintf(key, sizeof key, "DelayCheckDownLogic#%d", nextMergeSerial++);
-    scheduleOnce([this](float) { checkDownAndCreateNewElements(); }, delay, key);
-}
-
-void LayerPairlink::moveTileTo(ObjNum* tile, const eng::Vec2& to, float duration, bool ease) {
-    // A tile moved again mid-move: the new move owns the mark.
-    if (tile->getActionByTag(kMoveTag)) {
-        tile->stopActionByTag(kMoveTag);
-        tile->inDowning = false;
-    }
-    eng::RefPtr<eng::Action> move = eng::MoveTo::create(duration, to);
-    if (ease) move = eng::EaseSineOut::create(move);
-    eng::RefPtr<eng::Action> seq =
-        eng::Sequence::create(move, eng::CallFunc::create([this, tile] { ElementMoveDownEnd(tile); }));
-    seq->setTag(kMoveTag);
-    tile->runAction(seq);
-}
-
-void LayerPairlink::ElementMoveDownEnd(ObjNum* tile) {
-    if (tile) tile->inDowning = false;
-}
-
 void LayerPairlink::checkDownAndCreateNewElements() {
     flushPendingMerges();
     int mode = uiData::curModeID;
@@ -171,14 +141,7 @@ void LayerPairlink::checkDownAndCreateNewElements() {
             int k = r - 1;
             while (k >= 0 && (mapNums[k][c]->numId == -1 || mapNums[k][c]->numId == 0)) --k;
             if (k >= 0) {
-                ObjNum* mover = mapNums[k][c];
-                mapNums[r][c] = mover;
-                mover->setRowColInMap(r, c);
-                mapNums[k][c] = blank;
-                blank->setPosition(cellCenter(k, c));
-                blank->setRowColInMap(k, c);
-                moveTileTo(mover, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r - k), true);
-                mover->inDowning = true;
+                fallInto(k, r, c, 0.3f + 0.05f * static_cast<float>(r - k));
                 continue;
             }
             int value = kRefillTable[Tools::getRandomInt(5)];
@@ -199,8 +162,7 @@ void LayerPairlink::checkDownAndCreateNewElements() {
             ObjNum* fresh = mapNums[r][c];
             fresh->setPosition(static_cast<float>(mapStartX + kCellPitch * c),
                                static_cast<float>(mapStartY + kCellPitch * (s + 1)));
-            moveTileTo(fresh, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r + s + 2), true);
-            fresh->inDowning = true;
+            moveTileTo(fresh, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r + s + 2), true, true);
             ++s;
         }
     }
@@ -234,18 +196,6 @@ void LayerPairlink::ShowLayerRate() {
 
 // --- hints and the end of the game
 
-bool LayerPairlink::checkSearchHintIsGameOver() {
-    return !chainlink::findHint(mapNums, mapRows, mapCols, hintNums);
-}
-
-bool LayerPairlink::searchHint(int row, int col) {
-    return chainlink::searchHint(mapNums, mapRows, mapCols, row, col, hintNums);
-}
-
-void LayerPairlink::searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group) {
-    chainlink::searchSameColor(mapNums, mapRows, mapCols, row, col, numId, group);
-}
-
 void LayerPairlink::endGame() {
     isGameOver = true;
     if (endSequenceStarted) return;
@@ -254,8 +204,7 @@ void LayerPairlink::endGame() {
 }
 
 void LayerPairlink::startNoMoreMoveAction() {
-    cancelChain();
-    float wave = chainlink::playEndWave(mapNums, kWaveTag);
+    float wave = playNoMoreMoveWave();
     scheduleOnce([this](float) { showLayerFail(); }, wave, "showLayerFail");
 }
 

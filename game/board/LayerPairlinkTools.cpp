@@ -165,7 +165,7 @@ bool LayerPairlink::BtToolSuanXin() {
     }
     for (const Start& s : starts) {
         if (s.tile->mapRow == s.row && s.tile->mapCol == s.col) continue;
-        moveTileTo(s.tile, cellCenter(s.tile->mapRow, s.tile->mapCol), kShuffleMoveTime, false);
+        moveTileTo(s.tile, cellCenter(s.tile->mapRow, s.tile->mapCol), kShuffleMoveTime, false, false);
         s.tile->inDowning = true;
     }
     if (!hasMove)
