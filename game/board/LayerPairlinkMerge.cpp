@@ -210,6 +210,10 @@ void LayerPairlink::startNoMoreMoveAction() {
 
 void LayerPairlink::showLayerFail() {
     uiData::playGameCount += 1;
+    // The game is over: a board saved earlier on its way (pause, home) must not be
+    // offered for continuing when the app is closed on the fail screen.
+    int mode = uiData::curModeID;
+    if (mode >= 0 && mode < uiData::MODE_SLOTS) uiData::IsSaveMapInfo[mode] = false;
     if (!uiRms::writeRMS()) eng::log("LayerPairlink: the finished game was not saved");
     if (uiData::playGameCount <= 1)
         gotoFailScene();

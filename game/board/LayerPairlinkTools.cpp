@@ -231,6 +231,11 @@ void LayerPairlink::btUndoReloadMapData() {
     removeGridTiles();
     buildGridFromSave(n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m], true,
                       "the undo snapshot");
+    // The restored board carries no letter, so the next letter may spawn again;
+    // a set flag would keep it off the board for the rest of the game.
+    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
+        uiData::curWordGetCount < uiData::WORD_LEN)
+        uiData::wordCharAppear[uiData::curWordGetCount] = false;
     uiData::undoNum[m] = n - 1;
     ActDownMapStartIn(false);
 }

@@ -1,4 +1,5 @@
 // The hint search and end test, the idle blink, and the end of a game.
+#include "game/data/uiRms.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace boardtest {
@@ -111,6 +112,23 @@ TEST_F(HintTest, DeadBoardEndsWithTheWaveAndOneFailScreen) {
     EXPECT_EQ(bhost->count("closeBannerAd"), 0);  // the first game of an installation shows no ad
     frames(600);
     EXPECT_EQ(dialogCount("LayerGFail"), 1);
+}
+
+TEST_F(HintTest, AFinishedContinuedGameIsNoLongerOfferedAfterARestart) {
+    // Paused and left earlier, then continued and played to its end.
+    uiData::IsSaveMapInfo[3] = true;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) uiData::mapSaveInfo[3][r][c][0] = 1 + (r + c) % 2;
+    open(3);
+    ASSERT_TRUE(board->isGameOver);  // the saved checkerboard has no move
+    frames(60 * 3);
+    ASSERT_EQ(dialogCount("LayerGFail"), 1);
+    EXPECT_FALSE(uiData::IsSaveMapInfo[3]);
+    // The app is closed on the fail screen: the file must not offer that board again.
+    uiData::resetForTests();
+    uiRms::readRMS();
+    EXPECT_FALSE(uiData::IsSaveMapInfo[3]);
+    EXPECT_EQ(uiData::playGameCount, 1);
 }
 
 TEST_F(HintTest, LaterGamesRunTheAdStepBeforeTheFailScreen) {

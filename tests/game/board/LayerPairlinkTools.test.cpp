@@ -217,9 +217,12 @@ TEST_F(ToolsTest, UndoRestoresTwoStepsBackAtMost) {
 
 TEST_F(ToolsTest, UndoDropsLettersAndKeepsCoins) {
     open(0);
+    uiData::curWordID = 0;
+    uiData::curWordGetCount = 0;
+    uiData::wordCharAppear[0] = true;  // the word's next letter rides on (3, 3)
     Grid a(5, std::vector<int>(5, 0));
     a[1][1] = 1;
-    a[3][3] = 'H' - 63;
+    a[3][3] = uiData::getWordLetterAddId(0);
     setGrid({{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}}, a);
     drag({{0, 0}, {0, 1}});
     settle();
@@ -227,6 +230,8 @@ TEST_F(ToolsTest, UndoDropsLettersAndKeepsCoins) {
     EXPECT_EQ(board->getCell(1, 1)->addId, 1);
     EXPECT_EQ(board->getCell(3, 3)->addId, 0);
     EXPECT_EQ(board->getCell(3, 3)->numId, 9);
+    // With the letter gone from the board it may spawn again.
+    EXPECT_FALSE(uiData::wordCharAppear[0]);
 }
 
 }  // namespace
