@@ -28,10 +28,8 @@ void themeBackgrounds(Assets& a) {
         c.roundRectGradient(0, 0, 720, 1600, 0, th.bgTop, th.bgBottom);
         const int top = 1440 - 952 - 10, bottom = 1440 - 232 + 10;
         c.roundRect(0, top + 8, 720, bottom - top, 28, th.board.shade(0.8f));
+        // No cell slots: the 4 x 4 field of mode 2 sits half a cell off the 5 x 5 ones.
         c.roundRect(0, top, 720, bottom - top, 28, th.board);
-        for (int r = 0; r < 5; ++r)
-            for (int col = 0; col < 5; ++col)
-                c.roundRect(8 + 144 * col, top + 18 + 144 * r, 128, 128, 22, th.board.shade(0.9f));
         a.image(themeBg(t), c);
     }
 }
