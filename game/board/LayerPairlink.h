@@ -149,6 +149,8 @@ private:
     void endGame();
     void pulse(eng::Node* node);
     void pressTool(int toolType, eng::ui::Button* button);
+    // The double tool's overlay cannot be cancelled, so it opens only when some tile can take it.
+    bool anyTileCanBeDoubled() const;
     void applyPendingMerge(int serial);
     void flushPendingMerges();
     void writeGrid(int (&cells)[kRows][kCols][3]) const;

@@ -30,8 +30,19 @@ int modeSlot() {
 
 }  // namespace
 
+bool LayerPairlink::anyTileCanBeDoubled() const {
+    for (const auto& row : mapNums)
+        for (const ObjNum* t : row)
+            if (t && t->numId > 0 && (t->numId <= 2 || t->numId < gameBestNumId)) return true;
+    return false;
+}
+
 void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
     if (toolType == 2 && checkIsInDowning()) return;
+    if (toolType == 0 && !inToolUse && !anyTileCanBeDoubled()) {
+        eng::log("LayerPairlink: no tile can be doubled; the double tool stays closed");
+        return;
+    }
     if (uiData::curCoin >= kToolPrice + 1) {
         if (toolType < 2) {
             if (!inToolUse) {
@@ -187,6 +198,10 @@ bool LayerPairlink::onRewardAdResultLogic() {
     if (!ADsControl::curVideoRewardID.compare_exchange_strong(id, -1, std::memory_order_acq_rel))
         return false;
     if (!watched) return false;
+    if (id == kFirstToolReward && !anyTileCanBeDoubled()) {
+        eng::log("LayerPairlink: no tile can be doubled; the watched video opens no overlay");
+        return true;
+    }
     saveUndoMapData();
     if (id == kFirstToolReward + 2) {
         BtToolSuanXin();

@@ -88,6 +88,38 @@ TEST_F(ToolsTest, DoubleToolMarksTilesItCannotTakeAndRaisesOthers) {
     EXPECT_FALSE(board->checkIsInDowning());
 }
 
+// The overlay has no cancel: a board where nothing can be doubled must not trap the player behind it.
+TEST_F(ToolsTest, DoubleToolStaysClosedWhenNoTileCanTakeIt) {
+    const Grid high = {{3, 4, 5, 3, 4}, {4, 5, 3, 4, 5}, {5, 3, 4, 5, 3}, {3, 4, 5, 3, 4}, {4, 5, 3, 4, 5}};
+    open(0);
+    setGrid(high);
+    board->gameBestNumId = 3;
+    uiData::curCoin = 100;
+    press(2);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(board->inToolUse);
+    EXPECT_EQ(uiData::undoNum[0], 0);
+    EXPECT_EQ(uiData::curCoin, 100);
+
+    uiData::curCoin = 3;
+    deliverReward(true, 5);
+    frames(1);
+    EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+    EXPECT_FALSE(board->inToolUse);
+    EXPECT_EQ(uiData::undoNum[0], 0);
+
+    board->gameBestNumId = 4;  // now the 8s qualify
+    deliverReward(true, 5);
+    frames(1);
+    EXPECT_TRUE(board->inToolUse);
+    ASSERT_NE(overlay(), nullptr);
+    tapCell(0, 0);
+    EXPECT_EQ(board->getCell(0, 0)->numId, 4);
+    EXPECT_FALSE(board->inToolUse);
+    settle();
+    EXPECT_EQ(invariants(), "");
+}
+
 TEST_F(ToolsTest, DoubledCoinAndLetterTilesKeepTheirAddOns) {
     open(0);
     uiData::curCoin = 100;
