@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/DeferredList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -114,24 +115,7 @@ void ActionManager::update(float dt) {
     purge();
 }
 
-void ActionManager::purge() {
-    // Out of the lists first, then let go: a released action or node may own
-    // something whose destructor stops actions.
-    std::vector<Entry> dead;
-    for (auto& e : entries_)
-        if (e.dead) dead.push_back(std::move(e));
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
-                   entries_.end());
-    for (auto& e : added_) {
-        if (e.dead)
-            dead.push_back(std::move(e));
-        else
-            entries_.push_back(std::move(e));
-    }
-    added_.clear();
-    for (auto& e : dead)
-        if (e.target) e.target->release();
-}
+void ActionManager::purge() { purgeDeadEntries(entries_, added_); }
 
 void ActionManager::clear() {
     std::vector<RefPtr<Action>> live;

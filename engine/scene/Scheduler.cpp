@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DeferredList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -136,24 +137,7 @@ void Scheduler::update(float dt) {
     purge();
 }
 
-void Scheduler::purge() {
-    // Dead entries leave the lists first; their callbacks and targets are let go
-    // afterwards, since either may own something whose destructor unschedules.
-    std::vector<Entry> dead;
-    for (auto& e : entries_)
-        if (e.dead) dead.push_back(std::move(e));
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
-                   entries_.end());
-    for (auto& e : added_) {
-        if (e.dead)
-            dead.push_back(std::move(e));
-        else
-            entries_.push_back(std::move(e));
-    }
-    added_.clear();
-    for (auto& e : dead)
-        if (e.target) e.target->release();
-}
+void Scheduler::purge() { purgeDeadEntries(entries_, added_); }
 
 void Scheduler::clear() {
     nextFrame_.clear();
