@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -28,7 +29,34 @@ void SdlWindow::fitWindow(int frameW, int frameH, int areaW, int areaH, int* w, 
     *h = std::max(1, static_cast<int>(frameH * f));
 }
 
+bool SdlWindow::softwareGl(const char* glRenderer) {
+    if (!glRenderer) return false;
+    for (const char* s : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "GDI Generic"})
+        if (std::strstr(glRenderer, s)) return true;
+    return false;
+}
+
+namespace {
+
+// The GL implementation behind an SDL renderer ("" when it is not a GL one).
+std::string glRendererOf(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return "";
+    if (!SDL_GL_GetCurrentContext()) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* s = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
 uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(win_); }
+
+std::string SdlWindow::drawer() const {
+    SDL_RendererInfo info;
+    return sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name ? info.name : "";
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -59,6 +87,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
     // Offscreen frames are for tests and screenshots: the software renderer draws the
     // same pixels on every machine. A real window takes what the GPU offers.
     if (!offscreen) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (w->sdl_) {
+        // Without a GPU, Mesa emulates GL on the CPU: several cores for every frame,
+        // where SDL's own software renderer needs a fraction of one.
+        std::string gl = glRendererOf(w->sdl_);
+        if (softwareGl(gl.c_str())) {
+            eng::log("sdl: GL is emulated on the CPU (%s); drawing with the software renderer", gl.c_str());
+            SDL_DestroyRenderer(w->sdl_);
+            w->sdl_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!w->sdl_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
     w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, findFont(cfg.font));

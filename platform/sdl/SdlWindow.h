@@ -37,6 +37,10 @@ public:
     // Window size in screen coordinates for a frame inside a usable desktop area:
     // the frame's aspect, at most 90 % of the area, never larger than the frame.
     static void fitWindow(int frameW, int frameH, int areaW, int areaH, int* w, int* h);
+    // True for a GL_RENDERER string of a GL that runs on the CPU (llvmpipe and the like).
+    static bool softwareGl(const char* glRenderer);
+    // The SDL renderer drawing into the window ("software", "opengl", ...).
+    std::string drawer() const;
 
 private:
     SdlWindow() = default;
