@@ -81,12 +81,12 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     app.applicationDidFinishLaunching();
 
     long frames = 0;
-    bool quit = false;
+    bool quit = false, closed = false;
     auto last = Clock::now(), next = last;
     while (!quit) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_QUIT) quit = closed = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->windowId()) {
                 input.handle(e, r, *d);  // cancels a touch in progress first
                 // Some video drivers hide and show a new window once while it opens.
@@ -129,6 +129,9 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     }
 
     input.cancel(*d);
+    // A phone never ends an app without sending it to the background first, and the
+    // game saves its progress there: closing the window must not lose it.
+    if (closed && !life.background()) app.applicationDidEnterBackground();
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);
     // The mixer closes before SDL goes away.

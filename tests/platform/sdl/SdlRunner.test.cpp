@@ -122,6 +122,53 @@ TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) 
     std::remove(shot.c_str());
 }
 
+// Closes the window on the first frame, minimised first or not.
+class ClosingApp : public eng::Application {
+public:
+    explicit ClosingApp(bool minimiseFirst) : minimiseFirst_(minimiseFirst) {}
+    ~ClosingApp() override {
+        if (hook) eng::Director::getInstance()->removeFrameHook(hook);
+    }
+    std::vector<std::string> calls;
+    int hook = 0;
+    bool applicationDidFinishLaunching() override {
+        calls.push_back("launch");
+        auto* d = eng::Director::getInstance();
+        d->runWithScene(eng::Scene::create().get());
+        hook = d->addFrameHook([this, d] {
+            if (d->getTotalFrames() != 1) return;
+            if (minimiseFirst_) pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        });
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        calls.push_back("background");
+        eng::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+
+private:
+    bool minimiseFirst_;
+};
+
+TEST_F(SdlRunnerTest, ClosingTheWindowSendsTheGameToTheBackgroundOnce) {
+    for (bool minimiseFirst : {false, true}) {
+        eng::Director::getInstance()->reset();
+        plsdl::RunConfig cfg;
+        cfg.window.frameW = 360;
+        cfg.window.frameH = 640;
+        cfg.window.visible = false;
+        cfg.quitAfter = 50;  // a safety net: the close comes on the first frame
+        ClosingApp app(minimiseFirst);
+        EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
+        EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background"})) << "minimised first: " << minimiseFirst;
+        EXPECT_LT(eng::Director::getInstance()->getTotalFrames(), 50u);
+    }
+}
+
 TEST_F(SdlRunnerTest, NoDisplaySaysHowToRunHeadless) {
     struct Case {
         const char* videoDriver;
