@@ -36,11 +36,12 @@ void praise(Assets& a) {
 
 void noVideoNotice(Assets& a) {
     const std::string img = "ui_ad_loading/no_video.png";
-    Canvas c(300, 96);
-    c.roundRect(0, 0, 300, 96, 24, Rgba(40, 30, 40, 220));
+    // Narrow enough to stay on screen when centred on the leftmost tool button (x 90).
+    Canvas c(176, 96);
+    c.roundRect(0, 0, 176, 96, 24, Rgba(40, 30, 40, 220));
     TextStyle st;
     st.scale = 3;
-    font::drawBlock(c, "NO VIDEO NOW\nTRY AGAIN LATER", 150, 48, st, 4);
+    font::drawBlock(c, "NO VIDEO\nTRY LATER", 88, 48, st, 4);
     a.image(img, c);
     SceneDoc d;
     d.root.add(a.sprite("Sprite_tip", img, 0, 60));
