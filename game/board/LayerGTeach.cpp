@@ -331,11 +331,7 @@ void LayerGTeach::TeachUIEndExit() {
 // --- buttons
 
 void LayerGTeach::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        dialogkit::playClick();
-        return;
-    }
-    if (type == TouchEventType::ENDED && dialogkit::indexOf(buttons, sender) == 0) closeDialog();
+    if (dialogkit::releasedButton(buttons, sender, type) == 0) closeDialog();
 }
 
 void LayerGTeach::menuCloseCallback(eng::Ref*, TouchEventType type) {

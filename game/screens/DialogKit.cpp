@@ -70,6 +70,11 @@ void openThemeShop(eng::Node* parent) {
     eng::log("theme shop: not available yet; the dialog stays");
 }
 
+int releasedButton(const ButtonList& buttons, eng::Ref* sender, LayerBase::TouchEventType type) {
+    if (type == LayerBase::TouchEventType::BEGAN) playClick();
+    return type == LayerBase::TouchEventType::ENDED ? indexOf(buttons, sender) : -1;
+}
+
 void playClick() { MusicHelper::shared()->playEffect("sound/click.mp3"); }
 
 }  // namespace dialogkit

@@ -20,6 +20,9 @@ eng::ui::Button* bindButton(LayerBase* screen, eng::Node* root, const char* name
                             eng::ui::Widget::ccWidgetTouchCallback cb);
 // The sender's number in the list, or -1.
 int indexOf(const ButtonList& buttons, eng::Ref* sender);
+// The usual button handling: the click sound when a touch begins, then the
+// number of the button released (-1 for any other event or an unknown sender).
+int releasedButton(const ButtonList& buttons, eng::Ref* sender, LayerBase::TouchEventType type);
 // The button with number n, or null.
 eng::ui::Button* at(const ButtonList& buttons, int n);
 

@@ -17,12 +17,7 @@ bool LayerGContinue::init() {
 }
 
 void LayerGContinue::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        dialogkit::playClick();
-        return;
-    }
-    if (type != TouchEventType::ENDED) return;
-    switch (dialogkit::indexOf(buttons, sender)) {
+    switch (dialogkit::releasedButton(buttons, sender, type)) {
         case 0:
             goToMainUI();
             break;

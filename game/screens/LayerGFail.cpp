@@ -41,12 +41,7 @@ bool LayerGFail::init(int lastNumId) {
 }
 
 void LayerGFail::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        dialogkit::playClick();
-        return;
-    }
-    if (type != TouchEventType::ENDED) return;
-    switch (dialogkit::indexOf(buttons, sender)) {
+    switch (dialogkit::releasedButton(buttons, sender, type)) {
         case 1:
             showLayerGThemeShop();
             break;

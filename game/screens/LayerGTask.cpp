@@ -53,12 +53,7 @@ void LayerGTask::update(float) {
 }
 
 void LayerGTask::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        dialogkit::playClick();
-        return;
-    }
-    if (type != TouchEventType::ENDED) return;
-    switch (dialogkit::indexOf(buttons, sender)) {
+    switch (dialogkit::releasedButton(buttons, sender, type)) {
         case 0:
             closeDialog();
             break;

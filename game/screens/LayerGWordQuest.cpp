@@ -36,12 +36,7 @@ bool LayerGWordQuest::init() {
 }
 
 void LayerGWordQuest::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        dialogkit::playClick();
-        return;
-    }
-    if (type != TouchEventType::ENDED) return;
-    switch (dialogkit::indexOf(buttons, sender)) {
+    switch (dialogkit::releasedButton(buttons, sender, type)) {
         case 0:
             closeDialog();
             break;
