@@ -2,11 +2,7 @@
 // seed, chains dragged by cell centres, a whole timed game, every tool by video
 // and undo, all seen through "dump board", "dump data" and "dump events".
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <rapidjson/document.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,59 +12,25 @@
 #include "engine/assets/FileUtils.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "tests/support/DriverProcess.h"
 
 namespace {
 
 class Driver {
 public:
-    Driver(const std::string& dataDir, int mode, int seed) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            std::string m = std::to_string(mode), s = std::to_string(seed);
-            // A negative mode starts on the main menu.
-            execl(PAIRLINK_BIN, PAIRLINK_BIN, "--driver", "-", "--data-dir", dataDir.c_str(), "--seed",
-                  s.c_str(), "--now", "2024-05-01T12:00:00", mode < 0 ? nullptr : "--mode", m.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Driver() {
-        if (to_ >= 0) close(to_);
-        if (from_ >= 0) close(from_);
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0; }
+    Driver(const std::string& dataDir, int mode, int seed) : proc_(args(dataDir, mode, seed)) {}
+    bool started() const { return proc_.started(); }
     // The raw text of the last reply.
     std::string last;
 
     // One command, its parsed reply; a failed reply fails the test.
     rapidjson::Document ask(const std::string& cmd, bool mustSucceed = true) {
-        std::string line = cmd + "\n", reply;
+        std::string reply = proc_.ask(cmd);
         rapidjson::Document d;
-        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        if (reply.empty()) {
             ADD_FAILURE() << "could not send " << cmd;
             d.Parse("{\"ok\":false}");
             return d;
-        }
-        char c;
-        while (true) {
-            pollfd p{from_, POLLIN, 0};
-            if (poll(&p, 1, 20000) <= 0 || read(from_, &c, 1) != 1) break;
-            if (c == '\n') break;
-            reply += c;
         }
         last = reply;
         d.Parse(reply.c_str());
@@ -82,8 +44,14 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
+    static std::vector<std::string> args(const std::string& dataDir, int mode, int seed) {
+        std::vector<std::string> a = {"--driver", "-", "--data-dir", dataDir, "--seed", std::to_string(seed),
+                                      "--now", "2024-05-01T12:00:00"};
+        // A negative mode starts on the main menu.
+        if (mode >= 0) a.insert(a.end(), {"--mode", std::to_string(mode)});
+        return a;
+    }
+    testsupport::DriverProcess proc_;
 };
 
 struct Board {

@@ -1,0 +1,90 @@
+// The real executable under the automation driver, talked to through two pipes
+// one command at a time.
+#pragma once
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class DriverProcess {
+public:
+    // args follow the executable's name, e.g. {"--driver", "-", "--data-dir", dir}.
+    explicit DriverProcess(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(PAIRLINK_BIN));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            execv(PAIRLINK_BIN, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~DriverProcess() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    DriverProcess(const DriverProcess&) = delete;
+    DriverProcess& operator=(const DriverProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // Sends one line and waits (at most 20 s) for one reply line; on failure the
+    // text read so far ends in "<no reply>" or "<closed>" ("" when sending failed).
+    std::string ask(const std::string& cmd) {
+        std::string line = cmd + "\n";
+        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+        std::string reply;
+        char c;
+        while (true) {
+            pollfd p{from_, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) return reply + "<no reply>";
+            if (read(from_, &c, 1) != 1) return reply + "<closed>";
+            if (c == '\n') return reply;
+            reply += c;
+        }
+    }
+    // Closes the input and returns the exit status.
+    int finish() {
+        close(to_);
+        to_ = -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Bytes left on stdout after the last reply.
+    std::string rest() {
+        std::string s;
+        char buf[256];
+        ssize_t n;
+        while ((n = read(from_, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+        return s;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    bool reaped_ = false;
+};
+
+}  // namespace testsupport
