@@ -34,6 +34,7 @@ void Director::runWithScene(Scene* s) {
     }
     running_ = s;
     next_.reset();
+    Node::noteTreeChange();
     running_->onEnter();
 }
 
@@ -59,6 +60,7 @@ void Director::setNextScene() {
         old->cleanup();
     }
     running_ = next;
+    Node::noteTreeChange();
     if (running_ && !running_->isRunning()) running_->onEnter();
     // old goes here, after the new scene runs
 }
@@ -75,7 +77,8 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         actions_->update(dt);
     }
-    render();
+    lastDrawn_ = needsDraw();
+    if (lastDrawn_) render();
     ++frames_;
 }
 
@@ -103,8 +106,17 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
 }
 }  // namespace
 
+bool Director::needsDraw() const {
+    return forceDraw_ || Node::changeCount() != drawnChanges_ || (renderer_ && renderer_->wantsFrame());
+}
+
 void Director::render() {
+    // Taken before the walk: a draw() that changes the tree asks for the next frame.
+    drawnChanges_ = Node::changeCount();
+    forceDraw_ = false;
     if (!renderer_) return;
+    ++drawnFrames_;
+    if (!renderer_->drawsAnything()) return;
     renderer_->beginFrame(getVisibleSize(), scaleX_, scaleY_);
     if (running_) {
         RefPtr<Scene> hold = running_;
@@ -120,6 +132,7 @@ void Director::setFrameSize(float w, float h) {
     }
     frame_ = Size(w, h);
     updateScale();
+    forceDraw_ = true;
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
@@ -131,6 +144,7 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
     policy_ = p;
     hasDesign_ = true;
     updateScale();
+    forceDraw_ = true;
 }
 
 void Director::updateScale() {
@@ -172,6 +186,7 @@ void Director::removeFrameHook(int id) {
 void Director::reset() {
     RefPtr<Scene> old = running_;
     running_.reset();
+    Node::noteTreeChange();
     next_.reset();
     if (old) {
         if (old->isRunning()) old->onExit();
@@ -186,6 +201,9 @@ void Director::reset() {
     stats_ = false;
     interval_ = 1.0 / 60;
     frames_ = 0;
+    drawnFrames_ = 0;
+    forceDraw_ = true;
+    lastDrawn_ = false;
     frame_ = Size(720, 1280);
     design_ = Size(720, 1280);
     policy_ = ResolutionPolicy::EXACT_FIT;

@@ -64,6 +64,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     // Appending in order (the common case, and every clone) keeps the list sorted.
     if (!children_.empty() && children_.back()->zOrder_ > localZOrder) childrenDirty_ = true;
     children_.push_back(hold);
+    noteTreeChange();
     if (running_) child->onEnter();
 }
 
@@ -81,6 +82,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     if (it != children_.end()) {
         child->parent_ = nullptr;
         children_.erase(it);
+        noteTreeChange();
     }
 }
 
@@ -131,6 +133,7 @@ Node* Node::findByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (zOrder_ == z) return;
     zOrder_ = z;
+    noteTreeChange();
     if (parent_) {
         // A reordered child goes after its new equals.
         arrival_ = parent_->nextArrival_++;
@@ -265,6 +268,7 @@ void Node::resume() {
 void Node::onEnter() {
     RefPtr<Node> hold(this);
     running_ = true;
+    noteTreeChange();
     if (!paused_) {
         scheduler().resumeTarget(this);
         actions().resumeTarget(this);
@@ -277,6 +281,7 @@ void Node::onEnter() {
 void Node::onExit() {
     RefPtr<Node> hold(this);
     running_ = false;
+    noteTreeChange();
     scheduler().pauseTarget(this);
     actions().pauseTarget(this);
     std::vector<RefPtr<Node>> snapshot = getChildren();

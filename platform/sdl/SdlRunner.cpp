@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/DeferredAudio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -68,13 +69,22 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     d->setFrameSize(static_cast<float>(cfg.window.frameW), static_cast<float>(cfg.window.frameH));
     d->setRenderer(&r);
     eng::Application::setHasView(true);
-    if (cfg.audio) eng::AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudio>());
+    // The sound device opens after the first frame: probing for a sound server that
+    // is not there must not keep the window blank.
+    eng::DeferredAudio* audio = nullptr;
+    if (cfg.audio) {
+        auto deferred = std::make_unique<eng::DeferredAudio>([] { return std::make_unique<SdlAudio>(); });
+        audio = deferred.get();
+        eng::AudioEngine::getInstance()->setBackend(std::move(deferred));
+    }
 
     SdlInput input;
     if (overlay) {
-        r.setOverlay([&](SdlRenderer& rr) {
-            overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
-        });
+        r.setOverlay(
+            [&](SdlRenderer& rr) {
+                overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
+            },
+            [&] { return overlay->moving(); });
         input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
     }
     Lifecycle life(app);
@@ -82,6 +92,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
 
     long frames = 0;
     bool quit = false, closed = false;
+    bool showAgain = false;  // the window lost its picture (exposed): present the last one again
     auto last = Clock::now(), next = last;
     while (!quit) {
         SDL_Event e;
@@ -89,6 +100,9 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             if (e.type == SDL_QUIT) quit = closed = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->windowId()) {
                 input.handle(e, r, *d);  // cancels a touch in progress first
+                Uint8 we = e.window.event;
+                if (we == SDL_WINDOWEVENT_EXPOSED) showAgain = true;
+                if (we == SDL_WINDOWEVENT_SIZE_CHANGED || we == SDL_WINDOWEVENT_RESIZED) d->setNeedsDraw();
                 // Some video drivers hide and show a new window once while it opens.
                 if (frames > 0) life.onWindowEvent(e.window.event);
                 continue;
@@ -106,11 +120,17 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         d->mainLoop(std::clamp(dt, 0.f, 0.1f));
-        r.present();
+        // A frame that changed nothing is neither drawn nor presented.
+        if (d->lastFrameDrawn() || showAgain) {
+            r.present();
+            showAgain = false;
+        }
         ++frames;
-        if (frames == 1)
+        if (frames == 1) {
             eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (audio) audio->open();
+        }
         if (cfg.screenshotAfter > 0 && frames == cfg.screenshotAfter) {
             std::string why;
             if (r.screenshot(cfg.screenshotFile, &why))

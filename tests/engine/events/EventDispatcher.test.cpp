@@ -203,3 +203,34 @@ TEST_F(EngineTest, BackKeyOnReleaseTopmostFirstAndStoppable) {
     events().dispatchKey(KeyCode::KEY_BACK, false);
     EXPECT_EQ(j.back(), "high released");  // stopped before the lower one
 }
+
+// The asking order is kept between touches and rebuilt as soon as the tree or the
+// listeners change: a reorder, a new listener, a claimer hidden mid-touch.
+TEST_F(EngineTest, TouchOrderFollowsTreeChangesBetweenTouches) {
+    auto a = Node::create(), b = Node::create();
+    scene->addChild(a.get(), 1);
+    scene->addChild(b.get(), 2);
+    listen(a.get(), "a", &j, true, true);
+    listen(b.get(), "b", &j, true, true);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "b began");
+    j.clear();
+    a->setLocalZOrder(3);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "a began");
+    j.clear();
+    auto c = Node::create();
+    scene->addChild(c.get(), 9);
+    listen(c.get(), "c", &j, true, true);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "c began");
+    j.clear();
+    // Hidden while it holds the touch: it still gets the rest of its sequence.
+    events().dispatchTouch(TouchPhase::BEGAN, 0, Vec2());
+    c->setVisible(false);
+    events().dispatchTouch(TouchPhase::ENDED, 0, Vec2());
+    EXPECT_EQ(j, (std::vector<std::string>{"c began", "c ended"}));
+    j.clear();
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "a began");
+}
