@@ -170,7 +170,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         Event ev;
         for (auto& r : ranked) {
             auto* tl = static_cast<EventListenerTouchOneByOne*>(r.get());
-            if (!tl->registered_ || !tl->enabled_ || !tl->node_) continue;
+            // A node removed by an earlier callback is out of the scene (and released after the frame).
+            if (!tl->registered_ || !tl->enabled_ || !tl->node_ || !tl->node_->isRunning()) continue;
             RefPtr<Node> holdNode(tl->node_);
             auto began = tl->onTouchBegan;  // copies: a callback may replace itself
             bool claimed = began ? began(touch.get(), &ev) : false;
@@ -233,7 +234,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     Event ev;
     for (auto& r : ranked) {
         auto* kl = static_cast<EventListenerKeyboard*>(r.listener.get());
-        if (!kl->registered_ || !kl->enabled_ || !kl->node_) continue;
+        if (!kl->registered_ || !kl->enabled_ || !kl->node_ || !kl->node_->isRunning()) continue;
         RefPtr<Node> holdNode(kl->node_);
         auto& fn = pressed ? kl->onKeyPressed : kl->onKeyReleased;
         if (fn) {

@@ -80,6 +80,15 @@ void Director::mainLoop(float dt) {
     lastDrawn_ = needsDraw();
     if (lastDrawn_) render();
     ++frames_;
+    releasePending();
+}
+
+void Director::releasePending() {
+    // A destructor may remove (and so defer) more nodes: until none are left.
+    while (!released_.empty()) {
+        std::vector<RefPtr<Node>> now;
+        now.swap(released_);
+    }
 }
 
 namespace {
@@ -192,6 +201,7 @@ void Director::reset() {
         if (old->isRunning()) old->onExit();
         old->cleanup();
     }
+    releasePending();
     events_->removeAllEventListeners();
     actions_->clear();
     scheduler_->clear();

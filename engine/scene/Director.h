@@ -84,6 +84,17 @@ public:
     int addFrameHook(FrameHook h);
     void removeFrameHook(int id);
 
+    // --- deferred release
+    // A node removed from the running tree leaves it at once but is released at the
+    // end of the frame (or of the next one, when removed between frames), so code
+    // that removes its own node, or a parent of it, may go on running until it returns.
+    void releaseAfterFrame(Node* n) {
+        if (n) released_.emplace_back(n);
+    }
+    size_t pendingReleases() const { return released_.size(); }
+    // Releases them now (the end of every frame; reset).
+    void releasePending();
+
     // Drops every scene, listener, action and schedule (tests start clean).
     void reset();
 
@@ -99,6 +110,7 @@ private:
     std::unique_ptr<EventDispatcher> events_;
     Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, FrameHook>> hooks_;
+    std::vector<RefPtr<Node>> released_;
     int nextHook_ = 1;
     bool animating_ = true, paused_ = false, stats_ = false;
     double interval_ = 1.0 / 60;

@@ -74,6 +74,9 @@ void Node::removeChild(Node* child, bool cleanupChild) {
                            [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> hold(child);  // alive until we return, even if the caller was its last owner
+    // Out of the running tree now, released after the frame: the code that removed
+    // it (often its own callback, or one of its children's) may still be running.
+    if (child->running_) Director::getInstance()->releaseAfterFrame(child);
     if (child->running_ && !child->inExit_) child->exitTree();
     if (cleanupChild) child->cleanup();
     // onExit may have edited the list: look again.

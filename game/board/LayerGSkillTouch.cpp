@@ -27,8 +27,6 @@ bool LayerGSkillTouch::init(int type) {
 }
 
 void LayerGSkillTouch::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    // Applying the tool removes this overlay; stay alive until the call returns.
-    eng::RefPtr<LayerGSkillTouch> self(this);
     auto* board = dynamic_cast<LayerPairlink*>(getParent());
     if (!board) {
         eng::log("LayerGSkillTouch: not on a board; the touch does nothing");

@@ -104,7 +104,6 @@ void LayerGSeting::ShowLayerTeach() { replaceBy(LayerGTeach::create()); }
 void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
     eng::Node* parent = getParent();
     if (!parent || !next) return;
-    eng::RefPtr<LayerGSeting> self(this);
     showDialog(parent, next);
     closeDialog();
 }

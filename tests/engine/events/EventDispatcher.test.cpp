@@ -118,8 +118,9 @@ TEST_F(EngineTest, ListenersRemovedOrReleasedMidDispatchAreSafe) {
     };
     events().addEventListenerWithSceneGraphPriority(highL.get(), high.get());
     tap(Vec2());
+    EXPECT_EQ(j, (std::vector<std::string>{"high began"}));  // mid left the scene: never asked
+    Director::getInstance()->mainLoop(1.0f / 60);  // removed nodes are released after the frame
     EXPECT_TRUE(midGone);
-    EXPECT_EQ(j, (std::vector<std::string>{"high began"}));
     EXPECT_EQ(events().listenerCount(), 1u);
 }
 
@@ -139,6 +140,8 @@ TEST_F(EngineTest, NodeRemovedInItsOwnTouchCallbackLivesUntilItReturns) {
     p.reset();
     tap(Vec2());
     EXPECT_TRUE(aliveInside);
+    EXPECT_FALSE(gone);  // out of the tree, released after the frame
+    Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_TRUE(gone);
     EXPECT_EQ(events().listenerCount(), 0u);  // went with its node
 }

@@ -305,3 +305,51 @@ TEST_F(EngineTest, ARendererThatDrawsNothingIsNotWalked) {
     EXPECT_EQ(r.frames(), 0u);
     EXPECT_EQ(d->getDrawnFrames(), 1u);
 }
+
+// A node removed from the running tree leaves it at once and is released after the
+// frame, so a callback that removes its own node (or its parent) may run on; a node
+// never in the running tree goes at once.
+TEST_F(EngineTest, NodesRemovedFromTheRunningTreeAreReleasedAfterTheFrame) {
+    auto* d = Director::getInstance();
+    bool gone = false, childGone = false, offGone = false;
+    auto parent = Probe::make("p", &j, &gone);
+    auto child = Probe::make("c", &j, &childGone);
+    parent->addChild(child.get());
+    scene->addChild(parent.get());
+    Node* raw = parent.get();
+    parent.reset();
+    child.reset();
+    // A scheduled callback of the child removes the parent, then keeps using both.
+    bool usedAfter = false;
+    raw->getChildren()[0]->scheduleOnce(
+        [&, raw](float) {
+            raw->removeFromParent();
+            EXPECT_EQ(raw->getParent(), nullptr);
+            EXPECT_FALSE(raw->isRunning());
+            usedAfter = raw->getChildrenCount() == 1 && !gone;
+        },
+        0, "drop");
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(usedAfter);
+    EXPECT_TRUE(gone);  // released when the frame ended
+    EXPECT_TRUE(childGone);
+    EXPECT_EQ(d->pendingReleases(), 0u);
+
+    // Removed between frames (the driver's touches): released by the next frame.
+    auto n = Probe::make("n", &j, &gone);
+    gone = false;
+    scene->addChild(n.get());
+    n->removeFromParent();
+    n.reset();
+    EXPECT_FALSE(gone);
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(gone);
+
+    // Never in the running tree: released at once.
+    auto off = Node::create();
+    auto offChild = Probe::make("o", &j, &offGone);
+    off->addChild(offChild.get());
+    offChild.reset();
+    off->removeAllChildren();
+    EXPECT_TRUE(offGone);
+}
