@@ -83,6 +83,12 @@ void Director::mainLoop(float dt) {
     releasePending();
 }
 
+float Director::idleSeconds() const {
+    if (next_ || !events_ || needsDraw() || paused_) return 0;
+    if (actions_->hasActiveActions()) return 0;
+    return scheduler_->secondsUntilDue();
+}
+
 void Director::releasePending() {
     // A destructor may remove (and so defer) more nodes: until none are left.
     while (!released_.empty()) {

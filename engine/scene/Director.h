@@ -50,6 +50,9 @@ public:
     bool needsDraw() const;
     // Whether the last mainLoop drew, and how many frames were drawn in all.
     bool lastFrameDrawn() const { return lastDrawn_; }
+    // Seconds the platform may wait before the next frame without missing anything
+    // scheduled (0 while something moves; input and exposure wake it earlier).
+    float idleSeconds() const;
     unsigned long getDrawnFrames() const { return drawnFrames_; }
 
     // --- metrics

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
@@ -26,6 +27,8 @@ std::string noDisplayHint(const std::string& why) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The longest idle wait: frame hooks (HTTP answers) are looked at this often.
+constexpr double kMaxIdleWait = 0.1;
 
 class Lifecycle {
 public:
@@ -90,6 +93,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     Lifecycle life(app);
     app.applicationDidFinishLaunching();
 
+    // Drivers without input (offscreen, dummy) have no blocking wait: SDL would poll.
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool canWait = !video || (std::strcmp(video, "offscreen") != 0 && std::strcmp(video, "dummy") != 0);
+    bool scripted = cfg.quitAfter > 0 || cfg.screenshotAfter > 0;
     long frames = 0;
     bool quit = false, closed = false;
     bool showAgain = false;  // the window lost its picture (exposed): present the last one again
@@ -145,6 +152,21 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         now = Clock::now();
         if (next < now) next = now;  // behind: start a fresh beat rather than catch up
+        // Nothing moves and nothing is due for a while: wait for input (or the next
+        // scheduled change, at most kMaxIdleWait so HTTP answers still arrive) instead
+        // of running empty frames.
+        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate.
+        double idle = d->lastFrameDrawn() || showAgain || scripted ? 0 : d->idleSeconds();
+        if (idle > 2 * interval) {
+            idle = std::min(idle, kMaxIdleWait);
+            if (canWait) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double>(idle));
+            }
+            next = Clock::now();
+            continue;
+        }
         std::this_thread::sleep_until(next);
     }
 

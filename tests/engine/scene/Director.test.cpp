@@ -353,3 +353,27 @@ TEST_F(EngineTest, NodesRemovedFromTheRunningTreeAreReleasedAfterTheFrame) {
     off->removeAllChildren();
     EXPECT_TRUE(offGone);
 }
+
+// How long the window may wait for input: as long as nothing moves or is due.
+TEST_F(EngineTest, IdleTimeIsTheTimeToTheNextScheduledChange) {
+    auto* d = Director::getInstance();
+    NullRenderer r;
+    d->setRenderer(&r);
+    auto n = Probe::make("n");
+    scene->addChild(n.get());
+    EXPECT_EQ(d->idleSeconds(), 0);  // a change waits to be drawn
+    d->mainLoop(1.0f / 60);
+    EXPECT_GT(d->idleSeconds(), 60);  // nothing at all to come
+    n->scheduleOnce([](float) {}, 2.0f, "later");
+    d->mainLoop(0.5f);
+    EXPECT_NEAR(d->idleSeconds(), 1.5f, 1e-3);
+    n->runAction(DelayTime::create(1));
+    EXPECT_EQ(d->idleSeconds(), 0);  // an action steps every frame
+    n->stopAllActions();
+    EXPECT_NEAR(d->idleSeconds(), 1.5f, 1e-3);
+    n->scheduleUpdate();
+    EXPECT_EQ(d->idleSeconds(), 0);
+    n->unscheduleUpdate();
+    n->pause();  // paused schedules never come due
+    EXPECT_GT(d->idleSeconds(), 60);
+}
