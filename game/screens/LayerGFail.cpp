@@ -76,4 +76,4 @@ void LayerGFail::goToRestartNewGame() {
     closeDialog();
 }
 
-void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent()); }
+void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent(), board); }
