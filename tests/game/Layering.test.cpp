@@ -53,9 +53,9 @@ TEST(Layering, GameFoldersIncludeOnlyWhatLiesBelowThem) {
             }
             EXPECT_TRUE(allowed->second.count(to))
                 << "game/" << rel.string() << " includes game/" << to << "/" << m[2] << ".h";
-            // The host front is the only thing of the shell the others reach.
+            // The host front and the start settings are all of the shell the others reach.
             if (to == "app" && folder != "app")
-                EXPECT_TRUE(m[2] == "JniMethods" || m[2] == "QZAdSDK")
+                EXPECT_TRUE(m[2] == "JniMethods" || m[2] == "QZAdSDK" || m[2] == "GameSettings")
                     << "game/" << rel.string() << ": " << line;
         }
         if (board && screens)
