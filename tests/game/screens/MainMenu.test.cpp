@@ -141,6 +141,22 @@ TEST_F(MainMenuTest, CreationShowsCoinsBestTileAndAsksForTheBanner) {
     EXPECT_EQ(menu->getButton(7)->getParent()->getName(), "Node_ui_top");
 }
 
+// Values a damaged save could hold: the screens open, no tile beyond the scale is drawn from nothing.
+TEST_F(MainMenuTest, OutOfRangeBestValuesStillOpenTheScreens) {
+    for (int bad : {-7, 0, 31, 1000000}) {
+        uiData::bestNumID = bad;
+        for (int& b : uiData::modesBest) b = bad;
+        LayerMainUI* menu = runMenu();
+        ASSERT_NE(menu->getSceneRoot(), nullptr) << bad;
+        menu->ShowLayerMode();
+        LayerGMode* modes = childOf<LayerGMode>(menu);
+        ASSERT_NE(modes, nullptr) << bad;
+        frames(2);
+        for (int k = 1; k <= 8; ++k)
+            EXPECT_EQ(modes->buttons[k]->getChildByName("Sprite_best")->isVisible(), bad >= 1) << bad;
+    }
+}
+
 TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
     uiData::curCoin = 10;
     LayerMainUI* menu = runMenu();
