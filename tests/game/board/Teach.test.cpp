@@ -193,7 +193,8 @@ TEST_F(TeachTest, TilesBelongToTheirOwnGrid) {
     ASSERT_TRUE(openTutorial());
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
-            EXPECT_EQ(teach->getCell(r, c)->getOwner(), static_cast<TileOwner*>(teach.get())) << r << "," << c;
+            EXPECT_EQ(teach->getCell(r, c)->getOwner(), static_cast<TileOwner*>(teach.get()))
+                << r << "," << c;
             EXPECT_EQ(board->getCell(r, c)->getOwner(), static_cast<TileOwner*>(board)) << r << "," << c;
         }
     int word = uiData::curWordGetCount;
