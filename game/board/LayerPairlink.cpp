@@ -45,6 +45,17 @@ void setLabel(eng::ui::TextAtlas* label, const char* fmt, int a, int b = 0) {
     label->setString(text);
 }
 
+// Clips its children to its content box; placed at the board's origin, so its
+// children use the board's coordinates.
+class FieldClip : public eng::Node {
+public:
+    bool clipsChildren() const override { return true; }
+    const char* className() const override { return "FieldClip"; }
+};
+
+// Room above the top row for a tile's touch pulse, which grows it a little.
+constexpr float kClipMargin = 12.0f;
+
 template <class T>
 T* findAs(eng::Node* root, const char* name) {
     if (!root) return nullptr;
@@ -96,6 +107,19 @@ bool LayerPairlink::isWallCell(int mode, int row, int col) {
     if (mode == 1) return row == 0 || row == 4 || col == 0 || col == 4;
     if (mode == 2) return row == 4 || col == 4;
     return false;
+}
+
+eng::Node* LayerPairlink::tileLayer() {
+    if (!fieldClip) {
+        fieldClip = eng::RefPtr<eng::Node>(new FieldClip());
+        int mode = uiData::curModeID;
+        int topRow = isWallCell(mode, 0, 2) ? 1 : 0;
+        float top = static_cast<float>(mapStartY - kCellPitch * topRow + kCellPitch / 2) + kClipMargin;
+        float right = static_cast<float>(mapStartX + kCellPitch * kCols);
+        fieldClip->setContentSize(eng::Size(right, top));
+        addChild(fieldClip, kZTile);
+    }
+    return fieldClip.get();
 }
 
 eng::ui::Button* LayerPairlink::getButton(int i) const {

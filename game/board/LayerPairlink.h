@@ -101,6 +101,8 @@ public:
     static bool isWallCell(int mode, int row, int col);
 
     const char* className() const override { return "LayerPairlink"; }
+    // The tiles sit in a layer clipped to the playing field, so drops from above stay off the HUD.
+    eng::Node* tileLayer() override;
 
     // --- board state beyond the grid and the chain
     bool inToolUse = false;
@@ -178,6 +180,7 @@ private:
         eng::RefPtr<eng::Node> coin;
     };
     std::vector<CoinFlight> coinFlights;
+    eng::RefPtr<eng::Node> fieldClip;
 
     static LayerPairlink* s_runningBoard;
 };
