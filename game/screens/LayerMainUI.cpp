@@ -7,8 +7,8 @@
 #include "game/ads/ADsControl.h"
 #include "game/app/QZAdSDK.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
+#include "game/ui/Routes.h"
 
 eng::RefPtr<LayerMainUI> LayerMainUI::create() {
     eng::RefPtr<LayerMainUI> layer(new LayerMainUI());
@@ -63,7 +63,6 @@ void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     for (size_t i = 0; i < m_buttons.size(); ++i)
         if (m_buttons[i] && static_cast<eng::Ref*>(m_buttons[i].get()) == sender) n = static_cast<int>(i);
     if (n == 0) {
-        uiData::curModeID = 0;
-        eng::Director::getInstance()->replaceScene(LayerPairlink::createScene());
+        routes::goBoard(0);
     }
 }

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 class LayerMainUI : public LayerBase {
 public:
