@@ -358,6 +358,8 @@ void LayerPairlink::ReloadThemeAllRes() {
     removeGridTiles();
     buildGridFromSave(uiData::mapSaveInfo[modeSlot()], false, "the board kept for the theme change");
     ActDownMapStartIn(false);
+    // The tiles are new objects: the hint must name them, not the removed ones.
+    checkEndAfterGridChange();
 }
 
 void LayerPairlink::loadThemeBgRes() {

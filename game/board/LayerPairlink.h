@@ -156,7 +156,7 @@ private:
     void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
-    // Clears what a new game must not inherit: score, undo history, the letter flag.
+    // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);

@@ -179,10 +179,11 @@ TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
         Grid g = values();
         EXPECT_EQ(board->isGameOver, !hasMove(g));
         // The hint names a group still on the grid, or nothing once the game is over.
-        if (board->isGameOver)
+        if (board->isGameOver) {
             EXPECT_TRUE(board->hintNums.empty());
-        else
+        } else {
             EXPECT_TRUE(hintOnGrid());
+        }
         EXPECT_EQ(invariants(), "");
     }
 }
@@ -239,7 +240,9 @@ TEST_F(EdgesTest, UndoTakesBackWhatTheStepEarned) {
         EXPECT_EQ(uiData::curWordGetCount, 0);
         // The best values were reached: they stay (an undo at once comes before the merged tile).
         EXPECT_GE(uiData::highScore, std::max(high, 4));
-        if (c.waitForCoin) EXPECT_GE(uiData::bestNumID, std::max(best, 2));
+        if (c.waitForCoin) {
+            EXPECT_GE(uiData::bestNumID, std::max(best, 2));
+        }
         EXPECT_EQ(values(), kTwoPairs);
         // The letter came back without its add-on, so it may spawn again.
         EXPECT_FALSE(uiData::wordCharAppear[0]);
