@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/ads/LayerAdLoading.h"
+#include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGTeach.h"
 #include "game/board/LayerPairlink.h"
@@ -53,8 +54,9 @@ bool openTeach(eng::Node* parent) {
     return teach && LayerBase::showDialog(parent, teach);
 }
 
-void openThemeShop(eng::Node* parent) {
+void openThemeShop(eng::Node* parent, BoardActions* board) {
     (void)parent;
+    (void)board;
     eng::log("theme shop: not available yet; the screen stays");
 }
 
@@ -63,10 +65,7 @@ void openGift(eng::Node* parent) {
     eng::log("gift box: not available yet; the screen stays");
 }
 
-void openExit(eng::Node* parent) {
-    (void)parent;
-    eng::log("exit screen: not available yet; the screen stays");
-}
+void openExit(eng::Node* parent) { LayerAdsCpiExit::ShowCpiExit(parent, true); }
 
 void showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next) {
     LayerAdLoading::ShowAdLoading(parent, wantAd, std::move(next));

@@ -78,4 +78,4 @@ void LayerGFail::goToRestartNewGame() {
     closeDialog();
 }
 
-void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent()); }
+void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent(), board); }

@@ -65,4 +65,4 @@ void LayerGPause::showLayerSeting() {
     if (eng::RefPtr<LayerGSeting> seting = LayerGSeting::create()) showDialog(this, seting);
 }
 
-void LayerGPause::showLayerThemeShop() { routes::openThemeShop(getParent()); }
+void LayerGPause::showLayerThemeShop() { routes::openThemeShop(getParent(), board); }

@@ -52,6 +52,8 @@ class DialogsTest : public gametest::GameFixture {
 protected:
     // A board scene of `mode`, running; the board has no dialog of its own open.
     LayerPairlink* runBoard(int mode) {
+        // As after the splash: the store exists (and has read the save file) before any board.
+        uiData::getInstance();
         uiData::curModeID = mode;
         eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
         frames(1);
