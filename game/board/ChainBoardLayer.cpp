@@ -8,7 +8,7 @@
 #include "game/board/ChainLink.h"
 #include "game/board/ObjCollect.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ void ChainBoardLayer::makeTile(int row, int col, int numId, int addId) {
     }
     tile->setPosition(cellCenter(row, col));
     tile->setRowColInMap(row, col);
-    addChild(tile, kZTile);
+    tile->setOwner(this);
+    tileLayer()->addChild(tile, kZTile);
     mapNums[row][col] = tile.get();
 }
 

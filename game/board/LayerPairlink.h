@@ -7,7 +7,7 @@
 //   LayerPairlinkLink.cpp    touches and chain linking
 //   LayerPairlinkMerge.cpp   merge, scoring, fall and refill, coin flight, hints, end of game
 //   LayerPairlinkTools.cpp   double, hammer, shuffle, rewarded videos, undo
-//   LayerPairlinkRoutes.cpp  the dialogs and effects the board opens
+//   BoardRoutes.h            the dialogs and effects the board opens (the shell implements them)
 #pragma once
 #include <vector>
 
@@ -17,11 +17,12 @@
 #include "engine/ui/Widget.h"
 #include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/ui/BoardActions.h"
 
 class ObjNum;
 class ObjLine;
 
-class LayerPairlink : public ChainBoardLayer {
+class LayerPairlink : public ChainBoardLayer, public BoardActions {
 public:
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
@@ -36,7 +37,7 @@ public:
     // A fresh scene holding one board; the scene stays empty if set-up fails.
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<LayerPairlink> create();
-    // The board that exists right now, or null (tiles shown off the board have none).
+    // The board that exists right now, or null; for the driver only (tiles report to their owner).
     static LayerPairlink* getRunningBoard() { return s_runningBoard; }
 
     // --- the screen (LayerPairlink.cpp)
@@ -46,18 +47,20 @@ public:
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
     void loadMapBg();
     void loadThemeBgRes();
-    void ReloadThemeAllRes();
-    void loadNewGameMapData();
-    void saveMapDataInfo();
+    void ReloadThemeAllRes() override;
+    void loadNewGameMapData() override;
+    void saveMapDataInfo() override;
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();
     void showLayerPause();
+    // A dialog is going over the board: the clock stops and a chain being dragged ends unmerged.
+    void onDialogOpened();
     // Hooks called by a tile being emptied; virtual so tests can watch them.
     // Opens the word-quest dialog.
-    virtual void showLayerWordQuest();
+    void showLayerWordQuest() override;
     // Pulse of the word-quest button.
-    virtual void ShowLayerWordQuestBtAction();
+    void ShowLayerWordQuestBtAction() override;
 
     // --- linking (LayerPairlinkLink.cpp)
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -69,13 +72,14 @@ public:
     void createNewToolElement(int numId, int row, int col);
     void checkDownAndCreateNewElements() override;
     // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
-    virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start);
+    void collectCoinToTask(int kind, int addId, const eng::Vec2& start) override;
     void decTaskData(int unused);
     void ShowLayerRate();
     void startNoMoreMoveAction();
     void showLayerFail();
     void ShowFailFullAdPreAni();
     void gotoFailScene();
+    void onExit() override;
 
     // --- tools and undo (LayerPairlinkTools.cpp)
     bool btToolsTouchBegin(int toolType);
@@ -98,6 +102,8 @@ public:
     static bool isWallCell(int mode, int row, int col);
 
     const char* className() const override { return "LayerPairlink"; }
+    // The tiles sit in a layer clipped to the playing field, so drops from above stay off the HUD.
+    eng::Node* tileLayer() override;
 
     // --- board state beyond the grid and the chain
     bool inToolUse = false;
@@ -142,9 +148,20 @@ private:
     };
 
     void findHud();
-    // Deals a fresh random grid (walls by mode).
+    // Deals a fresh random grid (walls by mode) that has a move, when a few tries find one.
     void dealNewGrid();
-    // Clears what a new game must not inherit: score, undo history, the letter flag.
+    // Clears the word letter flags whose letter no tile of the running or saved mode-0 board carries.
+    void releaseLetterFlags();
+    // A dialog (not the tool overlay) lies over the board.
+    bool boardCovered() const;
+    // Rebuilds the hints after a grid change and ends the game when no move is left.
+    void checkEndAfterGridChange();
+    // The undo step that a coin earned or a price paid now belongs to (0: none), and its books.
+    int currentUndoStep() const;
+    void bookStepCoins(int step, int coins);
+    // A coin flight landed: it pays unless its step was undone meanwhile.
+    void landCoin(eng::Node* coin);
+    // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
@@ -161,6 +178,15 @@ private:
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
     std::vector<PendingMerge> pendingMerges;
     bool endSequenceStarted = false;
+    // The finished game was counted and saved (the fail screen's way in ran).
+    bool endRecorded = false;
+    // Coins flying to the task button, with the undo step that earned them.
+    struct CoinFlight {
+        int step;
+        eng::RefPtr<eng::Node> coin;
+    };
+    std::vector<CoinFlight> coinFlights;
+    eng::RefPtr<eng::Node> fieldClip;
 
     static LayerPairlink* s_runningBoard;
 };

@@ -1,15 +1,17 @@
 #include "game/screens/LayerGFail.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
-#include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Routes.h"
 
-eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId) {
+eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId, BoardActions* board) {
     eng::RefPtr<LayerGFail> layer(new LayerGFail());
+    layer->board = board;
     if (!layer->init(lastNumId)) return nullptr;
     return layer;
 }
@@ -35,7 +37,8 @@ bool LayerGFail::init(int lastNumId) {
         score->setString(std::to_string(uiData::curScore));
     else
         eng::log("LayerGFail: no AtlasLabel_score in Scene_G_Fail.csb; the score is not shown");
-    bestTile = addTileUnder(m_rootNode, "Node_best", uiData::bestNumID);
+    // Before any best was kept (a fresh install), the game just played holds it.
+    bestTile = addTileUnder(m_rootNode, "Node_best", std::max(uiData::bestNumID, lastNumId));
     lastTile = addTileUnder(m_rootNode, "Node_last", lastNumId);
     return true;
 }
@@ -67,12 +70,12 @@ void LayerGFail::goToMainUI() {
     }
     uiData::updateScoreTop();
     uiRms::writeRMS();
-    dialogkit::goHome();
+    routes::goHome();
 }
 
 void LayerGFail::goToRestartNewGame() {
-    if (LayerPairlink* board = dialogkit::boardOf(this)) board->loadNewGameMapData();
+    if (board) board->loadNewGameMapData();
     closeDialog();
 }
 
-void LayerGFail::showLayerGThemeShop() { dialogkit::openThemeShop(getParent()); }
+void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent(), board); }

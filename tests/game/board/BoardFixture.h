@@ -17,8 +17,8 @@
 #include "game/app/HostService.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjNum.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace boardtest {
@@ -168,7 +168,7 @@ protected:
                     continue;
                 }
                 if (!seen.insert(t).second) fail("tile twice in the grid at " + cell);
-                if (t->getParent() != board) fail("grid tile off the board at " + cell);
+                if (t->getParent() != board->tileLayer()) fail("grid tile off the board at " + cell);
                 if (t->mapRow != r || t->mapCol != c) fail("tile at " + cell + " records another cell");
                 bool wall = LayerPairlink::isWallCell(mode, r, c);
                 if (wall != (t->numId == -1)) fail("wall mismatch at " + cell);
