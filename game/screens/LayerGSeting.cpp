@@ -101,7 +101,6 @@ void LayerGSeting::ShowLayerGTop() { replaceBy(LayerTop::create()); }
 void LayerGSeting::ShowLayerTeach() {
     eng::Node* parent = getParent();
     if (!parent) return;
-    eng::RefPtr<LayerGSeting> self(this);
     if (routes::openTeach(parent)) closeDialog();
 }
 
