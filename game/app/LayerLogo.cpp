@@ -2,8 +2,8 @@
 
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "game/app/GameSettings.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/LayerPairlink.h"
@@ -45,7 +45,7 @@ void LayerLogo::update(float) {
 }
 
 int LayerLogo::startMode() {
-    const eng::Options& o = eng::launchOptions();
+    const GameSettings& o = gameSettings();
     if (!o.hasMode) return -1;
     if (o.mode < 0 || o.mode > kLastBoardMode) {
         eng::log("LayerLogo: there is no board mode %d; opening the main menu", o.mode);

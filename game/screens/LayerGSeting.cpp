@@ -1,10 +1,10 @@
 #include "game/screens/LayerGSeting.h"
 
 #include "engine/base/Log.h"
-#include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/ads/LayerAdLoading.h"
+#include "game/app/GameSettings.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/LayerGTeach.h"
 #include "game/screens/LayerRate.h"
@@ -114,12 +114,12 @@ void LayerGSeting::ShowLayerRate() {
 }
 
 std::string LayerGSeting::privacyUrl() {
-    const std::string& flag = eng::launchOptions().privacyUrl;
+    const std::string& flag = gameSettings().privacyUrl;
     return flag.empty() ? std::string(PAIRLINK_PRIVACY_URL) : flag;
 }
 
 std::string LayerGSeting::termsUrl() {
-    const std::string& flag = eng::launchOptions().termsUrl;
+    const std::string& flag = gameSettings().termsUrl;
     return flag.empty() ? std::string(PAIRLINK_TERMS_URL) : flag;
 }
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/ads/ADsControl.h"
 #include "game/ads/LayerAdLoading.h"
+#include "game/app/GameSettings.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerGTeach.h"
 #include "game/board/LayerPairlink.h"
@@ -429,16 +429,16 @@ TEST_F(DialogsTest, PlayButtonAndStartModeOpenTheBoard) {
     EXPECT_STREQ(runningLayer()->className(), "LayerPairlink");
     EXPECT_EQ(uiData::curModeID, 0);
 
-    const eng::Options saved = eng::launchOptions();
+    const GameSettings saved = gameSettings();
     struct {
         int mode;
         const char* screen;
     } cases[] = {{5, "LayerPairlink"}, {0, "LayerPairlink"}, {9, "LayerMainUI"}, {-1, "LayerMainUI"}};
     for (const auto& c : cases) {
-        eng::Options o = saved;
+        GameSettings o = saved;
         o.hasMode = c.mode >= 0;
         o.mode = c.mode;
-        eng::setLaunchOptions(o);
+        setGameSettings(o);
         uiData::curModeID = 2;
         eng::Director::getInstance()->runWithScene(LayerLogo::createScene());
         frames(LayerLogo::kSplashFrames + 1);
@@ -447,7 +447,7 @@ TEST_F(DialogsTest, PlayButtonAndStartModeOpenTheBoard) {
             EXPECT_EQ(uiData::curModeID, c.mode);
         }
     }
-    eng::setLaunchOptions(saved);
+    setGameSettings(saved);
 }
 
 }  // namespace
