@@ -9,9 +9,9 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Options.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameSettings.h"
 #include "game/app/JniMethods.h"
 #include "game/screens/uiTools.h"
 
@@ -104,14 +104,14 @@ std::string HttpGetAdsData::fullFileName(int slot) { return "ad_full_" + std::to
 std::string HttpGetAdsData::iconFileName(int slot) { return "icon_" + std::to_string(slot) + ".png"; }
 
 std::string HttpGetAdsData::primaryUrl() {
-    const std::string& flag = eng::launchOptions().configUrl;
+    const std::string& flag = gameSettings().configUrl;
     char path[64];
     snprintf(path, sizeof path, "/config/config_%d.json", kAppID);
     return joined(flag.empty() ? std::string(PAIRLINK_CONFIG_URL) : flag, path);
 }
 
 std::string HttpGetAdsData::fallbackUrl() {
-    const std::string& flag = eng::launchOptions().configFallbackUrl;
+    const std::string& flag = gameSettings().configFallbackUrl;
     char path[64];
     snprintf(path, sizeof path, "/master/config/config_%d.json", kAppID);
     return joined(flag.empty() ? std::string(PAIRLINK_CONFIG_FALLBACK_URL) : flag, path);
