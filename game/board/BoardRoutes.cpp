@@ -3,6 +3,7 @@
 #include "game/board/BoardRoutes.h"
 
 #include "engine/base/Log.h"
+#include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdLoading.h"
 #include "game/board/LayerGTeach.h"
 #include "game/board/LayerPairlink.h"
@@ -48,8 +49,7 @@ bool checkShowCpiFullAdLoading(eng::Node* parent, std::function<void()> next, in
     return LayerAdLoading::CheckShowCpiFullAdLoading(parent, std::move(next), everyN);
 }
 
-// Without a promotion configuration no remote chance fires.
-bool remoteChance(int) { return false; }
+bool remoteChance(int id) { return HttpGetAdsData::CheckRemoteConfigHappend(id); }
 
 void addPraise(LayerPairlink* board, int effectId, const eng::Vec2& at) {
     if (!board) return;

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/ads/HttpGetAdsData.h"
+#include "game/ads/LayerAdLoading.h"
+#include "game/ads/LayerAdsCpiFull.h"
+#include "game/board/LayerPairlink.h"
+#include "game/data/uiData.h"
+#include "game/screens/LayerGFail.h"
+#include "tests/game/ads/PromoFixture.h"
+
+using promotest::doc;
+
+namespace {
+
+class PromoScreens : public promotest::PromoFixture {
+protected:
+    void SetUp() override {
+        PromoFixture::SetUp();
+        LayerAdsCpiFull::showFullCount = 0;
+        LayerAdLoading::checkShowCpiFullAdCount = 0;
+    }
+    // The promotion on, every app's pictures loaded.
+    HttpGetAdsData* promote(int chance = 100) {
+        serve(cfg(), doc(5, {0, chance, 100, 0, 100}, {1001, 1002, 1003}, {1004}, threeApps()));
+        return start();
+    }
+    eng::Scene* runPlain() {
+        auto scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+        frames(1);
+        return scene.get();
+    }
+    template <class T>
+    static T* childOf(eng::Node* parent) {
+        for (const auto& c : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    void tapNode(eng::Node* n) {
+        ASSERT_NE(n, nullptr);
+        eng::Size s = n->getContentSize();
+        eng::Vec2 p = n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+        auto* ev = eng::Director::getInstance()->getEventDispatcher();
+        ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, p);
+        ev->dispatchTouch(eng::TouchPhase::ENDED, 0, p);
+        frames(1);
+    }
+    // Lets the loading overlay play out.
+    void playOut(eng::Node* parent) {
+        for (int f = 0; f < 600 && childOf<LayerAdLoading>(parent); ++f) frames(1);
+    }
+    std::vector<std::string> events(const std::string& prefix) {
+        std::vector<std::string> v;
+        for (auto& e : promoHost->events)
+            if (e.rfind(prefix, 0) == 0) v.push_back(e);
+        promoHost->events.clear();
+        return v;
+    }
+};
+
+TEST_F(PromoScreens, TheFullScreenShowsAnAppAndClosesIntoItsCallback) {
+    HttpGetAdsData* d = promote();
+    eng::Scene* scene = runPlain();
+    int ran = 0;
+    LayerAdsCpiFull::ShowCpiFull(scene, true, [&] { ++ran; });
+    auto* full = childOf<LayerAdsCpiFull>(scene);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->getLocalZOrder(), LayerAdsCpiFull::kZOrder);
+    EXPECT_TRUE(LayerAdsCpiFull::isInCpiFull);
+    EXPECT_EQ(LayerAdsCpiFull::showFullCount, 1);
+    const int app = full->showAppID;
+    EXPECT_EQ(app, HttpGetAdsData::curFullAppID);
+    ASSERT_NE(app, 0);
+    EXPECT_EQ(events("QZCpiFull"), (std::vector<std::string>{"QZCpiFull show_appID_" + std::to_string(app)}));
+    EXPECT_GE(promoHost->calls["closeBannerAd"], 1);
+    auto* pic = dynamic_cast<eng::Sprite*>(full->findByName("Node_ad")->findByName("Sprite_ad_full"));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->getTexture(), d->getTextureFull(app));
+    // Five icon buttons, three with a loaded icon.
+    int shown = 0;
+    for (auto& b : full->iconButtons) shown += b && b->isVisible();
+    EXPECT_EQ(shown, 3);
+    frames(40);  // the opening effect
+
+    tapNode(full->panelButtons[1]);  // the store: the screen stays
+    EXPECT_EQ(promoHost->markets.back(), "market://details?id=app" + std::to_string(app));
+    EXPECT_EQ(events("QZCpiFull"), (std::vector<std::string>{"QZCpiFull gp_appID_" + std::to_string(app)}));
+    tapNode(full->iconButtons[2]);
+    EXPECT_EQ(promoHost->markets.back(), "market://details?id=app1003");
+    EXPECT_EQ(childOf<LayerAdsCpiFull>(scene), full);
+    EXPECT_EQ(ran, 0);
+
+    int banners = promoHost->calls["showBannerAd"];
+    tapNode(full->panelButtons[0]);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(LayerAdsCpiFull::isInCpiFull);
+    EXPECT_EQ(childOf<LayerAdsCpiFull>(scene), nullptr);
+    EXPECT_EQ(promoHost->calls["showBannerAd"], banners + 1);
+    EXPECT_EQ(events("QZCpiFull"),
+              (std::vector<std::string>{"QZCpiFull close_appID_" + std::to_string(app)}));
+}
+
+TEST_F(PromoScreens, TheFullScreenWithoutMoreHidesTheIconsAndTheRotationAdvances) {
+    promote();
+    eng::Scene* scene = runPlain();
+    std::vector<int> apps;
+    for (int k = 0; k < 3; ++k) {
+        LayerAdsCpiFull::ShowCpiFull(scene, false, nullptr);
+        auto* full = childOf<LayerAdsCpiFull>(scene);
+        ASSERT_NE(full, nullptr);
+        EXPECT_FALSE(full->findByName("ScrollView_items")->isVisible());
+        apps.push_back(full->showAppID);
+        full->uiExitAction();
+    }
+    std::sort(apps.begin(), apps.end());
+    EXPECT_EQ(apps, (std::vector<int>{1001, 1002, 1003}));
+}
+
+TEST_F(PromoScreens, TenFullScreensARunThenTheCallbackRunsAtOnce) {
+    promote();
+    eng::Scene* scene = runPlain();
+    int ran = 0;
+    for (int k = 0; k < 12; ++k) {
+        LayerAdsCpiFull::ShowCpiFull(scene, false, [&] { ++ran; });
+        if (auto* full = childOf<LayerAdsCpiFull>(scene)) full->uiExitAction();
+    }
+    EXPECT_EQ(LayerAdsCpiFull::showFullCount, 10);
+    EXPECT_EQ(ran, 12);
+    EXPECT_EQ(events("QZCpiFull show").size(), 10u);
+    // Both gates fall through too.
+    ran = 0;
+    LayerAdLoading::ShowAdLoading(scene, false, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(LayerAdLoading::CheckShowCpiFullAdLoading(
+        scene, [&] { ++ran; }, 7));
+    EXPECT_EQ(childOf<LayerAdLoading>(scene), nullptr);
+}
+
+TEST_F(PromoScreens, TheLoadingGatesPutThePromotionInFront) {
+    promote();
+    eng::Scene* scene = runPlain();
+    int ran = 0;
+    LayerAdLoading::ShowAdLoading(scene, false, [&] { ++ran; });
+    ASSERT_NE(childOf<LayerAdLoading>(scene), nullptr);
+    EXPECT_FALSE(childOf<LayerAdLoading>(scene)->isShowFullAd);
+    playOut(scene);
+    auto* full = childOf<LayerAdsCpiFull>(scene);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(promoHost->calls["showFullAd"], 0);
+    full->uiExitAction();
+    EXPECT_EQ(ran, 1);
+
+    // The counted gate: calls 1, 2, 7, 14 pass.
+    std::vector<int> passed;
+    for (int call = 1; call <= 14; ++call) {
+        if (LayerAdLoading::CheckShowCpiFullAdLoading(scene, nullptr, 7)) {
+            passed.push_back(call);
+            playOut(scene);
+            if (auto* f = childOf<LayerAdsCpiFull>(scene)) f->uiExitAction();
+        }
+    }
+    EXPECT_EQ(passed, (std::vector<int>{1, 2, 7, 14}));
+    EXPECT_EQ(LayerAdLoading::checkShowCpiFullAdCount, 14);
+}
+
+TEST_F(PromoScreens, NoPromotionWithoutNetworkPictureOrChance) {
+    promote(0);
+    eng::Scene* scene = runPlain();
+    int ran = 0;
+    LayerAdLoading::ShowAdLoading(scene, false, [&] { ++ran; });
+    EXPECT_FALSE(LayerAdLoading::CheckShowCpiFullAdLoading(
+        scene, [&] { ++ran; }, 7));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+    promote();
+    promoHost->network = false;
+    LayerAdsCpiFull::ShowCpiFull(scene, false, [&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(PromoScreens, TheOpenFlagGoesWithTheScreen) {
+    promote();
+    eng::Scene* scene = runPlain();
+    LayerAdsCpiFull::ShowCpiFull(scene, false, nullptr);
+    EXPECT_TRUE(LayerAdsCpiFull::isInCpiFull);
+    // The scene is replaced under the open screen.
+    eng::Director::getInstance()->replaceScene(eng::Scene::create());
+    frames(2);
+    EXPECT_FALSE(LayerAdsCpiFull::isInCpiFull);
+}
+
+TEST_F(PromoScreens, TheBoardsGameOverShowsThePromotionThenTheFailDialog) {
+    promote();
+    uiData::curModeID = 1;
+    eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
+    frames(1);
+    LayerPairlink* board = LayerPairlink::getRunningBoard();
+    ASSERT_NE(board, nullptr);
+    for (const auto& c : std::vector<eng::RefPtr<eng::Node>>(board->getChildren()))
+        if (c->getLocalZOrder() == LayerBase::kDialogZOrder) c->removeFromParent();
+    uiData::playGameCount = 1;  // the ad point comes from the second finished game on
+    board->startNoMoreMoveAction();
+    LayerAdsCpiFull* full = nullptr;
+    for (int f = 0; f < 900 && !full; ++f) {
+        frames(1);
+        full = childOf<LayerAdsCpiFull>(board);
+    }
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(childOf<LayerGFail>(board), nullptr);
+    full->uiExitAction();
+    frames(1);
+    EXPECT_NE(childOf<LayerGFail>(board), nullptr);
+}
+
+TEST_F(PromoScreens, TheBoardsPauseHonoursRemoteChanceFour) {
+    promote();
+    uiData::curModeID = 1;
+    eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
+    frames(1);
+    LayerPairlink* board = LayerPairlink::getRunningBoard();
+    for (const auto& c : std::vector<eng::RefPtr<eng::Node>>(board->getChildren()))
+        if (c->getLocalZOrder() == LayerBase::kDialogZOrder) c->removeFromParent();
+    frames(70);
+    tapNode(board->getButton(0));
+    // Chance 4 at 100: the loading overlay first, then the promotion.
+    EXPECT_NE(childOf<LayerAdLoading>(board), nullptr);
+    playOut(board);
+    auto* full = childOf<LayerAdsCpiFull>(board);
+    ASSERT_NE(full, nullptr);
+    full->uiExitAction();
+    frames(1);
+    bool pause = false;
+    for (const auto& c : board->getChildren()) pause = pause || std::string(c->className()) == "LayerGPause";
+    EXPECT_TRUE(pause);
+}
+
+}  // namespace
