@@ -13,7 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameSettings.h"
 #include "game/app/JniMethods.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 HttpGetAdsData* HttpGetAdsData::instance = nullptr;
 int HttpGetAdsData::curFullAppID = 0;

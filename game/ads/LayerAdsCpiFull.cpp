@@ -7,7 +7,7 @@
 #include "game/ads/HttpGetAdsData.h"
 #include "game/app/JniMethods.h"
 #include "game/data/uiDataTime.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 bool LayerAdsCpiFull::isInCpiFull = false;
 int LayerAdsCpiFull::showFullCount = 0;

@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerAdsCpiFull : public LayerBase {
 public:
