@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdLoading.h"
+#include "game/ads/LayerAdsCpiExit.h"
 #include "game/ads/LayerAdsCpiFull.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         PromoFixture::SetUp();
         LayerAdsCpiFull::showFullCount = 0;
+        LayerAdsCpiExit::isInCpiEixt = false;
         LayerAdLoading::checkShowCpiFullAdCount = 0;
     }
     // The promotion on, every app's pictures loaded.
@@ -239,6 +241,75 @@ TEST_F(PromoScreens, TheBoardsPauseHonoursRemoteChanceFour) {
     bool pause = false;
     for (const auto& c : board->getChildren()) pause = pause || std::string(c->className()) == "LayerGPause";
     EXPECT_TRUE(pause);
+}
+
+TEST_F(PromoScreens, TheExitScreenWithAnAppOffersItsStoreMoreGamesAndQuit) {
+    HttpGetAdsData* d = promote();
+    eng::Scene* scene = runPlain();
+    LayerAdsCpiExit::ShowCpiExit(scene, true);
+    LayerAdsCpiExit::ShowCpiExit(scene, true);  // twice: still one
+    int count = 0;
+    for (const auto& c : scene->getChildren()) count += dynamic_cast<LayerAdsCpiExit*>(c.get()) != nullptr;
+    EXPECT_EQ(count, 1);
+    auto* exit = childOf<LayerAdsCpiExit>(scene);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->showsApp);
+    const int app = exit->appId;
+    const std::string id = std::to_string(app);
+    EXPECT_EQ(events("QZCpiExit"), (std::vector<std::string>{"QZCpiExit show_appID_" + id}));
+    EXPECT_TRUE(exit->findByName("Node_exit_ad")->isVisible());
+    EXPECT_FALSE(exit->findByName("Node_exit")->isVisible());
+    auto* pic = dynamic_cast<eng::Sprite*>(exit->findByName("Node_exit_ad")->findByName("Sprite_ad_full"));
+    EXPECT_EQ(pic->getTexture(), d->getTextureFull(app));
+    // An open exit screen advanced the rotation: the next promotion is another app.
+    ASSERT_TRUE(HttpGetAdsData::checkCpiShowFull());
+    EXPECT_NE(HttpGetAdsData::curFullAppID, app);
+    frames(40);
+
+    tapNode(exit->buttons[1]);
+    EXPECT_EQ(promoHost->markets.back(), "market://details?id=app" + id);
+    tapNode(exit->buttons[3]);
+    EXPECT_EQ(promoHost->markets.back(), "market://details?id=app1004");
+    EXPECT_EQ(events("QZCpiExit"),
+              (std::vector<std::string>{"QZCpiExit more_gp_appID_" + id, "QZCpiExit more_gp_appID_1004"}));
+    EXPECT_EQ(childOf<LayerAdsCpiExit>(scene), exit);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+    tapNode(exit->buttons[2]);
+    EXPECT_EQ(events("QZCpiExit"), (std::vector<std::string>{"QZCpiExit exit_appID_" + id}));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+}
+
+TEST_F(PromoScreens, TheExitScreenClosesAndIsPlainWithoutAPromotion) {
+    promote();
+    eng::Scene* scene = runPlain();
+    LayerAdsCpiExit::ShowCpiExit(scene, true);
+    auto* exit = childOf<LayerAdsCpiExit>(scene);
+    ASSERT_TRUE(exit && exit->showsApp);
+    frames(40);
+    int banners = promoHost->calls["showBannerAd"];
+    tapNode(exit->buttons[0]);
+    EXPECT_EQ(childOf<LayerAdsCpiExit>(scene), nullptr);
+    EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
+    EXPECT_EQ(promoHost->calls["showBannerAd"], banners + 1);
+    EXPECT_EQ(events("QZCpiExit close").size(), 1u);
+
+    // An open full screen blocks the exit screen.
+    LayerAdsCpiFull::ShowCpiFull(scene, false, nullptr);
+    LayerAdsCpiExit::ShowCpiExit(scene, true);
+    EXPECT_EQ(childOf<LayerAdsCpiExit>(scene), nullptr);
+    childOf<LayerAdsCpiFull>(scene)->uiExitAction();
+
+    // Offline: the plain quit dialog on a 180 dim.
+    promoHost->network = false;
+    LayerAdsCpiExit::ShowCpiExit(scene, true);
+    exit = childOf<LayerAdsCpiExit>(scene);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(exit->showsApp);
+    EXPECT_EQ(exit->appId, 0);
+    EXPECT_EQ(exit->getChildByName("Panel_bg")->getOpacity(), 180);
+    EXPECT_FALSE(exit->findByName("Node_exit_ad")->isVisible());
+    EXPECT_TRUE(exit->findByName("Node_exit")->isVisible());
+    EXPECT_EQ(events("QZCpiExit"), (std::vector<std::string>{"QZCpiExit show_appID_0"}));
 }
 
 }  // namespace
