@@ -143,6 +143,7 @@ TEST_F(PromoDriver, HostileAnswersCostNothing) {
         r.body = std::move(b);
         return r;
     };
+    static const char kGarbage[] = "\x00\xff\xfe\x89PNG garbage \x01\x02";
     HttpReply endless = body("[0,[9,1,1,1,1,1],");
     endless.endless = true;
     const Case cases[] = {
@@ -150,7 +151,7 @@ TEST_F(PromoDriver, HostileAnswersCostNothing) {
         {"8 MiB of entries", body(many)},
         {"wrong types", body("[0,[\"9\",1,1,1,1,1],[0,1,2,3,4,5],[0,1,2,3,4,5]]")},
         {"a non-array root", body("{\"config\":[0,[9,1,1,1,1,1]]}")},
-        {"garbage bytes", body(std::string("\x00\xff\xfe\x89PNG garbage \x01\x02", 20))},
+        {"garbage bytes", body(std::string(kGarbage, sizeof kGarbage - 1))},
         {"an endless body", endless},
     };
     for (const Case& c : cases) {

@@ -312,4 +312,39 @@ TEST_F(PromoScreens, TheExitScreenClosesAndIsPlainWithoutAPromotion) {
     EXPECT_EQ(events("QZCpiExit"), (std::vector<std::string>{"QZCpiExit show_appID_0"}));
 }
 
+TEST_F(PromoScreens, TheIconOfApp1000CarriesItsAnimationAndIconButtonsFollowThePromotion) {
+    std::vector<promotest::App> apps = threeApps();
+    apps.push_back({1000, "market://details?id=a1000", server.url("/full/1000.png"), server.url("/icon/1000.png")});
+    serve("/full/1000.png", promotest::png(20, 40, 10));
+    serve("/icon/1000.png", promotest::png(8, 8, 10));
+    serve(cfg(), doc(5, {0, 100}, {1001, 1000}, {}, apps));
+    HttpGetAdsData* d = start();
+    eng::Scene* scene = runPlain();
+    LayerAdsCpiFull::ShowCpiFull(scene, true, nullptr);
+    auto* full = childOf<LayerAdsCpiFull>(scene);
+    ASSERT_NE(full, nullptr);
+    auto* plainIcon = dynamic_cast<eng::Sprite*>(full->iconButtons[0]->findByName("Sprite_icon"));
+    auto* aniIcon = dynamic_cast<eng::Sprite*>(full->iconButtons[1]->findByName("Sprite_icon"));
+    ASSERT_TRUE(plainIcon && aniIcon);
+    EXPECT_EQ(aniIcon->getTexture(), d->getTextureIcon(1000));
+    EXPECT_EQ(plainIcon->getChildrenCount(), 0u);
+    ASSERT_EQ(aniIcon->getChildrenCount(), 1u);
+    EXPECT_EQ(aniIcon->getChildren().front()->getPosition().x, 57);
+    EXPECT_FALSE(full->iconButtons[2]->isVisible());
+    full->uiExitAction();
+
+    // A button that shows the promotion's icon, or hides.
+    auto button = eng::Node::create();
+    auto icon = eng::Sprite::create("qzadscpi/icon.png");
+    icon->setName("Sprite_icon");
+    button->addChild(icon);
+    int shown = HttpGetAdsData::changeAppIconButton(button);
+    EXPECT_NE(shown, 0);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(icon->getTexture(), d->getTextureIcon(shown));
+    promoHost->network = false;
+    EXPECT_EQ(HttpGetAdsData::changeAppIconButton(button), 0);
+    EXPECT_FALSE(button->isVisible());
+}
+
 }  // namespace
