@@ -10,7 +10,9 @@
 #include "game/ads/LayerAdsCpiFull.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
 #include "game/screens/LayerGFail.h"
+#include "game/screens/LayerMainUI.h"
 #include "tests/game/ads/PromoFixture.h"
 
 using promotest::doc;
@@ -314,7 +316,8 @@ TEST_F(PromoScreens, TheExitScreenClosesAndIsPlainWithoutAPromotion) {
 
 TEST_F(PromoScreens, TheIconOfApp1000CarriesItsAnimationAndIconButtonsFollowThePromotion) {
     std::vector<promotest::App> apps = threeApps();
-    apps.push_back({1000, "market://details?id=a1000", server.url("/full/1000.png"), server.url("/icon/1000.png")});
+    apps.push_back(
+        {1000, "market://details?id=a1000", server.url("/full/1000.png"), server.url("/icon/1000.png")});
     serve("/full/1000.png", promotest::png(20, 40, 10));
     serve("/icon/1000.png", promotest::png(8, 8, 10));
     serve(cfg(), doc(5, {0, 100}, {1001, 1000}, {}, apps));
@@ -345,6 +348,31 @@ TEST_F(PromoScreens, TheIconOfApp1000CarriesItsAnimationAndIconButtonsFollowTheP
     promoHost->network = false;
     EXPECT_EQ(HttpGetAdsData::changeAppIconButton(button), 0);
     EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(PromoScreens, TheMenusModeButtonHonoursRemoteChanceTwoFromTheSecondDay) {
+    promote();
+    eng::Director::getInstance()->runWithScene(LayerMainUI::createScene());
+    frames(2);
+    eng::Node* menu = runningLayer();
+    ASSERT_NE(menu, nullptr);
+    // The first day: straight to the mode screen.
+    uiDataTime::installDays = 0;
+    tapNode(menu->findByName("Button_1"));
+    EXPECT_EQ(childOf<LayerAdLoading>(menu), nullptr);
+    for (const auto& c : std::vector<eng::RefPtr<eng::Node>>(menu->getChildren()))
+        if (dynamic_cast<LayerBase*>(c.get())) c->removeFromParent();
+    uiDataTime::installDays = 1;
+    tapNode(menu->findByName("Button_1"));
+    ASSERT_NE(childOf<LayerAdLoading>(menu), nullptr);
+    playOut(menu);
+    auto* full = childOf<LayerAdsCpiFull>(menu);
+    ASSERT_NE(full, nullptr);
+    full->uiExitAction();
+    frames(1);
+    bool mode = false;
+    for (const auto& c : menu->getChildren()) mode = mode || std::string(c->className()) == "LayerGMode";
+    EXPECT_TRUE(mode);
 }
 
 }  // namespace
