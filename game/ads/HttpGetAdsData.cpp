@@ -1,5 +1,9 @@
 #include "game/ads/HttpGetAdsData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +51,21 @@ eng::net::HttpLimits limitsFor(size_t maxBody) {
     return l;
 }
 
+// A regular file of at most `cap` bytes; anything else (a FIFO that would block,
+// a directory, a device) reads as absent.
 bool readSmallFile(const std::string& path, size_t cap, std::string* out) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > cap) {
+        close(fd);
+        return false;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return false;
+    }
     std::string data;
     char buf[16384];
     size_t n;

@@ -1,6 +1,7 @@
 #include "game/ads/HttpGetAdsData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -333,6 +334,27 @@ TEST_F(PromoData, PicturesFitTheSpriteTheyReplace) {
     EXPECT_EQ(s->getTexture(), d->getTextureFull(1002));
     EXPECT_LE(s->getContentSize().height * s->getScaleY(), box.height + 0.5f);
     EXPECT_LE(s->getContentSize().width * s->getScaleX(), box.width + 0.5f);
+}
+
+// What sits at a saved file's name is not always a file: nothing may block or crash.
+TEST_F(PromoData, SavedFilesThatAreNotFilesReadAsAbsent) {
+    serve(cfg(), good());
+    start();
+    ASSERT_EQ(std::remove((dataDir + "/ad_full_0.png").c_str()), 0);
+    ASSERT_EQ(mkfifo((dataDir + "/ad_full_0.png").c_str(), 0600), 0);
+    ASSERT_EQ(std::remove((dataDir + "/icon_1.png").c_str()), 0);
+    ASSERT_EQ(mkdir((dataDir + "/icon_1.png").c_str(), 0700), 0);
+    unserve(cfg());
+    HttpGetAdsData* d = start();
+    EXPECT_EQ(d->configVersion, 5);
+    EXPECT_FALSE(d->fullTextures[0]);
+    EXPECT_FALSE(d->iconTextures[1]);
+    EXPECT_TRUE(d->fullTextures[1]);
+
+    std::remove((dataDir + "/config_1006.json").c_str());
+    ASSERT_EQ(mkfifo((dataDir + "/config_1006.json").c_str(), 0600), 0);
+    d = start();
+    EXPECT_EQ(d->cachedConfigVersion, -1);
 }
 
 }  // namespace
