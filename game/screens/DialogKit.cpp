@@ -8,6 +8,7 @@
 #include "game/audio/MusicHelper.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
+#include "game/screens/LayerGThemeShop.h"
 #include "game/screens/LayerMainUI.h"
 
 namespace dialogkit {
@@ -65,9 +66,17 @@ int modeSlot(const char* who) {
 
 void goHome() { eng::Director::getInstance()->replaceScene(LayerMainUI::createScene()); }
 
-void openThemeShop(eng::Node* parent) {
-    (void)parent;
-    eng::log("theme shop: not available yet; the dialog stays");
+bool openThemeShop(eng::Node* parent) {
+    LayerGThemeShop::BoardRedraw redraw;
+    if (auto* board = dynamic_cast<LayerPairlink*>(parent)) {
+        // The shop lies on the board, so the board outlives the hook.
+        redraw = [board] {
+            board->saveMapDataInfo();
+            board->ReloadThemeAllRes();
+        };
+    }
+    eng::RefPtr<LayerGThemeShop> shop = LayerGThemeShop::create(std::move(redraw));
+    return shop && LayerBase::showDialog(parent, shop);
 }
 
 int releasedButton(const ButtonList& buttons, eng::Ref* sender, LayerBase::TouchEventType type) {

@@ -36,8 +36,9 @@ LayerPairlink* boardOf(eng::Node* dialog);
 int modeSlot(const char* who);
 // Replaces the running scene with a new main menu.
 void goHome();
-// Opens the theme shop on `parent` above everything opened so far.
-void openThemeShop(eng::Node* parent);
+// Opens the theme shop on `parent` above everything opened so far; on a board,
+// closing it redraws the board in the theme chosen. False (logged) when it could not open.
+bool openThemeShop(eng::Node* parent);
 
 void playClick();
 

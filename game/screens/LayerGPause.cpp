@@ -64,4 +64,7 @@ void LayerGPause::showLayerSeting() {
     if (eng::RefPtr<LayerGSeting> seting = LayerGSeting::create()) showDialog(this, seting);
 }
 
-void LayerGPause::showLayerThemeShop() { dialogkit::openThemeShop(getParent()); }
+void LayerGPause::showLayerThemeShop() {
+    // The shop takes the pause dialog's place on the board.
+    if (dialogkit::openThemeShop(getParent())) closeDialog();
+}
