@@ -4,21 +4,12 @@
 #include "game/ads/ADsControl.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/ObjEffectExp.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/uiTools.h"
 
 namespace {
-
-// Takes a pending result for reward `id`: true (with `watched`) when there was
-// one, and the id goes back to -1; any other id is left for its own screen.
-bool takeReward(int id, bool& watched) {
-    if (ADsControl::pendingRewardID() != id) return false;
-    watched = ADsControl::RewardResult.load(std::memory_order_relaxed);
-    ADsControl::curVideoRewardID.store(-1, std::memory_order_relaxed);
-    return true;
-}
 
 eng::Node* findStage(eng::Node* root, const char* name) {
     eng::Node* n = root->findByName(name);
@@ -118,7 +109,7 @@ void LayerGGift::BuyCoinX2ByVideo() {
 
 bool LayerGGift::onRewardAdResultLogic() {
     bool watched = false;
-    if (!takeReward(kRewardId, watched)) return false;
+    if (!ADsControl::takeReward(kRewardId, &watched)) return false;
     if (watched) {
         uiData::curCoin += kVideoCoins;
         uiRms::writeRMS();

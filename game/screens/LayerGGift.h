@@ -2,13 +2,14 @@
 // marks the day) or 60 by a rewarded video (which does not).
 #pragma once
 #include "engine/assets/SceneFile.h"
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ads/ADsControl.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGGift : public LayerBase {
 public:
     static constexpr int kButtonCount = 4;
-    static constexpr int kRewardId = 2;
+    static constexpr int kRewardId = kRewardGiftDouble;
     static constexpr int kCoins = 30;
     static constexpr int kVideoCoins = 60;
     static eng::RefPtr<LayerGGift> create();

@@ -3,16 +3,15 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "game/ads/ADsControl.h"
 #include "game/app/JniMethods.h"
-#include "game/board/ObjEffectExp.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/screens/DialogKit.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/ObjEffectExp.h"
 
-eng::RefPtr<LayerGThemeShop> LayerGThemeShop::create(BoardRedraw onCloseOnBoard) {
+eng::RefPtr<LayerGThemeShop> LayerGThemeShop::create(BoardActions* board) {
     eng::RefPtr<LayerGThemeShop> layer(new LayerGThemeShop());
-    layer->m_onCloseOnBoard = std::move(onCloseOnBoard);
+    layer->m_board = board;
     if (!layer->init()) return nullptr;
     return layer;
 }
@@ -121,7 +120,9 @@ void LayerGThemeShop::ShowVideo() {
 void LayerGThemeShop::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     if (type == TouchEventType::BEGAN) dialogkit::playClick();
     if (type != TouchEventType::ENDED || dialogkit::indexOf(closeButtons, sender) != 0) return;
-    // The hook first: it may look at the board this dialog still lies on.
-    if (m_onCloseOnBoard) m_onCloseOnBoard();
+    if (m_board) {
+        m_board->saveMapDataInfo();
+        m_board->ReloadThemeAllRes();
+    }
     closeDialog();
 }

@@ -1,20 +1,20 @@
 // The theme shop: nine board looks, six free and three unlocked by rewarded
 // videos. A video counts when it is requested; nobody waits for its result.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "engine/ui/Widget.h"
-#include "game/screens/LayerBase.h"
+#include "game/ads/ADsControl.h"
+#include "game/ui/BoardActions.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGThemeShop : public LayerBase {
 public:
     static constexpr int kThemeCount = 9;
-    static constexpr int kRewardId = 3;
-    // Runs when the shop closes on a board: the board stores itself and redraws
-    // in the theme now chosen. Empty over the main menu.
-    using BoardRedraw = std::function<void()>;
-    static eng::RefPtr<LayerGThemeShop> create(BoardRedraw onCloseOnBoard = nullptr);
+    static constexpr int kRewardId = kRewardTheme;
+    // `board` is the board the shop lies on (null over the main menu): on the
+    // close it stores itself and redraws in the theme now chosen.
+    static eng::RefPtr<LayerGThemeShop> create(BoardActions* board = nullptr);
 
     bool init() override;
     void update(float dt) override;
@@ -40,6 +40,6 @@ protected:
 private:
     enum class Art { NONE, IN_USE, LOCKED, UNLOCKED };
     void setArt(int theme, Art art);
-    BoardRedraw m_onCloseOnBoard;
+    BoardActions* m_board = nullptr;
     Art m_art[kThemeCount] = {};
 };

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "game/ads/ADsControl.h"
-#include "game/board/ObjEffectExp.h"
+#include "game/ui/ObjEffectExp.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerGGift.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 #include "tests/game/screens/ShopFixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "game/board/ObjEffectExp.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/screens/DialogKit.h"
+#include "game/ui/Routes.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGThemeShop.h"
@@ -162,7 +162,7 @@ TEST_F(ThemeShopTest, WhileTheCoolDownRunsOnlyLockedEntriesAreDimmed) {
 
 TEST_F(ThemeShopTest, ClosingOverTheMenuOnlyCloses) {
     eng::Scene* scene = runPlain();
-    ASSERT_TRUE(dialogkit::openThemeShop(scene));
+    ASSERT_TRUE(routes::openThemeShop(scene, nullptr));
     frames(1);
     LayerGThemeShop* shop = dialogsOn<LayerGThemeShop>(scene).at(0);
     tapEntry(shop, 0);
@@ -197,7 +197,7 @@ TEST_F(ThemeShopTest, FromThePauseDialogTheShopTakesItsPlaceAndClosingRedrawsThe
     LayerPairlink* board = runBoard(2);
     std::vector<int> before = cellsOf(board, 3).values;
     ASSERT_TRUE(cellsOf(board, 3).allInTheme);
-    eng::RefPtr<LayerGPause> pause = LayerGPause::create();
+    eng::RefPtr<LayerGPause> pause = LayerGPause::create(board);
     LayerBase::showDialog(board, pause);
     frames(70);
     tap(pause, "Button_3");
@@ -220,7 +220,7 @@ TEST_F(ThemeShopTest, FromThePauseDialogTheShopTakesItsPlaceAndClosingRedrawsThe
 
 TEST_F(ThemeShopTest, FromTheGameOverDialogTheShopLiesAboveItAndClosingReturnsToIt) {
     LayerPairlink* board = runBoard(0);
-    eng::RefPtr<LayerGFail> fail = LayerGFail::create(4);
+    eng::RefPtr<LayerGFail> fail = LayerGFail::create(4, board);
     LayerBase::showDialog(board, fail);
     frames(70);
     tap(fail, "Button_1");

@@ -8,7 +8,7 @@
 
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace gametest {
