@@ -8,6 +8,7 @@
 #include "game/ui/ObjEffectExp.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerGGift.h"
+#include "game/screens/LayerMainUI.h"
 #include "game/ui/uiTools.h"
 #include "tests/game/screens/ShopFixture.h"
 
@@ -156,6 +157,66 @@ TEST_F(GiftTest, NoVideoReadyShowsTheNoticeBesideTheButton) {
     for (const auto& c : gift->buttons[3]->getParent()->getChildren())
         notice = notice || dynamic_cast<ObjEffectExp*>(c.get());
     EXPECT_TRUE(notice);
+}
+
+}  // namespace
+
+namespace {
+
+class GiftFromMenuTest : public GiftTest {
+protected:
+    LayerMainUI* runMenu() {
+        eng::Director::getInstance()->runWithScene(LayerMainUI::createScene());
+        frames(1);
+        return dynamic_cast<LayerMainUI*>(runningLayer());
+    }
+    static LayerGGift* giftOn(eng::Node* menu) {
+        auto gifts = dialogsOn<LayerGGift>(menu);
+        return gifts.empty() ? nullptr : gifts.back();
+    }
+};
+
+TEST_F(GiftFromMenuTest, OpensByItselfOnANewDayUntilThePlainClaimMarksIt) {
+    uiData::getInstance();
+    uiData::lastAllDays = today() - 1;
+    LayerMainUI* menu = runMenu();
+    ASSERT_NE(menu, nullptr);
+    frames(30);
+    EXPECT_EQ(giftOn(menu), nullptr) << "before its 0.6 s delay";
+    frames(10);
+    LayerGGift* gift = giftOn(menu);
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->getLocalZOrder(), LayerBase::kDialogZOrder);
+
+    // The video claim pays but leaves the day open: the next menu offers the box again.
+    frames(70);
+    openBox(gift);
+    tapNode(gift->buttons[3].get());
+    ADsControl::storeRewardResult(true, kRewardGiftDouble);
+    frames(1);
+    EXPECT_EQ(giftOn(menu), nullptr);
+    menu = runMenu();
+    frames(40);
+    gift = giftOn(menu);
+    ASSERT_NE(gift, nullptr);
+
+    frames(70);
+    openBox(gift);
+    tapNode(gift->buttons[2].get());
+    EXPECT_EQ(uiData::lastAllDays, today());
+    menu = runMenu();
+    frames(60);
+    EXPECT_EQ(giftOn(menu), nullptr);
+
+    // The gift button still opens it, and its plain claim pays again.
+    int coins = uiData::curCoin;
+    tapNode(menu->getButton(7));
+    frames(70);
+    gift = giftOn(menu);
+    ASSERT_NE(gift, nullptr);
+    openBox(gift);
+    tapNode(gift->buttons[2].get());
+    EXPECT_EQ(uiData::curCoin, coins + 30);
 }
 
 }  // namespace

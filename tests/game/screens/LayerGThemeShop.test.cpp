@@ -12,9 +12,11 @@
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
 #include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGThemeShop.h"
+#include "game/screens/LayerMainUI.h"
 #include "tests/game/screens/ShopFixture.h"
 
 namespace {
@@ -161,9 +163,14 @@ TEST_F(ThemeShopTest, WhileTheCoolDownRunsOnlyLockedEntriesAreDimmed) {
 }
 
 TEST_F(ThemeShopTest, ClosingOverTheMenuOnlyCloses) {
-    eng::Scene* scene = runPlain();
-    ASSERT_TRUE(routes::openThemeShop(scene, nullptr));
+    uiData::getInstance();
+    uiData::lastAllDays = uiTools::GetAbsDays(uiTools::getcurrTime());  // no gift box in the way
+    eng::Director::getInstance()->runWithScene(LayerMainUI::createScene());
     frames(1);
+    auto* scene = dynamic_cast<LayerMainUI*>(runningLayer());
+    ASSERT_NE(scene, nullptr);
+    tapNode(scene->getButton(5));
+    ASSERT_EQ(dialogsOn<LayerGThemeShop>(scene).size(), 1u);
     LayerGThemeShop* shop = dialogsOn<LayerGThemeShop>(scene).at(0);
     tapEntry(shop, 0);
     size_t children = scene->getChildrenCount();
