@@ -248,4 +248,25 @@ TEST_F(ThemeShopTest, FromTheGameOverDialogTheShopLiesAboveItAndClosingReturnsTo
     EXPECT_TRUE(cellsOf(board, 4).allInTheme);
 }
 
+TEST_F(ThemeShopTest, AThemeChangeOnAFinishedBoardBringsNoSecondGameOver) {
+    LayerPairlink* board = runBoard(4);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) board->setCellForTest(r, c, (r + c) % 2 ? 3 : 4);  // no pair left
+    board->checkDownAndCreateNewElements();
+    ASSERT_TRUE(board->isGameOver);
+    frames(60 * 4);
+    auto fails = dialogsOn<LayerGFail>(board);
+    ASSERT_EQ(fails.size(), 1u);
+    tap(fails[0], "Button_1");
+    auto shops = dialogsOn<LayerGThemeShop>(board);
+    ASSERT_EQ(shops.size(), 1u);
+    tapEntry(shops[0], 2);
+    tapNode(shops[0]->closeButtons[0].get());
+    frames(60 * 5);
+    EXPECT_EQ(dialogsOn<LayerGFail>(board).size(), 1u);
+    EXPECT_TRUE(board->isGameOver);
+    EXPECT_TRUE(cellsOf(board, 2).allInTheme);
+    EXPECT_EQ(cellsOf(board, 2).values[0], 4);
+}
+
 }  // namespace
