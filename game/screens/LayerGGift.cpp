@@ -38,11 +38,10 @@ bool LayerGGift::init() {
     if (openNode) openNode->setVisible(false);
     auto bind = [this](eng::Node* stage, int n) {
         std::string name = "Button_" + std::to_string(n);
-        buttons.emplace_back(stage ? dialogkit::bindButton(this, stage, name.c_str(),
-                                                           [this](eng::Ref* s, TouchEventType t) {
-                                                               menuItemsCallback(s, t);
-                                                           })
-                                   : nullptr);
+        buttons.emplace_back(
+            stage ? dialogkit::bindButton(this, stage, name.c_str(),
+                                          [this](eng::Ref* s, TouchEventType t) { menuItemsCallback(s, t); })
+                  : nullptr);
     };
     bind(closedStage, 0);
     bind(closedStage, 1);

@@ -38,9 +38,12 @@ bool LayerGThemeShop::init() {
                 [this](eng::Ref* s, TouchEventType t) { menuThemeItemsCallback(s, t); });
             entry->setPressedActionEnabled(true);
             label = dynamic_cast<eng::ui::TextAtlas*>(entry->getChildByName("AtlasLabel_num"));
-            if (!label) eng::log("LayerGThemeShop: entry %s has no AtlasLabel_num; its count is not shown", name.c_str());
+            if (!label)
+                eng::log("LayerGThemeShop: entry %s has no AtlasLabel_num; its count is not shown",
+                         name.c_str());
         } else if (list) {
-            eng::log("LayerGThemeShop: no entry %s in ScrollView_m; theme %d cannot be chosen", name.c_str(), i);
+            eng::log("LayerGThemeShop: no entry %s in ScrollView_m; theme %d cannot be chosen", name.c_str(),
+                     i);
         }
         themeButtons.emplace_back(entry);
         countLabels.emplace_back(label);

@@ -8,6 +8,7 @@ namespace {
 // name, background top and bottom, board panel, the tile colour ramp (first
 // hue, hue step per value, saturation, brightness), then the tile style and corner.
 // Hues overlap between themes; style and corner keep every board recognisable.
+// clang-format off
 const Theme kThemes[kThemeCount] = {
     {"CLASSIC", {250, 246, 235}, {236, 226, 206}, {196, 182, 168}, 40, 29, 0.55f, 0.95f, TileStyle::GLOSS, 0.20f},
     {"OCEAN", {214, 238, 252}, {160, 206, 240}, {120, 168, 210}, 190, 31, 0.60f, 0.92f, TileStyle::GLOSS, 0.30f},
@@ -19,6 +20,7 @@ const Theme kThemes[kThemeCount] = {
     {"LAVA", {86, 30, 28}, {40, 12, 12}, {120, 50, 40}, 0, 19, 0.80f, 0.96f, TileStyle::GLOSS, 0.08f},
     {"GOLD", {64, 54, 30}, {28, 22, 12}, {96, 80, 44}, 48, 41, 0.75f, 0.96f, TileStyle::NEON, 0.04f},
 };
+// clang-format on
 
 }  // namespace
 
@@ -49,7 +51,8 @@ void paintTile(Canvas& c, float x, float y, float w, float h, int themeId, int v
         case TileStyle::GLOSS:
             c.roundRect(x, y + 6, w, h - 6, r, face.shade(0.62f));
             c.roundRectGradient(x, y, w, h - 8, r, face.shade(1.12f), face.shade(0.94f));
-            c.roundRect(x + 0.1f * w, y + 6, 0.8f * w, 0.22f * h, std::min(r, 0.11f * h), Rgba(255, 255, 255, 50));
+            c.roundRect(x + 0.1f * w, y + 6, 0.8f * w, 0.22f * h, std::min(r, 0.11f * h),
+                        Rgba(255, 255, 255, 50));
             break;
         case TileStyle::FLAT:
             c.roundRect(x, y, w, h, r, face.shade(0.72f));

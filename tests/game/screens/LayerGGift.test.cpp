@@ -1,14 +1,15 @@
 // The gift box: its three stages, the plain claim that marks the day, and the
 // double-coins video with its result.
+#include "game/screens/LayerGGift.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "game/ads/ADsControl.h"
-#include "game/ui/ObjEffectExp.h"
 #include "game/data/uiData.h"
-#include "game/screens/LayerGGift.h"
 #include "game/screens/LayerMainUI.h"
+#include "game/ui/ObjEffectExp.h"
 #include "game/ui/uiTools.h"
 #include "tests/game/screens/ShopFixture.h"
 

@@ -1,5 +1,7 @@
 // The theme shop: the entry rules, the per-frame refresh of counts, brightness
 // and art, and the close rule on a board and over the menu.
+#include "game/screens/LayerGThemeShop.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,16 +9,15 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "game/ui/ObjEffectExp.h"
-#include "game/ui/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/ui/Routes.h"
-#include "game/ui/uiTools.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
-#include "game/screens/LayerGThemeShop.h"
 #include "game/screens/LayerMainUI.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 #include "tests/game/screens/ShopFixture.h"
 
 namespace {
@@ -41,7 +42,9 @@ protected:
             list->scrollToBottom();
         tapNode(shop->themeButtons[t].get());
     }
-    static std::string normalArt(LayerGThemeShop* shop, int t) { return shop->themeButtons[t]->getNormalFile(); }
+    static std::string normalArt(LayerGThemeShop* shop, int t) {
+        return shop->themeButtons[t]->getNormalFile();
+    }
     bool saved() const { return std::filesystem::exists(savePath()); }
 };
 
@@ -58,8 +61,9 @@ TEST_F(ThemeShopTest, BuildsNineEntriesWithTheirCountsAndArtInTableOrder) {
         bool locked = uiData::themeVideoInfo[t] >= 1;
         EXPECT_EQ(shop->countLabels[t]->isVisible(), locked) << t;
         EXPECT_EQ(shop->countLabels[t]->getString(), std::to_string(uiData::themeVideoInfo[t])) << t;
-        const char* art = t == 7 ? "theme_shop/bt_selected.png"
-                                 : locked ? "theme_shop/btvideo.png" : "theme_shop/bt_use.png";
+        const char* art = t == 7   ? "theme_shop/bt_selected.png"
+                          : locked ? "theme_shop/btvideo.png"
+                                   : "theme_shop/bt_use.png";
         EXPECT_NE(normalArt(shop, t).find(art), std::string::npos) << t << " " << normalArt(shop, t);
     }
     // No drop-in: the list is in place from the first frame.
