@@ -48,6 +48,8 @@ bool LayerGThemeShop::init() {
         themeButtons.emplace_back(entry);
         countLabels.emplace_back(label);
     }
+    // Right from the first frame, not the art the scene file was saved with.
+    updateThemeBtShow();
     scheduleUpdate();
     return true;
 }

@@ -50,6 +50,8 @@ protected:
 
 TEST_F(ThemeShopTest, BuildsNineEntriesWithTheirCountsAndArtInTableOrder) {
     uiData::curThemeID = 7;  // a theme in use that is still locked takes the in-use art
+    // Already before its first frame: not the art the scene file was saved with.
+    EXPECT_NE(normalArt(LayerGThemeShop::create().get(), 7).find("bt_selected.png"), std::string::npos);
     auto shop = openOn(runPlain());
     ASSERT_EQ(shop->themeButtons.size(), 9u);
     ASSERT_EQ(shop->closeButtons.size(), 1u);
