@@ -30,11 +30,8 @@ def find_game(root_pid, exe):
             if not pid.isdigit():
                 continue
             try:
-                if os.path.realpath(f"/proc/{pid}/exe") == want:
-                    with open(f"/proc/{pid}/stat") as f:
-                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                    if is_descendant(int(pid), root_pid):
-                        return int(pid)
+                if os.path.realpath(f"/proc/{pid}/exe") == want and is_descendant(int(pid), root_pid):
+                    return int(pid)
             except OSError:
                 pass
         time.sleep(0.05)
@@ -87,8 +84,6 @@ def idle_cpu(exe, xvfb, args, seconds, settle):
 
 def first_frame(exe, audio):
     env = {} if audio == "default" else {"SDL_AUDIODRIVER": audio}
-    if audio == "default":
-        env_del = True
     p, data = launch(exe, True, ["--quit-after", "2"], env)
     try:
         _, err = p.communicate(timeout=60)
