@@ -53,6 +53,13 @@ bool drawKey(Node* node, std::vector<int>* key) {
     return true;
 }
 
+EventListenerTouchOneByOne* asTouch(EventListener* l) {
+    return l && l->isTouch() ? static_cast<EventListenerTouchOneByOne*>(l) : nullptr;
+}
+EventListenerKeyboard* asKey(EventListener* l) {
+    return l && l->isKey() ? static_cast<EventListenerKeyboard*>(l) : nullptr;
+}
+
 struct Ranked {
     RefPtr<EventListener> listener;
     std::vector<int> key;
@@ -80,7 +87,7 @@ void EventDispatcher::removeEventListener(EventListener* l) {
     RefPtr<EventListener> hold(l);
     l->registered_ = false;
     l->node_ = nullptr;
-    if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) t->claimed_.clear();
+    if (auto* t = asTouch(l)) t->claimed_.clear();
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
                            [l](const RefPtr<EventListener>& x) { return x.get() == l; });
     if (it != listeners_.end()) listeners_.erase(it);
@@ -107,7 +114,7 @@ void EventDispatcher::removeAllEventListeners() {
     for (auto& l : all) {
         l->registered_ = false;
         l->node_ = nullptr;
-        if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l.get())) t->claimed_.clear();
+        if (auto* t = asTouch(l.get())) t->claimed_.clear();
     }
     touches_.clear();
     queue_.clear();
@@ -140,7 +147,7 @@ const std::vector<RefPtr<EventListener>>& EventDispatcher::touchOrder() {
     std::vector<int> key;
     touchListeners_ = 0;
     for (auto& l : listeners_) {
-        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
+        auto* tl = asTouch(l.get());
         if (tl) ++touchListeners_;
         if (!tl || !drawKey(tl->node_, &key)) continue;
         ranked.push_back(Ranked{l, key});
@@ -191,7 +198,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
     if (ends) touches_.erase(found);
 
     auto claims = [&touch](EventListener* l) {
-        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l);
+        auto* tl = asTouch(l);
         return tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end();
     };
     // Claimers in asking order; those no longer drawn (hidden, left the scene) last.
@@ -225,7 +232,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     std::vector<Ranked> ranked;
     std::vector<int> k;
     for (auto& l : listeners_) {
-        auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
+        auto* kl = asKey(l.get());
         if (!kl || !kl->enabled_ || !drawKey(kl->node_, &k)) continue;
         ranked.push_back(Ranked{l, k});
     }

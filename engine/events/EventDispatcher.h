@@ -44,9 +44,14 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     Node* getNode() const { return node_; }
+    bool isTouch() const { return kind_ == Kind::TOUCH; }
+    bool isKey() const { return kind_ == Kind::KEY; }
 
 protected:
     friend class EventDispatcher;
+    // What the listener is, so dispatch needs no dynamic_cast per listener per touch.
+    enum class Kind { OTHER, TOUCH, KEY };
+    Kind kind_ = Kind::OTHER;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool registered_ = false;
@@ -54,6 +59,7 @@ protected:
 
 class EventListenerTouchOneByOne : public EventListener {
 public:
+    EventListenerTouchOneByOne() { kind_ = Kind::TOUCH; }
     static RefPtr<EventListenerTouchOneByOne> create();
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -72,6 +78,7 @@ enum class KeyCode { KEY_NONE, KEY_BACK, KEY_MENU, KEY_ENTER, KEY_SPACE, KEY_OTH
 
 class EventListenerKeyboard : public EventListener {
 public:
+    EventListenerKeyboard() { kind_ = Kind::KEY; }
     static RefPtr<EventListenerKeyboard> create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
