@@ -143,19 +143,24 @@ void EventDispatcher::dispatchQueued() {
 const std::vector<RefPtr<EventListener>>& EventDispatcher::touchOrder() {
     if (orderValid_ && orderTree_ == Node::treeChangeCount() && orderListeners_ == listenersVersion_)
         return touchOrder_;
-    std::vector<Ranked> ranked;
-    std::vector<int> key;
+    keys_.clear();
+    slots_.clear();
     touchListeners_ = 0;
     for (auto& l : listeners_) {
         auto* tl = asTouch(l.get());
         if (tl) ++touchListeners_;
-        if (!tl || !drawKey(tl->node_, &key)) continue;
-        ranked.push_back(Ranked{l, key});
+        if (!tl || !drawKey(tl->node_, &key_)) continue;
+        slots_.push_back(KeySlot{keys_.size(), key_.size(), l.get()});
+        keys_.insert(keys_.end(), key_.begin(), key_.end());
     }
-    // Drawn last = on top = asked first.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    // Drawn last = on top = asked first (keys compared as sequences, greater first).
+    const int* base = keys_.data();
+    std::stable_sort(slots_.begin(), slots_.end(), [base](const KeySlot& a, const KeySlot& b) {
+        return std::lexicographical_compare(base + b.begin, base + b.begin + b.len, base + a.begin,
+                                            base + a.begin + a.len);
+    });
     touchOrder_.clear();
-    for (auto& r : ranked) touchOrder_.push_back(r.listener);
+    for (auto& r : slots_) touchOrder_.emplace_back(r.listener);
     orderTree_ = Node::treeChangeCount();
     orderListeners_ = listenersVersion_;
     orderValid_ = true;
@@ -201,6 +206,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         auto* tl = asTouch(l);
         return tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end();
     };
+    // A touch nobody claimed (a refused down) goes nowhere: no order needed.
+    if (std::none_of(listeners_.begin(), listeners_.end(), [&](const RefPtr<EventListener>& l) { return claims(l.get()); }))
+        return;
     // Claimers in asking order; those no longer drawn (hidden, left the scene) last.
     std::vector<RefPtr<EventListener>> order;
     const auto& ranked = touchOrder();

@@ -113,6 +113,14 @@ private:
     const std::vector<RefPtr<EventListener>>& touchOrder();
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<RefPtr<EventListener>> touchOrder_;
+    // Scratch of the last rebuild (kept so a rebuild allocates nothing): every listener's draw
+    // key laid end to end, and where each one's key sits.
+    struct KeySlot {
+        size_t begin, len;
+        EventListener* listener;
+    };
+    std::vector<int> keys_, key_;
+    std::vector<KeySlot> slots_;
     unsigned long orderTree_ = 0, listenersVersion_ = 0, orderListeners_ = 0;
     size_t touchListeners_ = 0;  // of listeners_ when the order was built
     bool orderValid_ = false;
