@@ -106,6 +106,7 @@ std::vector<ObjNum*> hintPath(const LayerPairlink& b) {
         if (b.getCell(t->mapRow, t->mapCol) == t.get() && !(group & bit(t.get()))) group |= bit(t.get()), ++members;
     std::vector<ObjNum*> path;
     if (members < 2) return path;
+    path.reserve(static_cast<size_t>(members));
     ObjNum* cur = b.hintNums.front().get();
     uint32_t used = bit(cur);
     path.push_back(cur);
