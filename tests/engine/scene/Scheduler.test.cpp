@@ -1,9 +1,8 @@
 #include "engine/scene/Scheduler.h"
 
-#include "engine/actions/Action.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/actions/Action.h"
 #include "tests/engine/TestScene.h"
 
 using namespace eng;
