@@ -243,6 +243,18 @@ TEST_F(ScreenTest, ContinuedBoardKeepsItsScoreAndLimits) {
     }
 }
 
+TEST_F(ScreenTest, CoinsAndGamesPlayedStopAtTheTopOfTheRange) {
+    uiData::curCoin = INT32_MAX;
+    uiData::playGameCount = INT32_MAX;
+    open(3);
+    board->decTaskData(0);  // the coin of a tile reaches the task button
+    EXPECT_EQ(uiData::curCoin, INT32_MAX);
+    board->showLayerFail();
+    EXPECT_EQ(uiData::playGameCount, INT32_MAX);
+    frames(1);
+    EXPECT_EQ(text(board->labelCoin), std::to_string(INT32_MAX));
+}
+
 TEST_F(ScreenTest, KeepingForResumeStoresBoardScoreAndLimits) {
     open(5);
     settle();
