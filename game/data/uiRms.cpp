@@ -144,7 +144,9 @@ void clampArrayInto(const char* name, int* a, int n, int lo, int hi) {
         a[k] = a[k] < lo ? lo : hi;
         ++bad;
     }
-    if (bad) eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, held to it", bad, name, lo, hi);
+    if (bad)
+        eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, held to it", bad, name, lo,
+                 hi);
 }
 
 // Currencies, scores and counters: never negative; the gift's day never after today
