@@ -297,7 +297,8 @@ void uiRms::readRMS() {
     const std::string path = RecordStore::pathFor(RMS_NAME);
     std::string why, bytes;
     int fd = openRegular(path, O_RDONLY, &why);
-    if (fd < 0 && errno == ENOENT) {
+    // ENOTDIR: the data directory itself is missing (a file in its place): no save file either.
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         eng::log("file isNULL");
         return;
     }

@@ -326,7 +326,9 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         EXPECT_EQ(c.field(), c.safe) << c.logPart << " (" << c.bad << ")";
         EXPECT_TRUE(logged(c.logPart)) << c.logPart;
         // Only the bad value changed.
-        if (c.offset != 11287) EXPECT_EQ(uiData::playGameCount, leInt(good, 11287));
+        if (c.offset != 11287) {
+            EXPECT_EQ(uiData::playGameCount, leInt(good, 11287));
+        }
         EXPECT_EQ(uiData::curCoin, c.offset == 33 ? c.safe : leInt(good, 33));
     }
 }
