@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/DesktopHost.h"
+#include "app/desktop/DesktopOptions.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
-#include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
 #include "game/app/HostService.h"
 #include "host/script/ScriptHost.h"
-#include "host/sim/DesktopHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 
@@ -37,10 +37,9 @@ eng::Driver* setUp() {
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(PAIRLINK_RES_ROOT);
     if (!fu.setWritablePath(dir)) abort();
-    eng::Options opt;
-    opt.driver = true;
-    opt.host = eng::Options::Host::SCRIPT;
-    eng::setLaunchOptions(opt);
+    DesktopOptions opt;
+    opt.engine.driver = true;
+    opt.host = DesktopOptions::Host::SCRIPT;
     eng::Director* d = eng::Director::getInstance();
     d->setFrameSize(720, 1280);
     static eng::NullRenderer renderer;
@@ -58,7 +57,7 @@ eng::Driver* setUp() {
     driver.setClock(c);
     driver.setSecondTick(gameSecondTick);
     setGameClockThreadEnabled(false);
-    static eng::Application* app = createGameApplication();
+    static eng::Application* app = createGameApplication(opt.game);
     driver.setApplication(app);
     registerGameDriverCommands(driver);
     app->applicationDidFinishLaunching();

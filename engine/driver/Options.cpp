@@ -7,10 +7,8 @@
 #include "engine/base/Clock.h"
 
 namespace eng {
-namespace {
 
-// Whole decimal number in [lo, hi], nothing else on the text.
-bool parseInt(const char* s, long long lo, long long hi, long long* out) {
+bool parseWholeNumber(const char* s, long long lo, long long hi, long long* out) {
     if (!s || !*s) return false;
     if (!(*s >= '0' && *s <= '9') && *s != '-') return false;
     errno = 0;
@@ -21,16 +19,7 @@ bool parseInt(const char* s, long long lo, long long hi, long long* out) {
     return true;
 }
 
-bool isWebAddress(const std::string& u) { return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0; }
-
-Options& stored() {
-    static Options o;
-    return o;
-}
-
-}  // namespace
-
-bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error) {
+bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error, const ExtraFlags* extra) {
     Options o;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -46,7 +35,7 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             long long n = 0;
             if (i + 2 >= argc || !argv[i + 1] || !argv[i + 2]) return fail("--screenshot-after needs N FILE.png");
             std::string file = argv[i + 2];
-            if (!parseInt(argv[i + 1], 1, 100000000, &n) || file.size() <= 4 ||
+            if (!parseWholeNumber(argv[i + 1], 1, 100000000, &n) || file.size() <= 4 ||
                 file.compare(file.size() - 4, 4, ".png") != 0)
                 return fail("--screenshot-after wants a frame count and a .png file name");
             o.screenshotAfter = static_cast<long>(n);
@@ -60,20 +49,21 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
                                                  "--now",
                                                  "--screen",
                                                  "--backend",
-                                                 "--host",
-                                                 "--ads",
-                                                 "--mode",
-                                                 "--config-url",
-                                                 "--config-fallback-url",
-                                                 "--privacy-url",
-                                                 "--terms-url",
                                                  "--font",
                                                  "--quit-after"};
         bool known = false;
         for (const char* k : kWithValue) known = known || flag == k;
-        if (!known) return fail("unknown flag '" + flag + "'");
+        bool extraFlag = false;
+        if (extra)
+            for (const std::string& k : extra->names) extraFlag = extraFlag || flag == k;
+        if (!known && !extraFlag) return fail("unknown flag '" + flag + "'");
         if (i + 1 >= argc || !argv[i + 1]) return fail(flag + " needs a value");
         const std::string val = argv[++i];
+        if (extraFlag) {
+            std::string why;
+            if (extra->read && !extra->read(flag, val, &why)) return fail(why.empty() ? flag + " refuses '" + val + "'" : why);
+            continue;
+        }
         long long n = 0;
         if (flag == "--driver") {
             if (val.empty()) return fail("--driver needs a file name or -");
@@ -83,7 +73,7 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             if (val.empty()) return fail("--data-dir needs a directory");
             o.dataDir = val;
         } else if (flag == "--seed") {
-            if (!parseInt(val.c_str(), 0, 4294967295LL, &n))
+            if (!parseWholeNumber(val.c_str(), 0, 4294967295LL, &n))
                 return fail("--seed wants a number 0..4294967295, not '" + val + "'");
             o.hasSeed = true;
             o.seed = static_cast<unsigned>(n);
@@ -94,8 +84,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         } else if (flag == "--screen") {
             size_t x = val.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(val.substr(0, x).c_str(), 1, 16384, &w) ||
-                !parseInt(val.substr(x + 1).c_str(), 1, 16384, &h))
+            if (x == std::string::npos || !parseWholeNumber(val.substr(0, x).c_str(), 1, 16384, &w) ||
+                !parseWholeNumber(val.substr(x + 1).c_str(), 1, 16384, &h))
                 return fail("--screen wants WxH in pixels (1..16384 each), not '" + val + "'");
             o.screenW = static_cast<int>(w);
             o.screenH = static_cast<int>(h);
@@ -104,7 +94,7 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             if (val.empty()) return fail("--font needs a font file");
             o.font = val;
         } else if (flag == "--quit-after") {
-            if (!parseInt(val.c_str(), 1, 100000000, &n))
+            if (!parseWholeNumber(val.c_str(), 1, 100000000, &n))
                 return fail("--quit-after wants a frame count 1..100000000, not '" + val + "'");
             o.quitAfter = static_cast<long>(n);
         } else if (flag == "--backend") {
@@ -114,38 +104,6 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
                 o.backend = Options::Backend::SDL;
             else
                 return fail("--backend wants null or sdl, not '" + val + "'");
-        } else if (flag == "--host") {
-            if (val == "sim")
-                o.host = Options::Host::SIM;
-            else if (val == "script")
-                o.host = Options::Host::SCRIPT;
-            else
-                return fail("--host wants sim or script, not '" + val + "'");
-        } else if (flag == "--ads") {
-            if (val == "ready")
-                o.ads = Options::Ads::READY;
-            else if (val == "none")
-                o.ads = Options::Ads::NONE;
-            else if (val == "fail")
-                o.ads = Options::Ads::FAIL;
-            else
-                return fail("--ads wants ready, none or fail, not '" + val + "'");
-        } else if (flag == "--mode") {
-            if (!parseInt(val.c_str(), 0, 10, &n))
-                return fail("--mode wants a number 0..10, not '" + val + "'");
-            o.hasMode = true;
-            o.mode = static_cast<int>(n);
-        } else {
-            if (!isWebAddress(val))
-                return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
-            if (flag == "--config-url")
-                o.configUrl = val;
-            else if (flag == "--config-fallback-url")
-                o.configFallbackUrl = val;
-            else if (flag == "--privacy-url")
-                o.privacyUrl = val;
-            else
-                o.termsUrl = val;
         }
     }
     *out = o;
@@ -163,15 +121,7 @@ std::string optionsUsage() {
            "  --font FILE            font for text in the window (default DejaVu Sans; or $PAIRLINK_FONT)\n"
            "  --screenshot-after N FILE.png  write frame N of the window to FILE.png\n"
            "  --quit-after N         close the window after N frames\n"
-           "  --backend null|sdl     drawing backend\n"
-           "  --host sim|script      host service\n"
-           "  --ads ready|none|fail  simulated ad readiness\n"
-           "  --mode N               board mode 0..10 for the game\n"
-           "  --config-url URL, --config-fallback-url URL, --privacy-url URL, --terms-url URL\n"
-           "                         override the built-in addresses\n";
+           "  --backend null|sdl     drawing backend\n";
 }
-
-const Options& launchOptions() { return stored(); }
-void setLaunchOptions(const Options& o) { stored() = o; }
 
 }  // namespace eng

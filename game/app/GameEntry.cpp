@@ -11,7 +11,20 @@
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 
-eng::Application* createGameApplication() { return new AppDelegate(); }
+namespace {
+GameSettings& storedSettings() {
+    static GameSettings s;
+    return s;
+}
+}  // namespace
+
+const GameSettings& gameSettings() { return storedSettings(); }
+void setGameSettings(const GameSettings& settings) { storedSettings() = settings; }
+
+eng::Application* createGameApplication(const GameSettings& settings) {
+    setGameSettings(settings);
+    return new AppDelegate();
+}
 
 void gameSecondTick() { AppDelegate::secondTick(); }
 

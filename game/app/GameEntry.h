@@ -2,13 +2,15 @@
 // and the host, then asks the game for its application delegate.
 #pragma once
 
+#include "game/app/GameSettings.h"
+
 namespace eng {
 class Application;
 class Driver;
 }  // namespace eng
 
-// Creates the game's application delegate (not yet launched).
-eng::Application* createGameApplication();
+// Creates the game's application delegate (not yet launched), started with these settings.
+eng::Application* createGameApplication(const GameSettings& settings);
 // The game's own driver commands ("dump data", "dump board", "host …").
 void registerGameDriverCommands(eng::Driver& driver);
 // The one-second clock tick the clock thread runs; the driver runs it once per virtual second.

@@ -2,14 +2,14 @@
 
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "game/app/GameSettings.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerMainUI.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerLogo> LayerLogo::create() {
     eng::RefPtr<LayerLogo> layer(new LayerLogo());
@@ -38,14 +38,17 @@ void LayerLogo::update(float) {
     // Later frames only count; the hand-over happens once.
     if (++m_frameCount != kSplashFrames) return;
     uiData::getInstance();
-    eng::Director::getInstance()->replaceScene(startMode() >= 0 ? LayerPairlink::createScene()
-                                                                : LayerMainUI::createScene());
+    int mode = startMode();
+    if (mode >= 0)
+        routes::goBoard(mode);
+    else
+        routes::goHome();
     MusicHelper::shared()->loadCOMMONEffect();
     MusicHelper::shared()->playMusic("sound/bgbird3.mp3", true);
 }
 
 int LayerLogo::startMode() {
-    const eng::Options& o = eng::launchOptions();
+    const GameSettings& o = gameSettings();
     if (!o.hasMode) return -1;
     if (o.mode < 0 || o.mode > kLastBoardMode) {
         eng::log("LayerLogo: there is no board mode %d; opening the main menu", o.mode);
@@ -53,7 +56,6 @@ int LayerLogo::startMode() {
     }
     // As if the mode had been chosen on the main menu, which would have put the
     // rewarded-video handler in place.
-    uiData::curModeID = o.mode;
     LayerMainUI::installRewardHandler();
     return o.mode;
 }

@@ -15,7 +15,7 @@
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "game/screens/LayerGSeting.h"
 
 #include "engine/base/Log.h"
-#include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "game/ads/LayerAdLoading.h"
+#include "game/app/GameSettings.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerGTeach.h"
 #include "game/screens/LayerRate.h"
 #include "game/screens/LayerTop.h"
+#include "game/ui/Routes.h"
 
 eng::RefPtr<LayerGSeting> LayerGSeting::create() {
     eng::RefPtr<LayerGSeting> layer(new LayerGSeting());
@@ -62,7 +61,7 @@ void LayerGSeting::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             openPage(termsUrl(), "terms of use");
             break;
         case 6:
-            LayerAdLoading::ShowAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
+            routes::showAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
             break;
         case 7:
             ShowLayerRate();
@@ -99,7 +98,12 @@ void LayerGSeting::menuMusicCallback(eng::Ref* sender, TouchEventType type) {
 
 void LayerGSeting::ShowLayerGTop() { replaceBy(LayerTop::create()); }
 
-void LayerGSeting::ShowLayerTeach() { replaceBy(LayerGTeach::create()); }
+void LayerGSeting::ShowLayerTeach() {
+    eng::Node* parent = getParent();
+    if (!parent) return;
+    eng::RefPtr<LayerGSeting> self(this);
+    if (routes::openTeach(parent)) closeDialog();
+}
 
 void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
     eng::Node* parent = getParent();
@@ -114,12 +118,12 @@ void LayerGSeting::ShowLayerRate() {
 }
 
 std::string LayerGSeting::privacyUrl() {
-    const std::string& flag = eng::launchOptions().privacyUrl;
+    const std::string& flag = gameSettings().privacyUrl;
     return flag.empty() ? std::string(PAIRLINK_PRIVACY_URL) : flag;
 }
 
 std::string LayerGSeting::termsUrl() {
-    const std::string& flag = eng::launchOptions().termsUrl;
+    const std::string& flag = gameSettings().termsUrl;
     return flag.empty() ? std::string(PAIRLINK_TERMS_URL) : flag;
 }
 

@@ -18,11 +18,8 @@ bool parse(std::vector<const char*> args, Options* o, std::string* err = nullptr
 
 TEST(Options, EveryFlagIsRead) {
     Options o;
-    ASSERT_TRUE(parse({"--driver", "-",          "--data-dir",   "/tmp/d",
-                       "--seed",   "4294967295", "--now",        "2024-02-29T23:59:59",
-                       "--screen", "1080x2400",  "--backend",    "sdl",
-                       "--host",   "script",     "--ads",        "fail",
-                       "--mode",   "6",          "--config-url", "https://example.org/c"},
+    ASSERT_TRUE(parse({"--driver", "-", "--data-dir", "/tmp/d", "--seed", "4294967295", "--now",
+                       "2024-02-29T23:59:59", "--screen", "1080x2400", "--backend", "sdl"},
                       &o));
     EXPECT_TRUE(o.driver);
     EXPECT_EQ(o.driverFile, "-");
@@ -36,11 +33,6 @@ TEST(Options, EveryFlagIsRead) {
     EXPECT_EQ(o.screenW, 1080);
     EXPECT_EQ(o.screenH, 2400);
     EXPECT_EQ(o.backend, Options::Backend::SDL);
-    EXPECT_EQ(o.host, Options::Host::SCRIPT);
-    EXPECT_EQ(o.ads, Options::Ads::FAIL);
-    EXPECT_TRUE(o.hasMode);
-    EXPECT_EQ(o.mode, 6);
-    EXPECT_EQ(o.configUrl, "https://example.org/c");
 
     Options d;
     ASSERT_TRUE(parse({}, &d));
@@ -48,7 +40,6 @@ TEST(Options, EveryFlagIsRead) {
     EXPECT_EQ(d.screenW, 720);
     EXPECT_EQ(d.screenH, 1280);
     EXPECT_EQ(d.backend, Options::Backend::DEFAULT);
-    EXPECT_EQ(d.ads, Options::Ads::READY);
 }
 
 TEST(Options, MalformedValuesAreRefusedWithAReason) {
@@ -65,12 +56,8 @@ TEST(Options, MalformedValuesAreRefusedWithAReason) {
         {"--screen", "720x"},
         {"--screen", "720x1280x3"},
         {"--backend", "gl"},
-        {"--host", "jni"},
-        {"--ads", "maybe"},
-        {"--mode", "11"},
-        {"--mode", "-1"},
         {"--driver", ""},
-        {"--config-url", "file:///etc/passwd"},
+        {"--mode", "3"},  // the game's flag: unknown here
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));
@@ -81,6 +68,33 @@ TEST(Options, MalformedValuesAreRefusedWithAReason) {
         EXPECT_FALSE(err.empty());
         EXPECT_EQ(o.screenW, 1);
     }
+}
+
+// The caller's own flags take one value each and may refuse it; every other flag
+// still reaches the engine.
+TEST(Options, ExtraFlagsGoToTheCaller) {
+    std::vector<std::string> seen;
+    eng::ExtraFlags extra;
+    extra.names = {"--mine"};
+    extra.read = [&seen](const std::string& flag, const std::string& value, std::string* why) {
+        seen.push_back(flag + "=" + value);
+        *why = "no thanks";
+        return value != "bad";
+    };
+    std::vector<const char*> args = {"pairlink", "--mine", "a", "--seed", "7", "--mine", "--screen"};
+    Options o;
+    std::string err;
+    ASSERT_TRUE(eng::parseOptions(static_cast<int>(args.size()), args.data(), &o, &err, &extra)) << err;
+    EXPECT_EQ(seen, (std::vector<std::string>{"--mine=a", "--mine=--screen"}));
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_FALSE(o.hasScreen);
+
+    args = {"pairlink", "--mine", "bad"};
+    EXPECT_FALSE(eng::parseOptions(static_cast<int>(args.size()), args.data(), &o, &err, &extra));
+    EXPECT_EQ(err, "no thanks");
+    args = {"pairlink", "--mine"};
+    EXPECT_FALSE(eng::parseOptions(static_cast<int>(args.size()), args.data(), &o, &err, &extra));
+    EXPECT_NE(err.find("needs a value"), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
+#include "game/app/GameSettings.h"
 #include "game/app/QZAdSDK.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerPairlink.h"
@@ -62,7 +62,7 @@ TEST_F(SceneSwitchTest, LeavingTheBoardReleasesItsDialogs) {
 // The host's result reaches the reward pair once the main menu has run, and on
 // the developer route that skips the menu.
 TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
-    const eng::Options saved = eng::launchOptions();
+    const GameSettings saved = gameSettings();
     for (bool viaStartMode : {false, true}) {
         QZAdSDK::rewardAdCallback_ = nullptr;
         ADsControl::curVideoRewardID = -1;
@@ -70,10 +70,10 @@ TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
         QZAdSDK::onRewardResult(true, 6);  // no handler yet: dropped
         EXPECT_EQ(ADsControl::pendingRewardID(), -1);
 
-        eng::Options o = saved;
+        GameSettings o = saved;
         o.hasMode = viaStartMode;
         o.mode = 3;
-        eng::setLaunchOptions(o);
+        setGameSettings(o);
         eng::Director::getInstance()->runWithScene(LayerLogo::createScene());
         frames(LayerLogo::kSplashFrames + 1);
         EXPECT_STREQ(runningLayer()->className(), viaStartMode ? "LayerPairlink" : "LayerMainUI");
@@ -88,7 +88,7 @@ TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
         EXPECT_EQ(ADsControl::pendingRewardID(), 5);
         EXPECT_FALSE(ADsControl::RewardResult.load());
     }
-    eng::setLaunchOptions(saved);
+    setGameSettings(saved);
     QZAdSDK::rewardAdCallback_ = nullptr;
     ADsControl::curVideoRewardID = -1;
 }

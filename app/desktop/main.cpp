@@ -1,7 +1,7 @@
-// The pairlink executable. It parses the flags, points the file utilities at
-// <exe dir>/res and the data directory, picks the backends and hands control to
-// the application: headless under the driver (--driver FILE|-), otherwise the
-// SDL window.
+// The pairlink executable's composition root. It parses the flags, points the file
+// utilities at <exe dir>/res and the data directory, picks the backends and the host
+// and hands control to the game: headless under the driver (--driver FILE|-),
+// otherwise the SDL window.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,23 +12,20 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/DesktopHost.h"
+#include "app/desktop/DesktopOptions.h"
 #include "engine/assets/DataDirLock.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
-#include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Widget.h"
 #include "game/app/GameEntry.h"
 #include "game/app/HostService.h"
 #include "host/script/ScriptHost.h"
-#include "host/sim/DesktopHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -36,111 +33,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SimAdSource.h"
 
-// 1 runs the game; 0 runs the demo scene below (until the game's entry lands).
-#define PAIRLINK_WITH_GAME 1
-
 namespace {
-
-// What the executable needs from whatever it runs.
-struct Entry {
-    eng::Application* (*createApp)();
-    void (*registerCommands)(eng::Driver&);
-    void (*secondTick)();
-    void (*setClockThreadEnabled)(bool);
-};
-
-// ------------------------------------------------------------------ demo scene
-#if !PAIRLINK_WITH_GAME
-
-class DemoApp : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override {
-        eng::log("demo: entered background");
-        eng::Director::getInstance()->stopAnimation();
-    }
-    void applicationWillEnterForeground() override {
-        eng::log("demo: entering foreground");
-        eng::Director::getInstance()->startAnimation();
-    }
-    static eng::Label* clockLabel;
-    static int seconds;
-};
-eng::Label* DemoApp::clockLabel = nullptr;
-int DemoApp::seconds = 0;
-
-bool DemoApp::applicationDidFinishLaunching() {
-    using namespace eng;
-    Director* d = Director::getInstance();
-    d->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
-    RefPtr<Scene> scene = Scene::create();
-    RefPtr<Layer> layer = Layer::create();
-    layer->setName("LayerDemo");
-    scene->addChild(layer);
-
-    RefPtr<ColorRect> bg = ColorRect::create(Color4B(30, 34, 48, 255), Size(720, 1280));
-    bg->setName("Panel_bg");
-    layer->addChild(bg, -1);
-
-    RefPtr<Label> title = Label::create("Pairlink driver demo", 40);
-    title->setName("Text_title");
-    title->setAnchorPoint(Vec2(0.5f, 0.5f));
-    title->setContentSize(Size(600, 60));
-    title->setPosition(360, 1100);
-    layer->addChild(title);
-
-    RefPtr<Label> count = Label::create("taps: 0", 32);
-    count->setName("Text_count");
-    count->setAnchorPoint(Vec2(0.5f, 0.5f));
-    count->setContentSize(Size(400, 50));
-    count->setPosition(360, 800);
-    layer->addChild(count);
-
-    RefPtr<Label> clock = Label::create("seconds: 0", 32);
-    clock->setName("Text_clock");
-    clock->setAnchorPoint(Vec2(0.5f, 0.5f));
-    clock->setContentSize(Size(400, 50));
-    clock->setPosition(360, 700);
-    layer->addChild(clock);
-    clockLabel = clock.get();
-
-    RefPtr<ui::Button> button = ui::Button::create();
-    button->setName("Button_1");
-    button->setTitleText("Tap me");
-    button->setAnchorPoint(Vec2(0.5f, 0.5f));
-    button->setContentSize(Size(300, 100));
-    button->setPosition(360, 500);
-    button->setTouchEnabled(true);
-    Label* countLabel = count.get();
-    button->addTouchEventListener([countLabel](Ref*, ui::Widget::TouchEventType t) {
-        static int taps = 0;
-        if (t != ui::Widget::TouchEventType::ENDED) return;
-        ++taps;
-        countLabel->setString("taps: " + std::to_string(taps));
-        Journal::get().append("{\"kind\":\"demo\",\"call\":\"tap\",\"count\":" + std::to_string(taps) + "}");
-    });
-    layer->addChild(button);
-
-    d->runWithScene(scene);
-    return true;
-}
-
-eng::Application* createDemoApplication() { return new DemoApp(); }
-void registerDemoCommands(eng::Driver&) {}
-void demoSecondTick() {
-    ++DemoApp::seconds;
-    if (DemoApp::clockLabel) DemoApp::clockLabel->setString("seconds: " + std::to_string(DemoApp::seconds));
-}
-void setDemoClockThreadEnabled(bool) {}
-#endif
-
-Entry entry() {
-#if PAIRLINK_WITH_GAME
-    return {createGameApplication, registerGameDriverCommands, gameSecondTick, setGameClockThreadEnabled};
-#else
-    return {createDemoApplication, registerDemoCommands, demoSecondTick, setDemoClockThreadEnabled};
-#endif
-}
 
 // ------------------------------------------------------------------ set-up
 
@@ -212,7 +105,7 @@ eng::ManualClock* setUpHeadless(const eng::Options& o) {
     return c;
 }
 
-int runDriver(const eng::Options& o) {
+int runDriver(const eng::Options& o, const GameSettings& game) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (o.driverFile != "-") {
@@ -236,21 +129,20 @@ int runDriver(const eng::Options& o) {
         std::string error;
         if (!handleHostCommand(args, &error)) reply.fail(error);
     });
-    Entry e = entry();
     static eng::Driver driver;
     driver.setClock(clock);
-    driver.setSecondTick(e.secondTick);
-    e.setClockThreadEnabled(false);
+    driver.setSecondTick(gameSecondTick);
+    setGameClockThreadEnabled(false);
     // The delegate lives as long as the process (no orderly shutdown of the game).
-    static eng::Application* app = e.createApp();
+    static eng::Application* app = createGameApplication(game);
     driver.setApplication(app);
-    e.registerCommands(driver);
+    registerGameDriverCommands(driver);
     app->applicationDidFinishLaunching();
     return driver.run(*in, std::cout);
 }
 
 // The desktop window: real time, SDL drawing, sound and input.
-int runWindowed(const eng::Options& o) {
+int runWindowed(const eng::Options& o, const GameSettings& game) {
     if (o.backend == eng::Options::Backend::NUL) {
         fprintf(stderr, "pairlink: --backend null draws nothing; it is for the driver (--driver FILE|-)\n");
         return 2;
@@ -262,10 +154,9 @@ int runWindowed(const eng::Options& o) {
     cfg.screenshotAfter = o.screenshotAfter;
     cfg.screenshotFile = o.screenshotFile;
     cfg.quitAfter = o.quitAfter;
-    Entry e = entry();
-    e.setClockThreadEnabled(true);
+    setGameClockThreadEnabled(true);
     // The delegate lives as long as the process (no orderly shutdown of the game).
-    static eng::Application* app = e.createApp();
+    static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.
     std::unique_ptr<plsdl::SimAdSource> source;
     std::unique_ptr<plsdl::AdOverlay> overlay;
@@ -280,14 +171,15 @@ int runWindowed(const eng::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    eng::Options opt;
+    DesktopOptions all;
     std::string err;
-    if (!eng::parseOptions(argc, argv, &opt, &err)) {
-        fprintf(stderr, "pairlink: %s\n%s", err.c_str(), eng::optionsUsage().c_str());
+    if (!parseDesktopOptions(argc, argv, &all, &err)) {
+        fprintf(stderr, "pairlink: %s\n%s", err.c_str(), desktopUsage().c_str());
         return 2;
     }
+    eng::Options& opt = all.engine;
     if (opt.help) {
-        fputs(eng::optionsUsage().c_str(), stdout);
+        fputs(desktopUsage().c_str(), stdout);
         return 0;
     }
     // The window shows a phone-sized screen unless told otherwise.
@@ -295,7 +187,6 @@ int main(int argc, char** argv) {
         opt.screenW = 1080;
         opt.screenH = 1920;
     }
-    eng::setLaunchOptions(opt);
     if (opt.hasSeed) srand(opt.seed);
 
     eng::FileUtils& fu = eng::FileUtils::getInstance();
@@ -318,7 +209,7 @@ int main(int argc, char** argv) {
     }
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
-    setCurrentHost(makeDesktopHost(opt));
+    setCurrentHost(makeDesktopHost(all));
 
-    return opt.driver ? runDriver(opt) : runWindowed(opt);
+    return opt.driver ? runDriver(opt, all.game) : runWindowed(opt, all.game);
 }

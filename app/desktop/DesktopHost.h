@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/driver/Options.h"
+#include "app/desktop/DesktopOptions.h"
 #include "game/app/HostService.h"
 
-std::unique_ptr<HostService> makeDesktopHost(const eng::Options& options);
+std::unique_ptr<HostService> makeDesktopHost(const DesktopOptions& options);

@@ -1,4 +1,4 @@
-#include "host/sim/DesktopHost.h"
+#include "app/desktop/DesktopHost.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(DesktopHost, DriverGetsTheScriptHostAndTheWindowTheSimulation) {
-    using H = eng::Options::Host;
+    using H = DesktopOptions::Host;
     struct Case {
         bool driver;
         H host;
@@ -20,17 +20,17 @@ TEST(DesktopHost, DriverGetsTheScriptHostAndTheWindowTheSimulation) {
         {false, H::SCRIPT, true},
     };
     for (const Case& c : cases) {
-        eng::Options o;
-        o.driver = c.driver;
+        DesktopOptions o;
+        o.engine.driver = c.driver;
         o.host = c.host;
         std::unique_ptr<HostService> h = makeDesktopHost(o);
         EXPECT_EQ(dynamic_cast<ScriptHost*>(h.get()) != nullptr, c.script);
         EXPECT_EQ(dynamic_cast<SimHost*>(h.get()) != nullptr, !c.script);
     }
-    eng::Options o;
-    o.ads = eng::Options::Ads::NONE;
+    DesktopOptions o;
+    o.ads = DesktopOptions::Ads::NONE;
     EXPECT_FALSE(makeDesktopHost(o)->hasRewardAd());
-    o.ads = eng::Options::Ads::FAIL;
+    o.ads = DesktopOptions::Ads::FAIL;
     EXPECT_TRUE(makeDesktopHost(o)->hasRewardAd());
 }
 

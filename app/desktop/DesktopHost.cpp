@@ -1,21 +1,21 @@
-#include "host/sim/DesktopHost.h"
+#include "app/desktop/DesktopHost.h"
 
 #include "host/script/ScriptHost.h"
 #include "host/sim/SimHost.h"
 
-std::unique_ptr<HostService> makeDesktopHost(const eng::Options& o) {
+std::unique_ptr<HostService> makeDesktopHost(const DesktopOptions& o) {
     const bool script =
-        o.host == eng::Options::Host::SCRIPT || (o.host == eng::Options::Host::DEFAULT && o.driver);
+        o.host == DesktopOptions::Host::SCRIPT || (o.host == DesktopOptions::Host::DEFAULT && o.engine.driver);
     if (script) return std::make_unique<ScriptHost>();
     SimHost::Options so;
     switch (o.ads) {
-        case eng::Options::Ads::READY:
+        case DesktopOptions::Ads::READY:
             so.ads = SimHost::AdMode::Ready;
             break;
-        case eng::Options::Ads::NONE:
+        case DesktopOptions::Ads::NONE:
             so.ads = SimHost::AdMode::None;
             break;
-        case eng::Options::Ads::FAIL:
+        case DesktopOptions::Ads::FAIL:
             so.ads = SimHost::AdMode::Fail;
             break;
     }

@@ -1,0 +1,23 @@
+// The desktop executable's flags: the driver's and the window's (eng::Options),
+// the host's, and the game's settings. Parsing never exits or prints.
+#pragma once
+#include <string>
+
+#include "engine/driver/Options.h"
+#include "game/app/GameSettings.h"
+
+struct DesktopOptions {
+    enum class Host { DEFAULT, SIM, SCRIPT };  // DEFAULT: script in the driver, sim in the window
+    enum class Ads { READY, NONE, FAIL };
+
+    eng::Options engine;
+    Host host = Host::DEFAULT;
+    Ads ads = Ads::READY;
+    GameSettings game;
+};
+
+// argv[0] is the program name. On failure returns false, leaves *out alone and says
+// why in *error.
+[[nodiscard]] bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
+                                       std::string* error);
+std::string desktopUsage();
