@@ -30,8 +30,8 @@ bool lockDataDir(const std::string& dir, std::string* why) {
         int err = errno;
         close(fd);
         if (err == EWOULDBLOCK) {
-            *why = "another Pairlink is already running on the data directory " + dir +
-                   " (it holds " + path + "); close it first, or use --data-dir for a separate one";
+            *why = "another Pairlink is already running on the data directory " + dir + " (it holds " + path +
+                   "); close it first, or use --data-dir for a separate one";
             return false;
         }
         log("DataDirLock: cannot lock %s (%s); a second game on this data directory would not be noticed",

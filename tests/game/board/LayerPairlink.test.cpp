@@ -224,8 +224,8 @@ TEST_F(ScreenTest, ContinuedBoardKeepsItsScoreAndLimits) {
         int wantMoves;
         float wantTime;
     } cases[] = {
-        {3, 345, 12, 0, 12, 0},   {3, 345, 0, 0, 30, 0},  {4, 0, 99, 0, 60, 0},
-        {5, 7, 0, 41250, 0, 41.25f}, {6, 7, 0, 0, 0, 60}, {6, 7, 0, 90000, 0, 60},
+        {3, 345, 12, 0, 12, 0},      {3, 345, 0, 0, 30, 0}, {4, 0, 99, 0, 60, 0},
+        {5, 7, 0, 41250, 0, 41.25f}, {6, 7, 0, 0, 0, 60},   {6, 7, 0, 90000, 0, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " moves " + std::to_string(c.moves));

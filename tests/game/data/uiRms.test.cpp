@@ -134,7 +134,8 @@ void fillDistinct() {
     uiData::highScore = 98765;
     for (int k = 0; k < 6; ++k) uiData::scoreTop[k] = 9000 - k;
     uiData::playGameCount = 77;
-    for (int id = 0; id < uiData::TASK_COUNT; ++id) uiData::curTaskCount[id] = id % (uiData::taskData[id][0] + 1);
+    for (int id = 0; id < uiData::TASK_COUNT; ++id)
+        uiData::curTaskCount[id] = id % (uiData::taskData[id][0] + 1);
     uiData::lastAllDays = 738000;  // before the test's today
     uiDataTime::curdayLoginCount = 3;
     uiDataTime::curdayWinCount = 4;

@@ -113,7 +113,8 @@ TEST_F(Executable, ASecondGameOnOneDataDirectoryIsRefused) {
 
     Child driver(dir, {"--driver", "-", "--data-dir", data});
     EXPECT_EQ(driver.wait(), 2);
-    EXPECT_NE(driver.err().find("another Pairlink is already running on the data directory"), std::string::npos)
+    EXPECT_NE(driver.err().find("another Pairlink is already running on the data directory"),
+              std::string::npos)
         << driver.err();
     Child window(dir, {"--data-dir", data, "--quit-after", "5"});
     EXPECT_EQ(window.wait(), 2);
@@ -136,8 +137,8 @@ TEST_F(Executable, MissingAssetsAreOneErrorUpFront) {
     // The executable alone, with no res/ beside it.
     const std::string lone = dir + "/pairlink";
     ASSERT_EQ(system(("cp '" + std::string(PAIRLINK_BIN) + "' '" + lone + "'").c_str()), 0);
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--driver", "-", "--data-dir", data}, {"--data-dir", data, "--quit-after", "5"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--driver", "-", "--data-dir", data},
+                                          {"--data-dir", data, "--quit-after", "5"}}) {
         Child r(dir, args, lone);
         EXPECT_EQ(r.wait(), 2);
         EXPECT_NE(r.err().find("the game's assets are missing: no folder " + dir + "/res"), std::string::npos)
@@ -148,7 +149,8 @@ TEST_F(Executable, MissingAssetsAreOneErrorUpFront) {
 TEST_F(Executable, DriverScriptThatIsADirectoryIsAnError) {
     Child r(dir, {"--driver", dir, "--data-dir", data});
     EXPECT_EQ(r.wait(), 2);
-    EXPECT_NE(r.err().find("cannot read driver commands from '" + dir + "': it is a directory"), std::string::npos)
+    EXPECT_NE(r.err().find("cannot read driver commands from '" + dir + "': it is a directory"),
+              std::string::npos)
         << r.err();
 }
 
@@ -156,19 +158,22 @@ TEST_F(Executable, UnusableDataDirectoryIsSaidOnceUpFront) {
     std::ofstream(dir + "/afile") << "x";
     struct {
         std::string path, reason;
-    } cases[] = {{dir + "/afile", "is not a directory"}, {dir + "/afile/sub", "cannot be created (Not a directory)"}};
+    } cases[] = {{dir + "/afile", "is not a directory"},
+                 {dir + "/afile/sub", "cannot be created (Not a directory)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::ofstream(dir + "/script") << "frames 200\nquit\n";
         Child r(dir, {"--driver", dir + "/script", "--data-dir", c.path});
         EXPECT_EQ(r.wait(), 0);
-        EXPECT_NE(r.err().find("the data directory " + c.path + "/ " + c.reason + "; progress will not be saved"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err().find("the data directory " + c.path + "/ " + c.reason + "; progress will not be saved"),
+            std::string::npos)
             << r.err();
         // One line, not one per save point or per file.
         std::string e = r.err();
         size_t lines = 0;
-        for (size_t at = 0; (at = e.find("progress will not be saved", at)) != std::string::npos; ++at) ++lines;
+        for (size_t at = 0; (at = e.find("progress will not be saved", at)) != std::string::npos; ++at)
+            ++lines;
         EXPECT_EQ(lines, 1u) << e;
         EXPECT_EQ(e.find("DataDirLock"), std::string::npos) << e;
     }
