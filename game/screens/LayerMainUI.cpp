@@ -94,7 +94,10 @@ void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
 void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }
 
 void LayerMainUI::updateShowData() {
-    if (coinLabel) coinLabel->setString(std::to_string(uiData::curCoin));
+    if (!coinLabel) return;
+    // Runs every frame: only a real change touches the label (an idle menu changes nothing).
+    std::string coins = std::to_string(uiData::curCoin);
+    if (coinLabel->getString() != coins) coinLabel->setString(coins);
 }
 
 void LayerMainUI::update(float) {
@@ -107,8 +110,8 @@ void LayerMainUI::update(float) {
     updateShowData();
     if (eng::ui::Button* video = getButton(6)) {
         bool ready = uiData::getTimeVideoDelayS() < 1;
-        video->setBright(ready);
-        video->setTouchEnabled(ready);
+        if (video->isBright() != ready) video->setBright(ready);
+        if (video->isTouchEnabled() != ready) video->setTouchEnabled(ready);
     }
 }
 
@@ -184,8 +187,12 @@ void LayerMainUI::checkIsFirtLogin() {
     // A stored day after today (the clock was set back) opens nothing either.
     if (today <= uiData::lastAllDays) return;
     // On the root, so the delay goes with the screen.
-    m_rootNode->runAction(eng::Sequence::create(eng::DelayTime::create(kGiftDelayS),
-                                                eng::CallFunc::create([this] { ShowLayerGift(); })));
+    // A dialog opened within the delay (the gift button among them) keeps the box away: a second
+    // box on top would pay its claim twice. The day stays open, so the next visit offers it.
+    m_rootNode->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kGiftDelayS), eng::CallFunc::create([this] {
+                                  if (!hasDialogOpen()) ShowLayerGift();
+                              })));
 }
 
 bool LayerMainUI::hasDialogOpen() const {

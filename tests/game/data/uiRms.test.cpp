@@ -122,6 +122,7 @@ void fillDistinct() {
     uiData::curWordID = 24;
     uiData::curWordGetCount = 5;
     uiData::bestNumID = 14;
+    for (int k = 0; k < 15; ++k) uiData::themeVideoInfo[k] = k >= 6 && k <= 8 ? k - 3 : 0;  // 3, 4, 5
     for (int m = 0; m < uiData::MODE_SLOTS; ++m) {
         uiData::modesBest[m] = m;
         uiData::undoNum[m] = m % 3;
@@ -316,6 +317,11 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {11451 + 4 * 3, -100, [] { return uiData::saveScore[3]; }, 0, "saveScore"},
         {11495 + 4 * 3, 61, [] { return uiData::saveLeftMoves[3]; }, 60, "saveLeftMoves"},
         {11539 + 4 * 5, 120001, [] { return uiData::saveLeftTimeMs[5]; }, 120000, "saveLeftTimeMs"},
+        // Videos to go: 0 .. the fresh count of the theme; the slots past theme 8 stay 0.
+        {4430 + 4 * 6, -3, [] { return uiData::themeVideoInfo[6]; }, 0, "themeVideoInfo[6] -3"},
+        {4430 + 4 * 8, 11, [] { return uiData::themeVideoInfo[8]; }, 10, "themeVideoInfo[8] 11"},
+        {4430 + 4 * 2, 1, [] { return uiData::themeVideoInfo[2]; }, 0, "themeVideoInfo[2] 1"},
+        {4430 + 4 * 9, 4, [] { return uiData::themeVideoInfo[9]; }, 0, "themeVideoInfo[9] 4"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
