@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,10 +31,14 @@
 
 namespace {
 
+std::string g_dataDir;
+
 eng::Driver* setUp() {
     eng::setLogSink([](const std::string&) {});
     char dir[] = "/tmp/pairlink-fuzz-driver-XXXXXX";
     if (!mkdtemp(dir)) abort();
+    g_dataDir = dir;
+    atexit([] { std::filesystem::remove_all(g_dataDir); });
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(PAIRLINK_RES_ROOT);
     if (!fu.setWritablePath(dir)) abort();
