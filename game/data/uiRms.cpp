@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SafeWrite.h"
 #include "engine/base/Log.h"
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kTmpSuffix = ".tmp";
 constexpr int kTrailingReserved = 60;
 // Of the trailing reserved ints, the first hold the resumable boards' score and limits.
 constexpr int kResumeInts = 3 * uiData::MODE_SLOTS;
@@ -205,16 +205,6 @@ void sanitizeLoaded() {
     clampThemeVideos();
 }
 
-bool fsyncDirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
 }  // namespace
 
 namespace {
@@ -271,39 +261,22 @@ FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
         eng::log("RecordStore: refusing record store name \"%s\"", name ? name : "(null)");
         return nullptr;
     }
-    // Never blocks on a FIFO or a device, and opens only regular files.
+    if (op == RMS_WRITE) return eng::beginSafeWrite(path);
+    if (op != RMS_READ) return nullptr;
+    // Never blocks on a FIFO or a device, and opens only a regular file.
     std::string why;
-    int fd = -1;
-    if (op == RMS_READ) fd = openRegular(path, O_RDONLY, &why);
-    if (op == RMS_WRITE) fd = openRegular(path + kTmpSuffix, O_WRONLY | O_CREAT | O_TRUNC, &why);
+    int fd = openRegular(path, O_RDONLY, &why);
     if (fd < 0) {
         if (errno != ENOENT) eng::log("RecordStore: cannot open %s: %s", path.c_str(), why.c_str());
         return nullptr;
     }
-    FILE* f = fdopen(fd, op == RMS_READ ? "rb" : "wb");
+    FILE* f = fdopen(fd, "rb");
     if (!f) close(fd);
     return f;
 }
 
 bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
-    std::string path = pathFor(name);
-    std::string tmp = path + kTmpSuffix;
-    const char* failed = nullptr;
-    if (!writeOk || ferror(f)) failed = "write";
-    if (!failed && fflush(f) != 0) failed = "flush";
-    if (!failed && fsync(fileno(f)) != 0) failed = "fsync";
-    if (fclose(f) != 0 && !failed) failed = "close";
-    if (!failed && rename(tmp.c_str(), path.c_str()) != 0) failed = "rename";
-    if (failed) {
-        int err = errno;
-        unlink(tmp.c_str());
-        eng::log("RecordStore: %s of %s failed (%s); the previous save is kept", failed, tmp.c_str(),
-                 strerror(err));
-        return false;
-    }
-    // The rename is durable only once the directory entry is on disk.
-    if (!fsyncDirectoryOf(path)) eng::log("RecordStore: could not sync the directory of %s", path.c_str());
-    return true;
+    return eng::commitSafeWrite(f, pathFor(name), writeOk, "RecordStore");
 }
 
 void uiRms::readRMS() {
