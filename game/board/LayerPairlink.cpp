@@ -3,6 +3,8 @@
 // saving the board, themes and the per-frame update.
 #include "game/board/LayerPairlink.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Action.h"
@@ -38,8 +40,10 @@ int modeSlot() {
 bool isMoveMode(int mode) { return mode == 3 || mode == 4; }
 bool isTimeMode(int mode) { return mode == 5 || mode == 6; }
 
-void setLabel(eng::ui::TextAtlas* label, const char* fmt, int a, int b = 0) {
-    if (!label) return;
+void setLabel(eng::ui::TextAtlas* label, LayerPairlink::HudValue& shown, const char* fmt, int a, int b = 0) {
+    if (!label || (shown.a == a && shown.b == b)) return;
+    shown.a = a;
+    shown.b = b;
     char text[32];
     std::snprintf(text, sizeof text, fmt, a, b);
     label->setString(text);
@@ -277,6 +281,7 @@ void LayerPairlink::loadMapBg() {
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
+        restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.
         for (const auto& row : mapNums)
             for (const ObjNum* t : row)
@@ -351,6 +356,33 @@ void LayerPairlink::saveMapDataInfo() {
             uiData::mapSaveInfo[mode][r][c][0] = t ? t->numId : -1;
             uiData::mapSaveInfo[mode][r][c][1] = t ? t->addId : 0;
         }
+    uiData::saveScore[mode] = uiData::curScore;
+    uiData::saveLeftMoves[mode] = isMoveMode(mode) ? leftMoves : 0;
+    // 0 stands for the full allowance, so a last fraction of a second is kept as 1 ms.
+    int ms = 0;
+    if (isTimeMode(mode) && leftTime > 0) ms = std::max(1, static_cast<int>(std::lround(leftTime * 1000.0)));
+    uiData::saveLeftTimeMs[mode] = ms;
+}
+
+void LayerPairlink::keepForResume() {
+    int mode = modeSlot();
+    // A merged tile still waiting for its animation belongs to the board being kept.
+    flushPendingMerges();
+    if (isGameOver) {
+        uiData::IsSaveMapInfo[mode] = false;
+        return;
+    }
+    saveMapDataInfo();
+    uiData::IsSaveMapInfo[mode] = true;
+}
+
+void LayerPairlink::restoreScoreAndLimits(int mode) {
+    uiData::curScore = uiData::saveScore[mode];
+    shownScore = uiData::curScore;
+    int moves = uiData::saveLeftMoves[mode];
+    if (isMoveMode(mode) && moves > 0) leftMoves = std::min(moves, leftMoves);
+    float secs = static_cast<float>(uiData::saveLeftTimeMs[mode]) / 1000.0f;
+    if (isTimeMode(mode) && secs > 0) leftTime = std::min(secs, leftTime);
 }
 
 void LayerPairlink::ReloadThemeAllRes() {
@@ -430,15 +462,16 @@ void LayerPairlink::updateShowData() {
         int value;
         int* shown;
         eng::ui::TextAtlas* label;
-    } values[] = {{uiData::curCoin, &shownCoin, labelCoin},
-                  {uiData::curScore, &shownScore, labelScore},
-                  {uiData::highScore, &shownHighScore, labelHighScore}};
+        HudValue* hud;
+    } values[] = {{uiData::curCoin, &shownCoin, labelCoin, &hudCoin},
+                  {uiData::curScore, &shownScore, labelScore, &hudScore},
+                  {uiData::highScore, &shownHighScore, labelHighScore, &hudHighScore}};
     for (auto& v : values) {
         if (v.value != *v.shown) {
             *v.shown = v.value;
             pulse(v.label);
         }
-        setLabel(v.label, "%d", v.value);
+        setLabel(v.label, *v.hud, "%d", v.value);
     }
     int taskId = uiData::curTaskID;
     int taskCount = uiData::getTaskCurCount(taskId);
@@ -452,12 +485,12 @@ void LayerPairlink::updateShowData() {
             pulse(getButton(5));
         }
     }
-    setLabel(labelTask, "%d/%d", taskCount, uiData::getTaskMaxCount(taskId));
-    setLabel(labelUndo, "%d", uiData::undoNum[modeSlot()]);
-    setLabel(labelWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
-    setLabel(labelMoves, "%d", leftMoves);
+    setLabel(labelTask, hudTask, "%d/%d", taskCount, uiData::getTaskMaxCount(taskId));
+    setLabel(labelUndo, hudUndo, "%d", uiData::undoNum[modeSlot()]);
+    setLabel(labelWord, hudWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
+    setLabel(labelMoves, hudMoves, "%d", leftMoves);
     int s = static_cast<int>(leftTime);
-    setLabel(labelTime, "%02d.%02d", s / 60, s % 60);
+    setLabel(labelTime, hudTime, "%02d.%02d", s / 60, s % 60);
 }
 
 void LayerPairlink::menuCloseCallback(eng::Ref*, TouchEventType type) {

@@ -50,6 +50,9 @@ public:
     void ReloadThemeAllRes() override;
     void loadNewGameMapData() override;
     void saveMapDataInfo() override;
+    // Stores the game in progress as its mode's resumable board (pause → home, going to
+    // the background); a game that is over is not offered again.
+    void keepForResume() override;
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();
@@ -129,6 +132,11 @@ public:
     eng::ui::TextAtlas* labelMoves = nullptr;
     eng::ui::TextAtlas* labelTime = nullptr;
     int shownTaskCount = 0, shownCoin = 0, shownScore = 0, shownHighScore = 0;
+    // What each HUD label shows: it is formatted again only when its value changes.
+    struct HudValue {
+        int a = -1 - 0x7fffffff, b = 0;
+    };
+    HudValue hudCoin, hudScore, hudHighScore, hudTask, hudUndo, hudWord, hudMoves, hudTime;
 
 protected:
     LayerPairlink();
@@ -162,6 +170,8 @@ private:
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
     // After a deal or restore: refill blank cells, then the end test.
     void settleDealtGrid();
+    // A continued board takes its mode's saved score and limits.
+    void restoreScoreAndLimits(int mode);
     // Sets isGameOver and starts the end sequence once per game.
     void endGame();
     void pulse(eng::Node* node);
