@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/BotRunner.h"
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
 #include "engine/assets/FileUtils.h"
@@ -18,11 +19,13 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
 #include "game/app/HostService.h"
+#include "game/bot/BotPlayer.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
@@ -132,6 +135,53 @@ int runDriver(const eng::Options& o, const GameSettings& game) {
     return driver.run(*in, std::cout);
 }
 
+// One bot game, in a worker process that has run no game code yet: the driver's
+// set-up (null renderer, virtual time, the script host) in a data dir of its own.
+BotGameResult playBotGameHere(const DesktopOptions& all, int mode, uint64_t seed, const std::string& dir) {
+    eng::Options o = all.engine;
+    o.backend = eng::Options::Backend::NUL;
+    // A fixed calendar day unless told otherwise, so the same seed plays the same games.
+    if (!o.hasNow && !eng::parseLocalDateTime("2026-01-01T12:00:00", &o.nowSeconds))
+        eng::log("pairlink: bot start time not understood; using the real time");
+    o.hasNow = true;
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
+    setCurrentHost(std::make_unique<ScriptHost>());
+    eng::ManualClock* clock = setUpHeadless(o);
+    srand(static_cast<unsigned>(seed));
+    static eng::Driver driver;
+    // Nobody drains the journal here.
+    eng::Journal::get().setEnabled(false);
+    driver.setClock(clock);
+    driver.setSecondTick(gameSecondTick);
+    setGameClockThreadEnabled(false);
+    GameSettings game = all.game;
+    game.hasMode = true;
+    game.mode = mode;
+    static eng::Application* app = createGameApplication(game);
+    driver.setApplication(app);
+    registerGameDriverCommands(driver);
+    app->applicationDidFinishLaunching();
+    return playBotGame(driver, all.bot.policy, seed ^ 0x6a09e667f3bcc909ULL);
+}
+
+int runBotGames(const DesktopOptions& all) {
+    BotRunOptions b;
+    b.games = all.bot.games;
+    if (all.bot.allModes)
+        for (int m = 0; m <= 6; ++m) b.modes.push_back(m);
+    else
+        b.modes.push_back(all.game.mode);
+    b.policy = all.bot.policy;
+    b.seed = all.engine.hasSeed ? all.engine.seed : 1;
+    b.report = all.bot.report;
+    b.dataDir = all.engine.dataDir;
+    b.font = all.engine.font;
+    return runBot(b, [&all](int mode, uint64_t seed, const std::string& dir) {
+        return playBotGameHere(all, mode, seed, dir);
+    });
+}
+
 // The desktop window: real time, SDL drawing, sound and input.
 int runWindowed(const eng::Options& o, const GameSettings& game) {
     if (o.backend == eng::Options::Backend::NUL) {
@@ -174,14 +224,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The window shows a phone-sized screen unless told otherwise.
-    if (!opt.driver && !opt.hasScreen) {
+    if (!opt.driver && !opt.hasScreen && all.bot.games == 0) {
         opt.screenW = 1080;
         opt.screenH = 1920;
     }
-    if (opt.hasSeed) srand(opt.seed);
-
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());
+    // Before the data dir: the bot never opens the player's.
+    if (all.bot.games > 0) return runBotGames(all);
+    if (opt.hasSeed) srand(opt.seed);
+
     fu.setWritablePath(dataDir(opt));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
