@@ -55,7 +55,7 @@ public:
     void show(size_t done, bool last = false) {
         auto now = std::chrono::steady_clock::now();
         double secs = std::chrono::duration<double>(now - start_).count();
-        if (!last && secs - shownAt_ < (tty_ ? 0.2 : 10.0)) return;
+        if (!last && secs - shownAt_ < (tty_ ? 0.2 : 2.0)) return;
         shownAt_ = secs;
         double rate = secs > 0 ? done / secs : 0;
         double left = rate > 0 ? (total_ - done) / rate : 0;
@@ -117,6 +117,15 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
     }
     const std::string scratch = buf.data();
 
+    // A report that cannot be written is found out before the games, not after.
+    if (!o.report.empty()) {
+        std::ofstream probe(o.report, std::ios::binary | std::ios::app);
+        if (!probe) {
+            fprintf(stderr, "pairlink: --report cannot write %s\n", o.report.c_str());
+            fs::remove_all(scratch, ec);
+            return 1;
+        }
+    }
     std::vector<Job> jobs;
     for (int m : o.modes)
         for (int i = 0; i < o.games; ++i) jobs.push_back({m, i});

@@ -35,6 +35,9 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
             return fail("--mode wants a number 0..10, not '" + val + "'");
         o.game.hasMode = true;
         o.game.mode = static_cast<int>(n);
+    } else if (flag == "--record" || flag == "--replay") {
+        if (val.empty()) return fail(flag + " needs a file name");
+        (flag == "--record" ? o.recordFile : o.replayFile) = val;
     } else if (flag == "--bot") {
         if (!eng::parseWholeNumber(val.c_str(), 1, 10000000, &n))
             return fail("--bot wants a number of games per mode 1..10000000, not '" + val + "'");
@@ -69,7 +72,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
     DesktopOptions o;
     eng::ExtraFlags extra;
     extra.names = {"--host",        "--ads",       "--mode",     "--config-url", "--config-fallback-url",
-                   "--privacy-url", "--terms-url", "--bot",      "--policy",     "--report"};
+                   "--privacy-url", "--terms-url", "--bot",      "--policy",     "--report",
+                   "--record",      "--replay"};
     bool policyGiven = false;
     extra.read = [&o, &policyGiven](const std::string& flag, const std::string& val, std::string* why) {
         policyGiven = policyGiven || flag == "--policy";
@@ -80,6 +84,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
         if (error) *error = why;
         return false;
     };
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        return refuse("--record and --replay do not go together; record a fresh run, or play one back");
+    if ((!o.recordFile.empty() || !o.replayFile.empty()) && !o.engine.driver)
+        return refuse("--record and --replay work with the driver (--driver FILE|-); the window cannot yet");
+    if (!o.recordFile.empty() && o.host == DesktopOptions::Host::SIM)
+        return refuse("--record needs the script host: the simulated one answers on its own timers");
     if (o.bot.games == 0) {
         if (o.bot.allModes) return refuse("--mode all is for --bot; one game opens one mode");
         if (!o.bot.report.empty()) return refuse("--report is for --bot");
@@ -102,5 +112,7 @@ std::string desktopUsage() {
            "                         override the built-in addresses\n"
            "  --bot N                play N games per mode headless and print their figures (docs/bot.md);\n"
            "                         with --mode M|all (default all), --policy hint|greedy|random,\n"
-           "                         --report FILE.svg|.png|.json, --seed S, --data-dir DIR\n";
+           "                         --report FILE.svg|.png|.json, --seed S, --data-dir DIR\n"
+           "  --record FILE          write the driver run down, to play it again (docs/replay.md)\n"
+           "  --replay FILE          play a recorded run back before the driver reads its first command\n";
 }

@@ -23,6 +23,9 @@ struct DesktopOptions {
         BotPolicy policy = BotPolicy::HINT;
         std::string report;
     } bot;
+
+    // --record FILE, --replay FILE (docs/replay.md).
+    std::string recordFile, replayFile;
 };
 
 // argv[0] is the program name. On failure returns false, leaves *out alone and says

@@ -4,16 +4,21 @@
 // otherwise the SDL window.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/desktop/BotRunner.h"
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/Replay.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -26,6 +31,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/HostService.h"
 #include "game/bot/BotPlayer.h"
+#include "game/data/uiRms.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
@@ -91,7 +97,7 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
 }
 
 // Headless backends: no pixels (unless --backend sdl), sounds recorded, virtual time.
-eng::ManualClock* setUpHeadless(const eng::Options& o) {
+eng::ManualClock* setUpHeadless(const eng::Options& o, int64_t startMs) {
     static eng::NullRenderer nullRenderer;
     eng::Renderer* renderer = &nullRenderer;
     if (o.backend == eng::Options::Backend::SDL) {
@@ -99,14 +105,68 @@ eng::ManualClock* setUpHeadless(const eng::Options& o) {
     }
     eng::Director::getInstance()->setRenderer(renderer);
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
-    int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
     auto clock = std::make_unique<eng::ManualClock>(startMs);
     eng::ManualClock* c = clock.get();
     eng::Clock::set(std::move(clock));
     return c;
 }
 
-int runDriver(const eng::Options& o, const GameSettings& game) {
+std::string readWholeFile(const std::string& path, bool* exists) {
+    std::ifstream f(path, std::ios::binary);
+    *exists = static_cast<bool>(f);
+    std::string bytes;
+    if (f) bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+// --replay: the run starts from what the recording started from, in a data dir
+// that holds the recording's save file. False (said why) when it cannot.
+bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempDir) {
+    std::string why;
+    if (!readReplayFile(all.replayFile, gameVersion(), replay, &why)) {
+        fprintf(stderr, "pairlink: --replay refused: %s\n", why.c_str());
+        return false;
+    }
+    std::string dir = all.engine.dataDir;
+    if (dir.empty()) {
+        // Never the player's own data dir: its save file would be replaced.
+        const char* tmp = getenv("TMPDIR");
+        std::string t = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pairlink-replay-XXXXXX";
+        std::vector<char> buf(t.begin(), t.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            fprintf(stderr, "pairlink: --replay cannot make a data dir in %s (%s)\n", t.c_str(), strerror(errno));
+            return false;
+        }
+        dir = *tempDir = buf.data();
+    }
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    const std::string save = RecordStore::pathFor(uiRms::RMS_NAME);
+    bool exists = false;
+    readWholeFile(save, &exists);
+    if (exists) {
+        fprintf(stderr, "pairlink: --replay refused: %s already holds a save file; give an empty --data-dir\n",
+                dir.c_str());
+        return false;
+    }
+    if (replay->hasSave) {
+        std::ofstream f(save, std::ios::binary | std::ios::trunc);
+        f.write(replay->save.data(), static_cast<std::streamsize>(replay->save.size()));
+        if (!f.flush()) {
+            fprintf(stderr, "pairlink: --replay cannot write the save file %s\n", save.c_str());
+            return false;
+        }
+    }
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(replay->screenW),
+                                               static_cast<float>(replay->screenH));
+    // Unseeded, rand() runs as if seeded with 1.
+    srand(replay->hasSeed ? replay->seed : 1);
+    return true;
+}
+
+int runDriver(const DesktopOptions& all) {
+    const eng::Options& o = all.engine;
+    GameSettings game = all.game;
     std::ifstream file;
     std::istream* in = &std::cin;
     if (o.driverFile != "-") {
@@ -117,7 +177,38 @@ int runDriver(const eng::Options& o, const GameSettings& game) {
         }
         in = &file;
     }
-    eng::ManualClock* clock = setUpHeadless(o);
+    int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
+    Replay replay;
+    std::string replayDir;
+    const bool replaying = !all.replayFile.empty();
+    if (replaying) {
+        if (!prepareReplay(all, &replay, &replayDir)) {
+            if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+            return 2;
+        }
+        game = replay.game;
+        startMs = replay.startMs;
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!all.recordFile.empty()) {
+        Replay head;
+        head.version = gameVersion();
+        head.screenW = o.screenW;
+        head.screenH = o.screenH;
+        head.hasSeed = o.hasSeed;
+        head.seed = o.seed;
+        head.startMs = startMs;
+        head.game = game;
+        // The save file as the game is about to read it.
+        head.save = readWholeFile(RecordStore::pathFor(uiRms::RMS_NAME), &head.hasSave);
+        recorder = std::make_unique<ReplayRecorder>();
+        std::string why;
+        if (!recorder->open(all.recordFile, head, &why)) {
+            fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    eng::ManualClock* clock = setUpHeadless(o, startMs);
     // "host …" commands go to the script host (they fail politely under another host).
     setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
         std::string error;
@@ -131,8 +222,45 @@ int runDriver(const eng::Options& o, const GameSettings& game) {
     static eng::Application* app = createGameApplication(game);
     driver.setApplication(app);
     registerGameDriverCommands(driver);
+    if (recorder) {
+        ReplayRecorder* rec = recorder.get();
+        // Failed commands change nothing, so only the ones that ran are kept.
+        driver.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
+            if (ok && replayableCommand(line)) rec->step(frame, line);
+        });
+    }
     app->applicationDidFinishLaunching();
-    return driver.run(*in, std::cout);
+    if (replaying) {
+        bool diverged = false;
+        for (size_t i = 0; i < replay.steps.size(); ++i) {
+            const Replay::Step& st = replay.steps[i];
+            if (!diverged && driver.framesRun() != st.frame) {
+                eng::log("replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
+                         "follows the recording",
+                         i + 1, st.frame, driver.framesRun());
+                diverged = true;
+            }
+            std::string reply = driver.execute(st.command);
+            if (!diverged && reply.rfind("{\"ok\":true", 0) != 0) {
+                eng::log("replay: step %zu ('%s') failed where it had worked; the run no longer follows the "
+                         "recording",
+                         i + 1, st.command.c_str());
+                diverged = true;
+            }
+        }
+        if (!diverged && driver.framesRun() != replay.endFrame)
+            eng::log("replay: ended at frame %lu, the recording at %lu", driver.framesRun(), replay.endFrame);
+        eng::log("replay: %zu steps played, frame %lu", replay.steps.size(), driver.framesRun());
+    }
+    int rc = driver.run(*in, std::cout);
+    driver.setObserver(nullptr);
+    if (recorder && !recorder->finish(driver.framesRun())) {
+        fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
+                all.recordFile.c_str());
+        rc = rc ? rc : 1;
+    }
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+    return rc;
 }
 
 // One bot game, in a worker process that has run no game code yet: the driver's
@@ -147,7 +275,7 @@ BotGameResult playBotGameHere(const DesktopOptions& all, int mode, uint64_t seed
     eng::FileUtils::getInstance().setWritablePath(dir);
     eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
     setCurrentHost(std::make_unique<ScriptHost>());
-    eng::ManualClock* clock = setUpHeadless(o);
+    eng::ManualClock* clock = setUpHeadless(o, o.nowSeconds * 1000);
     srand(static_cast<unsigned>(seed));
     static eng::Driver driver;
     // Nobody drains the journal here.
@@ -239,5 +367,5 @@ int main(int argc, char** argv) {
                                                static_cast<float>(opt.screenH));
     setCurrentHost(makeDesktopHost(all));
 
-    return opt.driver ? runDriver(opt, all.game) : runWindowed(opt, all.game);
+    return opt.driver ? runDriver(all) : runWindowed(opt, all.game);
 }

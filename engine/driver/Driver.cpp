@@ -266,6 +266,7 @@ std::string Driver::execute(const std::string& rawLine) {
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
+    const unsigned long frameBefore = frames_;
     const Handler* h = nullptr;
     size_t used = 0;
     for (size_t k = words.size(); k >= 1 && !h; --k) {
@@ -286,6 +287,7 @@ std::string Driver::execute(const std::string& rawLine) {
         }
     }
     if (!reply.ok()) log("driver: '%s' -> %s", line.c_str(), reply.error().c_str());
+    if (observer_) observer_(line, reply.ok(), frameBefore);
     return reply.toJson();
 }
 
