@@ -140,6 +140,48 @@ void findLastDrawn(Node* n, const std::string& name, Node** found) {
     for (; i < kids.size(); ++i) findLastDrawn(kids[i].get(), name, found);
 }
 
+// The same for a path "A/B/C": the last drawn visible C that has a B above it
+// that has an A above it (not necessarily direct parents). `matched` counts the
+// path names already met on the way down; taking the first match is enough.
+void findLastDrawnPath(Node* n, const std::vector<std::string>& path, size_t matched, Node** found) {
+    if (!n->isVisible()) return;
+    size_t below = matched;
+    if (n->getName() == path[matched]) {
+        if (matched + 1 == path.size())
+            *found = n;
+        else
+            below = matched + 1;
+    }
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        findLastDrawnPath(kids[i].get(), path, below, found);
+    // The node itself is drawn between its negative and other children; a later
+    // match among the other children wins, as in findLastDrawn.
+    for (; i < kids.size(); ++i) findLastDrawnPath(kids[i].get(), path, below, found);
+}
+
+// The nearest ancestor that clips its children and leaves `world` outside, or null.
+Node* clippingAncestorHiding(Node* n, const Vec2& world) {
+    for (Node* p = n->getParent(); p; p = p->getParent()) {
+        auto* l = dynamic_cast<ui::Layout*>(p);
+        if (l && l->isClippingEnabled() && !l->hitTest(world)) return p;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> splitPath(const std::string& s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t slash = s.find('/', start);
+        out.push_back(s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DriverReply
@@ -227,7 +269,15 @@ void Driver::runFrames(long n) {
 Node* Driver::findTopmostVisible(const std::string& name) {
     Node* root = Director::getInstance()->getRunningScene();
     Node* found = nullptr;
-    if (root) findLastDrawn(root, name, &found);
+    if (!root) return nullptr;
+    if (name.find('/') == std::string::npos) {
+        findLastDrawn(root, name, &found);
+        return found;
+    }
+    std::vector<std::string> path = splitPath(name);
+    for (const std::string& part : path)
+        if (part.empty()) return nullptr;
+    findLastDrawnPath(root, path, 0, &found);
     return found;
 }
 
@@ -287,8 +337,20 @@ std::string Driver::execute(const std::string& rawLine) {
         }
     }
     if (!reply.ok()) log("driver: '%s' -> %s", line.c_str(), reply.error().c_str());
+    // The game quit while this command ran: it still gets its answer, then the driver stops.
+    if (Director::getInstance()->isEnding() && !quit_) {
+        reply.setBool("ended", true);
+        endGame();
+    }
     if (observer_) observer_(line, reply.ok(), frameBefore);
     return reply.toJson();
+}
+
+void Driver::endGame() {
+    quit_ = true;
+    // As on a phone: the app goes to the background (and saves) before it ends.
+    if (!background_ && app_) app_->applicationDidEnterBackground();
+    background_ = true;
 }
 
 int Driver::run(std::istream& in, std::ostream& out) {
@@ -383,12 +445,15 @@ void Driver::registerBuiltins() {
     });
 
     addCommand("tap-node", [this, frameKeys](const Args& a, DriverReply& r) {
-        if (a.empty()) return r.fail("usage: tap-node NAME");
+        if (a.empty()) return r.fail("usage: tap-node NAME|PATH/OF/NAMES");
         std::string name = joinWords(a, 0, a.size());
         Node* n = findTopmostVisible(name);
         if (!n) return r.fail("no visible node named '" + name + "'");
         const Size& s = n->getContentSize();
         Vec2 c = n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+        if (Node* clip = clippingAncestorHiding(n, c))
+            return r.fail("'" + name + "' is scrolled out of view in '" + clip->getName() +
+                          "': drag the list first");
         if (!touch(static_cast<int>(TouchPhase::BEGAN), c, r)) return;
         runFrames(1);
         touch(static_cast<int>(TouchPhase::ENDED), c, r);

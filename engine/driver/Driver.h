@@ -77,6 +77,8 @@ public:
     // with '#' are not commands: they give "" and run nothing.
     std::string execute(const std::string& line);
     bool quitRequested() const { return quit_; }
+    // The game ended itself (Director::end): background, then stop reading commands.
+    void endGame();
 
     // --- what commands are built from (game commands may use these too)
     // Steps virtual time by n frames; runs mainLoop for each while animating.

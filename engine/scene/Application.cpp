@@ -1,6 +1,7 @@
 #include "engine/scene/Application.h"
 
 #include "engine/base/Log.h"
+#include "engine/driver/Journal.h"
 
 namespace eng {
 
@@ -30,6 +31,7 @@ bool Application::openURL(const std::string& url) {
         log("Application::openURL: empty address ignored");
         return false;
     }
+    Journal::get().append("{\"kind\":\"app\",\"call\":\"openURL\",\"args\":[" + jsonQuote(url) + "]}");
     if (g_opener) return g_opener(url);
     log("openURL: %s", url.c_str());
     return true;

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -169,6 +170,13 @@ void Director::removeFrameHook(int id) {
                  hooks_.end());
 }
 
+void Director::end() {
+    if (ending_) return;
+    ending_ = true;
+    log("Director: the game asked to end; the main loop stops");
+    Journal::get().append("{\"kind\":\"app\",\"call\":\"end\"}");
+}
+
 void Director::reset() {
     RefPtr<Scene> old = running_;
     running_.reset();
@@ -184,6 +192,7 @@ void Director::reset() {
     animating_ = true;
     paused_ = false;
     stats_ = false;
+    ending_ = false;
     interval_ = 1.0 / 60;
     frames_ = 0;
     frame_ = Size(720, 1280);

@@ -34,6 +34,10 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Asks the platform to stop the main loop and close the app after this frame
+    // (the way a game quits). The platform sends the app to the background first.
+    void end();
+    bool isEnding() const { return ending_; }
     // Pause keeps rendering but freezes schedulers and actions.
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
@@ -89,7 +93,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, FrameHook>> hooks_;
     int nextHook_ = 1;
-    bool animating_ = true, paused_ = false, stats_ = false;
+    bool animating_ = true, paused_ = false, stats_ = false, ending_ = false;
     double interval_ = 1.0 / 60;
     unsigned long frames_ = 0;
     Size frame_{720, 1280}, design_{720, 1280};

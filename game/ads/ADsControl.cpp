@@ -15,6 +15,15 @@ void ADsControl::storeRewardResult(bool success, int rewardId) {
     curVideoRewardID.store(rewardId, std::memory_order_release);
 }
 
+bool ADsControl::takeReward(int id, bool* watched) {
+    if (id < 0 || curVideoRewardID.load(std::memory_order_acquire) != id) return false;
+    bool seen = RewardResult.load(std::memory_order_relaxed);
+    int expected = id;
+    if (!curVideoRewardID.compare_exchange_strong(expected, -1, std::memory_order_acq_rel)) return false;
+    if (watched) *watched = seen;
+    return true;
+}
+
 // Seconds with the sub-second part, from the engine clock (virtual under the driver).
 double ADsControl::now() {
     int64_t ms = eng::Clock::get().nowMillis();

@@ -5,7 +5,7 @@
 #include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 int LayerAdLoading::checkShowCpiFullAdCount = 0;
 

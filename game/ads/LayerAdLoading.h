@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/assets/SceneFile.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 class LayerAdLoading : public LayerBase {
 public:

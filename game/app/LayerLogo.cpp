@@ -6,10 +6,10 @@
 #include "game/app/GameSettings.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerMainUI.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerLogo> LayerLogo::create() {
     eng::RefPtr<LayerLogo> layer(new LayerLogo());
@@ -38,8 +38,11 @@ void LayerLogo::update(float) {
     // Later frames only count; the hand-over happens once.
     if (++m_frameCount != kSplashFrames) return;
     uiData::getInstance();
-    eng::Director::getInstance()->replaceScene(startMode() >= 0 ? LayerPairlink::createScene()
-                                                                : LayerMainUI::createScene());
+    int mode = startMode();
+    if (mode >= 0)
+        routes::goBoard(mode);
+    else
+        routes::goHome();
     MusicHelper::shared()->loadCOMMONEffect();
     MusicHelper::shared()->playMusic("sound/bgbird3.mp3", true);
 }
@@ -53,7 +56,6 @@ int LayerLogo::startMode() {
     }
     // As if the mode had been chosen on the main menu, which would have put the
     // rewarded-video handler in place.
-    uiData::curModeID = o.mode;
     LayerMainUI::installRewardHandler();
     return o.mode;
 }

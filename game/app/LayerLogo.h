@@ -3,7 +3,7 @@
 // in the mode the launch asked for) and starts the sound.
 #pragma once
 #include "engine/scene/Node.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 class LayerLogo : public LayerBase {
 public:

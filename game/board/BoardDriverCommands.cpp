@@ -5,8 +5,8 @@
 
 #include "engine/driver/Driver.h"
 #include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjNum.h"
 
 namespace {
 

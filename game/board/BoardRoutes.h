@@ -1,6 +1,7 @@
 // The dialogs, overlays and effects the board screen opens, behind one small
-// front so the board's own files name each route once. Every dialog goes onto
-// the board at the dialog draw order.
+// front so the board's own files name each route once and include no screen.
+// Every dialog goes onto the board at the dialog draw order. The application
+// shell implements them (game/app/Routes.cpp).
 #pragma once
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "game/board/ChainLink.h"
 #include "game/board/ObjCollect.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ void ChainBoardLayer::makeTile(int row, int col, int numId, int addId) {
     }
     tile->setPosition(cellCenter(row, col));
     tile->setRowColInMap(row, col);
+    tile->setOwner(this);
     addChild(tile, kZTile);
     mapNums[row][col] = tile.get();
 }

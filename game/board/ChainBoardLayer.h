@@ -10,12 +10,12 @@
 
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
+#include "game/ui/ObjNum.h"
 
-class ObjNum;
 class ObjLine;
 
-class ChainBoardLayer : public LayerBase {
+class ChainBoardLayer : public LayerBase, public TileOwner {
 public:
     static constexpr int kRows = 5;
     static constexpr int kCols = 5;
@@ -103,6 +103,10 @@ protected:
     // refers to it, such as pending merges).
     virtual void onChainTileReached() {}
     virtual void onGridRemoving() {}
+    // What an emptied tile reports; a board without tasks or word quest (the tutorial) ignores it.
+    void collectCoinToTask(int, int, const eng::Vec2&) override {}
+    void ShowLayerWordQuestBtAction() override {}
+    void showLayerWordQuest() override {}
 
     int chainTouchId = -1;
 

@@ -5,7 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 namespace chainlink {
 

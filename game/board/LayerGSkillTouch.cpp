@@ -5,8 +5,7 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/board/LayerPairlink.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerGSkillTouch> LayerGSkillTouch::create(int toolType) {
     eng::RefPtr<LayerGSkillTouch> layer(new LayerGSkillTouch());
@@ -29,12 +28,13 @@ bool LayerGSkillTouch::init(int type) {
 void LayerGSkillTouch::onTouchEnded(eng::Touch* touch, eng::Event*) {
     // Applying the tool removes this overlay; stay alive until the call returns.
     eng::RefPtr<LayerGSkillTouch> self(this);
-    auto* board = dynamic_cast<LayerPairlink*>(getParent());
-    if (!board) {
-        eng::log("LayerGSkillTouch: not on a board; the touch does nothing");
+    if (!onRelease) {
+        eng::log("LayerGSkillTouch: no one takes its touches; the touch does nothing");
         return;
     }
-    board->btToolsTouchEnd(touch);
+    // A copy: the callback may remove this overlay and with it the stored function.
+    ReleaseCallback fn = onRelease;
+    fn(touch);
 }
 
 void LayerGSkillTouch::addBlackBox(const eng::Vec2& at) {

@@ -8,10 +8,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/ObjEffect.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
-#include "game/screens/DialogKit.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/uiTools.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
-#include "game/screens/Tools.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Tools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 

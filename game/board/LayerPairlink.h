@@ -7,7 +7,7 @@
 //   LayerPairlinkLink.cpp    touches and chain linking
 //   LayerPairlinkMerge.cpp   merge, scoring, fall and refill, coin flight, hints, end of game
 //   LayerPairlinkTools.cpp   double, hammer, shuffle, rewarded videos, undo
-//   LayerPairlinkRoutes.cpp  the dialogs and effects the board opens
+//   BoardRoutes.h            the dialogs and effects the board opens (the shell implements them)
 #pragma once
 #include <vector>
 
@@ -17,11 +17,12 @@
 #include "engine/ui/Widget.h"
 #include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/ui/BoardActions.h"
 
 class ObjNum;
 class ObjLine;
 
-class LayerPairlink : public ChainBoardLayer {
+class LayerPairlink : public ChainBoardLayer, public BoardActions {
 public:
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
@@ -36,7 +37,7 @@ public:
     // A fresh scene holding one board; the scene stays empty if set-up fails.
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<LayerPairlink> create();
-    // The board that exists right now, or null (tiles shown off the board have none).
+    // The board that exists right now, or null; for the driver only (tiles report to their owner).
     static LayerPairlink* getRunningBoard() { return s_runningBoard; }
 
     // --- the screen (LayerPairlink.cpp)
@@ -46,18 +47,18 @@ public:
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
     void loadMapBg();
     void loadThemeBgRes();
-    void ReloadThemeAllRes();
-    void loadNewGameMapData();
-    void saveMapDataInfo();
+    void ReloadThemeAllRes() override;
+    void loadNewGameMapData() override;
+    void saveMapDataInfo() override;
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();
     void showLayerPause();
     // Hooks called by a tile being emptied; virtual so tests can watch them.
     // Opens the word-quest dialog.
-    virtual void showLayerWordQuest();
+    void showLayerWordQuest() override;
     // Pulse of the word-quest button.
-    virtual void ShowLayerWordQuestBtAction();
+    void ShowLayerWordQuestBtAction() override;
 
     // --- linking (LayerPairlinkLink.cpp)
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -69,7 +70,7 @@ public:
     void createNewToolElement(int numId, int row, int col);
     void checkDownAndCreateNewElements() override;
     // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
-    virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start);
+    void collectCoinToTask(int kind, int addId, const eng::Vec2& start) override;
     void decTaskData(int unused);
     void ShowLayerRate();
     void startNoMoreMoveAction();

@@ -6,7 +6,7 @@
 // dragged is not taken, and moves or ends of other touches are ignored.
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (isGameOver) return false;

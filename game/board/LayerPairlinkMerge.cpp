@@ -12,10 +12,10 @@
 #include "game/board/ChainLink.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/screens/Tools.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Tools.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
-#include "game/screens/Tools.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Tools.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const char* const kToolEvents[3] = {"prop_double", "prop_hammer", "prop_refresh"
 constexpr int kShufflePasses = 100;
 constexpr float kShuffleMoveTime = 0.5f;
 // Reward ids of the board's tools: tool type + 5.
-constexpr int kFirstToolReward = 5;
+constexpr int kFirstToolReward = kRewardToolDouble;
 
 int modeSlot() {
     int m = uiData::curModeID;
@@ -80,6 +80,8 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
         toolByVideo = false;
         return false;
     }
+    // The overlay is a child of this board, so the board outlives the callback.
+    overlay->setReleaseCallFunc([this](eng::Touch* t) { btToolsTouchEnd(t); });
     addChild(overlay, kDialogZOrder);
     skillTouchLayer = overlay;
     if (toolType == 0)
@@ -192,11 +194,9 @@ void LayerPairlink::UseSkillByVideo(int toolType) {
 
 bool LayerPairlink::onRewardAdResultLogic() {
     int id = ADsControl::pendingRewardID();
-    if (id < kFirstToolReward || id > kFirstToolReward + 2) return false;
-    bool watched = ADsControl::RewardResult.load(std::memory_order_relaxed);
-    // Take exactly the result read; a newer one that arrived meanwhile waits for the next frame.
-    if (!ADsControl::curVideoRewardID.compare_exchange_strong(id, -1, std::memory_order_acq_rel))
-        return false;
+    if (id < kRewardToolDouble || id > kRewardToolShuffle) return false;
+    bool watched = false;
+    if (!ADsControl::takeReward(id, &watched)) return false;
     if (!watched) return false;
     if (id == kFirstToolReward && !anyTileCanBeDoubled()) {
         eng::log("LayerPairlink: no tile can be doubled; the watched video opens no overlay");

@@ -1,6 +1,6 @@
 #include "game/board/ObjCollect.h"
 
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 eng::RefPtr<ObjCollect> ObjCollect::create(int numId, const std::vector<ObjNum*>& chain) {
     eng::RefPtr<ObjCollect> group(new ObjCollect());

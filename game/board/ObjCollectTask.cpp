@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/assets/SceneFile.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 eng::RefPtr<ObjCollectTask> ObjCollectTask::create(int numId, int addId) {
     eng::RefPtr<ObjCollectTask> obj(new ObjCollectTask());

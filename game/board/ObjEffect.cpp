@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<ObjEffect> ObjEffect::create(int effectId, bool loop, bool removeAtEnd) {
     eng::RefPtr<ObjEffect> fx(new ObjEffect());

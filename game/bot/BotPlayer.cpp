@@ -9,7 +9,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 #include "game/data/uiData.h"
 
 namespace {

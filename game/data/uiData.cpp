@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "game/data/uiDataTime.h"
 #include "game/data/uiRms.h"
-#include "game/screens/Tools.h"
+#include "game/ui/Tools.h"
 
 // Process-start values. The constructor lays the first-run values over them.
 int uiData::curCoin = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/data/RmsIo.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 int uiDataTime::firstLoginAllDays = 0;
 int uiDataTime::installDays = 0;

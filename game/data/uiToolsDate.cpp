@@ -5,7 +5,7 @@
 
 #include "engine/base/Clock.h"
 #include "game/data/uiData.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 MyDate uiTools::getcurrTime() {
     std::tm t = eng::Clock::get().localNow();

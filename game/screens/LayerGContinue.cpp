@@ -1,10 +1,11 @@
 #include "game/screens/LayerGContinue.h"
 
 #include "game/app/JniMethods.h"
-#include "game/board/LayerPairlink.h"
+#include "game/ui/Routes.h"
 
-eng::RefPtr<LayerGContinue> LayerGContinue::create() {
+eng::RefPtr<LayerGContinue> LayerGContinue::create(BoardActions* board) {
     eng::RefPtr<LayerGContinue> layer(new LayerGContinue());
+    layer->board = board;
     if (!layer->init()) return nullptr;
     return layer;
 }
@@ -34,9 +35,9 @@ void LayerGContinue::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
 }
 
-void LayerGContinue::goToMainUI() { dialogkit::goHome(); }
+void LayerGContinue::goToMainUI() { routes::goHome(); }
 
 void LayerGContinue::goToNewGame() {
-    if (LayerPairlink* board = dialogkit::boardOf(this)) board->loadNewGameMapData();
+    if (board) board->loadNewGameMapData();
     closeDialog();
 }

@@ -1,12 +1,13 @@
 // The resume prompt over a restored board: continue it, start a new game, or go home.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/BoardActions.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGContinue : public LayerBase {
 public:
     static constexpr int kButtonCount = 3;
-    static eng::RefPtr<LayerGContinue> create();
+    static eng::RefPtr<LayerGContinue> create(BoardActions* board = nullptr);
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
@@ -18,6 +19,8 @@ public:
     const char* className() const override { return "LayerGContinue"; }
 
     dialogkit::ButtonList buttons;
+    // The board this dialog acts on (its parent, so it outlives the dialog); null off a board.
+    BoardActions* board = nullptr;
 
 protected:
     LayerGContinue() = default;

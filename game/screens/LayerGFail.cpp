@@ -3,13 +3,14 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "game/board/LayerPairlink.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Routes.h"
 
-eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId) {
+eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId, BoardActions* board) {
     eng::RefPtr<LayerGFail> layer(new LayerGFail());
+    layer->board = board;
     if (!layer->init(lastNumId)) return nullptr;
     return layer;
 }
@@ -67,12 +68,12 @@ void LayerGFail::goToMainUI() {
     }
     uiData::updateScoreTop();
     uiRms::writeRMS();
-    dialogkit::goHome();
+    routes::goHome();
 }
 
 void LayerGFail::goToRestartNewGame() {
-    if (LayerPairlink* board = dialogkit::boardOf(this)) board->loadNewGameMapData();
+    if (board) board->loadNewGameMapData();
     closeDialog();
 }
 
-void LayerGFail::showLayerGThemeShop() { dialogkit::openThemeShop(getParent()); }
+void LayerGFail::showLayerGThemeShop() { routes::openThemeShop(getParent(), board); }

@@ -1,14 +1,15 @@
 // The game-over dialog: the score, the best tile ever and the best of the game
 // just ended; restart on the same board, the theme shop, or home.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/BoardActions.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGFail : public LayerBase {
 public:
     static constexpr int kButtonCount = 5;
     // lastNumId: the highest tile value id made in the game just ended.
-    static eng::RefPtr<LayerGFail> create(int lastNumId);
+    static eng::RefPtr<LayerGFail> create(int lastNumId, BoardActions* board = nullptr);
 
     bool init(int lastNumId);
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
@@ -21,6 +22,8 @@ public:
     const char* className() const override { return "LayerGFail"; }
 
     dialogkit::ButtonList buttons;
+    // The board this dialog acts on (its parent, so it outlives the dialog); null off a board.
+    BoardActions* board = nullptr;
     eng::Node* bestTile = nullptr;
     eng::Node* lastTile = nullptr;
 

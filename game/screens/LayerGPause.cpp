@@ -1,13 +1,14 @@
 #include "game/screens/LayerGPause.h"
 
 #include "engine/base/Log.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
 #include "game/screens/LayerGSeting.h"
+#include "game/ui/Routes.h"
 
-eng::RefPtr<LayerGPause> LayerGPause::create() {
+eng::RefPtr<LayerGPause> LayerGPause::create(BoardActions* board) {
     eng::RefPtr<LayerGPause> layer(new LayerGPause());
+    layer->board = board;
     if (!layer->init()) return nullptr;
     return layer;
 }
@@ -45,7 +46,7 @@ void LayerGPause::goToMainUI() {
     if (getParent()) {
         // The resume flag goes up only with a board actually stored, so the next
         // visit never offers a board that was not saved.
-        if (LayerPairlink* board = dialogkit::boardOf(this)) {
+        if (board) {
             int m = dialogkit::modeSlot("LayerGPause");
             if (m >= 0) {
                 board->saveMapDataInfo();
@@ -57,11 +58,11 @@ void LayerGPause::goToMainUI() {
         uiData::updateScoreTop();
     }
     uiRms::writeRMS();
-    dialogkit::goHome();
+    routes::goHome();
 }
 
 void LayerGPause::showLayerSeting() {
     if (eng::RefPtr<LayerGSeting> seting = LayerGSeting::create()) showDialog(this, seting);
 }
 
-void LayerGPause::showLayerThemeShop() { dialogkit::openThemeShop(getParent()); }
+void LayerGPause::showLayerThemeShop() { routes::openThemeShop(getParent(), board); }

@@ -1,13 +1,14 @@
 // The pause dialog over the board: resume, home (keeping the board to resume
 // later), settings, the theme shop.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/BoardActions.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGPause : public LayerBase {
 public:
     static constexpr int kButtonCount = 4;
-    static eng::RefPtr<LayerGPause> create();
+    static eng::RefPtr<LayerGPause> create(BoardActions* board = nullptr);
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
@@ -19,6 +20,8 @@ public:
     const char* className() const override { return "LayerGPause"; }
 
     dialogkit::ButtonList buttons;
+    // The board this dialog acts on (its parent, so it outlives the dialog); null off a board.
+    BoardActions* board = nullptr;
 
 protected:
     LayerGPause() = default;

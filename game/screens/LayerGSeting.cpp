@@ -3,12 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "game/ads/LayerAdLoading.h"
 #include "game/app/GameSettings.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerGTeach.h"
 #include "game/screens/LayerRate.h"
 #include "game/screens/LayerTop.h"
+#include "game/ui/Routes.h"
 
 eng::RefPtr<LayerGSeting> LayerGSeting::create() {
     eng::RefPtr<LayerGSeting> layer(new LayerGSeting());
@@ -62,7 +61,7 @@ void LayerGSeting::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             openPage(termsUrl(), "terms of use");
             break;
         case 6:
-            LayerAdLoading::ShowAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
+            routes::showAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
             break;
         case 7:
             ShowLayerRate();
@@ -99,7 +98,12 @@ void LayerGSeting::menuMusicCallback(eng::Ref* sender, TouchEventType type) {
 
 void LayerGSeting::ShowLayerGTop() { replaceBy(LayerTop::create()); }
 
-void LayerGSeting::ShowLayerTeach() { replaceBy(LayerGTeach::create()); }
+void LayerGSeting::ShowLayerTeach() {
+    eng::Node* parent = getParent();
+    if (!parent) return;
+    eng::RefPtr<LayerGSeting> self(this);
+    if (routes::openTeach(parent)) closeDialog();
+}
 
 void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
     eng::Node* parent = getParent();

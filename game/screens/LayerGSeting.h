@@ -1,8 +1,8 @@
 // The settings dialog: the sound and music switches, the privacy and terms
 // pages, an interstitial, the rate prompt and the tutorial.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGSeting : public LayerBase {
 public:

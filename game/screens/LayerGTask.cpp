@@ -6,8 +6,8 @@
 #include "game/ads/ADsControl.h"
 #include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/ObjEffectExp.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjEffectExp.h"
 
 eng::RefPtr<LayerGTask> LayerGTask::create() {
     eng::RefPtr<LayerGTask> layer(new LayerGTask());
@@ -43,10 +43,8 @@ void LayerGTask::updateShowBt() {
 
 void LayerGTask::update(float) {
     updateShowBt();
-    if (ADsControl::pendingRewardID() != kRewardId) return;
-    bool success = ADsControl::RewardResult.load(std::memory_order_relaxed);
-    ADsControl::curVideoRewardID.store(-1, std::memory_order_relaxed);
-    if (!success) return;
+    bool success = false;
+    if (!ADsControl::takeReward(kRewardId, &success) || !success) return;
     int id = uiData::curTaskID;
     if (id >= 0 && id < uiData::TASK_COUNT) uiData::curTaskCount[id] = uiData::getTaskMaxCount(id);
     closeDialog();

@@ -1,13 +1,14 @@
 // The task dialog: the current task with its progress; skip it by a rewarded
 // video while it is open, claim its coins once it is complete.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ads/ADsControl.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGTask : public LayerBase {
 public:
     static constexpr int kButtonCount = 3;
-    static constexpr int kRewardId = 4;
+    static constexpr int kRewardId = kRewardTaskSkip;
     static eng::RefPtr<LayerGTask> create();
 
     bool init() override;

@@ -1,8 +1,8 @@
 // The word-quest dialog: the five letters of the current word with the collected
 // ones marked; claim its coins once all five are in.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerGWordQuest : public LayerBase {
 public:

@@ -2,13 +2,22 @@
 
 #include <string>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "game/ads/ADsControl.h"
+#include "game/app/JniMethods.h"
 #include "game/app/QZAdSDK.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
+#include "game/data/uiDataTime.h"
+#include "game/screens/LayerGMode.h"
+#include "game/screens/LayerGSeting.h"
+#include "game/screens/LayerSms.h"
+#include "game/screens/LayerTop.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerMainUI> LayerMainUI::create() {
     eng::RefPtr<LayerMainUI> layer(new LayerMainUI());
@@ -22,19 +31,42 @@ eng::RefPtr<eng::Scene> LayerMainUI::createScene() {
     return scene;
 }
 
+LayerMainUI::~LayerMainUI() {
+    if (m_keyListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
+}
+
 bool LayerMainUI::init() {
     if (!LayerBase::init()) return false;
-    loadSceneRoot("Scene_Main.csb", Raise::NONE);
     installRewardHandler();
+    m_keyListener = eng::EventListenerKeyboard::create();
+    // Removed in the destructor, so the plain `this` is safe.
+    m_keyListener->onKeyReleased = [this](eng::KeyCode k, eng::Event* e) { onKeyReleased(k, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener,
+                                                                                               this);
+    loadSceneRoot("Scene_Main.csb", Raise::NONE);
     // Only the top bar moves up on a tall screen; the rest keeps the 1280 layout.
     eng::Node* top = m_rootNode->findByName("Node_ui_top");
     if (top) {
         if (uiData::mobile_NeedUpUI)
             top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
+        coinLabel = dynamic_cast<eng::ui::TextAtlas*>(top->findByName("AtlasLabel_Coin"));
+        if (eng::Node* holder = top->findByName("Node_best")) {
+            eng::RefPtr<ObjNum> tile = ObjNum::create(uiData::bestNumID, 0);
+            if (tile) {
+                tile->setScale(0.8f);
+                holder->addChild(tile);
+                bestTile = tile.get();
+            }
+        } else {
+            eng::log("LayerMainUI: Scene_Main.csb has no Node_best; the best tile is not shown");
+        }
     } else {
-        eng::log("LayerMainUI: Scene_Main.csb has no Node_ui_top; the top bar stays in place");
+        eng::log(
+            "LayerMainUI: Scene_Main.csb has no Node_ui_top; no coins, best tile, gift or coin-dialog "
+            "button");
     }
-    for (int n = 0; n < 9; ++n) {
+    if (!coinLabel) eng::log("LayerMainUI: no AtlasLabel_Coin in Scene_Main.csb; the coins are not shown");
+    for (int n = 0; n < kButtonCount; ++n) {
         std::string name = "Button_" + std::to_string(n);
         eng::Node* under = n >= 7 ? top : m_rootNode.get();
         auto* b = under ? dynamic_cast<eng::ui::Button*>(under->findByName(name)) : nullptr;
@@ -44,7 +76,15 @@ bool LayerMainUI::init() {
             eng::log("LayerMainUI: no %s in Scene_Main.csb; that button does nothing", name.c_str());
         m_buttons.emplace_back(b);
     }
+    JniMethods::showBannerAd(0);
+    updateShowData();
+    scheduleUpdate();
+    checkIsFirtLogin();
     return true;
+}
+
+eng::ui::Button* LayerMainUI::getButton(int n) const {
+    return n >= 0 && n < static_cast<int>(m_buttons.size()) ? m_buttons[n].get() : nullptr;
 }
 
 void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
@@ -53,6 +93,27 @@ void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
 
 void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }
 
+void LayerMainUI::updateShowData() {
+    if (coinLabel) coinLabel->setString(std::to_string(uiData::curCoin));
+}
+
+void LayerMainUI::update(float) {
+    // The frame that takes the reward does nothing else; the label follows next frame.
+    bool watched = false;
+    if (ADsControl::takeReward(kRewardId, &watched)) {
+        if (watched) uiData::curCoin += kVideoCoins;
+        return;
+    }
+    updateShowData();
+    if (eng::ui::Button* video = getButton(6)) {
+        bool ready = uiData::getTimeVideoDelayS() < 1;
+        video->setBright(ready);
+        video->setTouchEnabled(ready);
+    }
+}
+
+// n: 0 play, 1 modes, 2 nothing, 3 settings, 4 leaderboard, 5 theme shop,
+// 6 coin video, 7 gift box, 8 coin-video dialog.
 void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         MusicHelper::shared()->playEffect("sound/click.mp3");
@@ -62,8 +123,80 @@ void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     int n = -1;
     for (size_t i = 0; i < m_buttons.size(); ++i)
         if (m_buttons[i] && static_cast<eng::Ref*>(m_buttons[i].get()) == sender) n = static_cast<int>(i);
-    if (n == 0) {
-        uiData::curModeID = 0;
-        eng::Director::getInstance()->replaceScene(LayerPairlink::createScene());
+    switch (n) {
+        case 0:
+            routes::goBoard(0);
+            break;
+        case 1:
+            if (uiDataTime::installDays >= 1 && routes::remoteChance(2))
+                routes::showAdLoading(this, false, [this] { ShowLayerMode(); });
+            else
+                ShowLayerMode();
+            break;
+        case 3:
+            if (eng::RefPtr<LayerGSeting> seting = LayerGSeting::create()) showDialog(this, seting);
+            break;
+        case 4:
+            if (eng::RefPtr<LayerTop> top = LayerTop::create()) showDialog(this, top);
+            break;
+        case 5:
+            routes::openThemeShop(this, nullptr);
+            break;
+        case 6:
+            pressCoinVideo();
+            break;
+        case 7:
+            ShowLayerGift();
+            break;
+        case 8:
+            if (eng::RefPtr<LayerSms> sms = LayerSms::create(0)) showDialog(this, sms);
+            break;
+        default:
+            break;  // 2 and unknown senders
     }
+}
+
+void LayerMainUI::pressCoinVideo() {
+    if (!JniMethods::hasRewardAd()) {
+        ObjEffectExp::addShowAdsLoadFail(getButton(6));
+        return;
+    }
+    JniMethods::trackEvent("Buy_con25");
+    uiData::setTimeVideoDelayS(5);
+    ShowVideoBuyCoin();
+}
+
+void LayerMainUI::ShowVideoBuyCoin() {
+    if (!JniMethods::hasRewardAd()) return;
+    ADsControl::setShowAdTime();
+    JniMethods::showRewardAd(kRewardId);
+}
+
+void LayerMainUI::ShowLayerMode() {
+    if (eng::RefPtr<LayerGMode> mode = LayerGMode::create()) showDialog(this, mode);
+}
+
+void LayerMainUI::ShowLayerGift() { routes::openGift(this); }
+
+void LayerMainUI::checkIsFirtLogin() {
+    int today = uiTools::GetAbsDays(uiTools::getcurrTime());
+    uiData::getInstance();
+    // A stored day after today (the clock was set back) opens nothing either.
+    if (today <= uiData::lastAllDays) return;
+    // On the root, so the delay goes with the screen.
+    m_rootNode->runAction(eng::Sequence::create(eng::DelayTime::create(kGiftDelayS),
+                                                eng::CallFunc::create([this] { ShowLayerGift(); })));
+}
+
+bool LayerMainUI::hasDialogOpen() const {
+    for (const auto& c : getChildren())
+        if (dynamic_cast<LayerBase*>(c.get())) return true;
+    return false;
+}
+
+void LayerMainUI::onKeyReleased(eng::KeyCode key, eng::Event*) {
+    if (key != eng::KeyCode::KEY_BACK) return;
+    // With a dialog up the key does nothing: no exit screen behind or over it.
+    if (hasDialogOpen()) return;
+    routes::openExit(this);
 }

@@ -1,7 +1,7 @@
 #include "game/screens/LayerRate.h"
 
 #include "game/app/JniMethods.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerRate> LayerRate::create() {
     eng::RefPtr<LayerRate> layer(new LayerRate());

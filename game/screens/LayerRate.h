@@ -1,7 +1,7 @@
 // The rate prompt: later, or hand the rating request to the host.
 #pragma once
-#include "game/screens/DialogKit.h"
-#include "game/screens/LayerBase.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
 
 class LayerRate : public LayerBase {
 public:

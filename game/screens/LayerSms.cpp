@@ -3,10 +3,10 @@
 #include "engine/actions/Action.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/JniMethods.h"
-#include "game/board/ObjEffectExp.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
-#include "game/screens/DialogKit.h"
+#include "game/ui/DialogKit.h"
+#include "game/ui/ObjEffectExp.h"
 
 eng::RefPtr<LayerSms> LayerSms::create(int kind) {
     eng::RefPtr<LayerSms> layer(new LayerSms());
@@ -56,9 +56,8 @@ void LayerSms::BuyCoin25ByVideo() {
 }
 
 bool LayerSms::onRewardAdResultLogic() {
-    if (ADsControl::pendingRewardID() != kRewardId) return false;
-    bool success = ADsControl::RewardResult.load(std::memory_order_relaxed);
-    ADsControl::curVideoRewardID.store(-1, std::memory_order_relaxed);
+    bool success = false;
+    if (!ADsControl::takeReward(kRewardId, &success)) return false;
     if (success) BuyCoin25SuccessLogic();
     return true;
 }

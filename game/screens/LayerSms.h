@@ -1,10 +1,11 @@
 // The coin-video dialog: watch a rewarded video for 25 coins.
 #pragma once
-#include "game/screens/LayerBase.h"
+#include "game/ads/ADsControl.h"
+#include "game/ui/LayerBase.h"
 
 class LayerSms : public LayerBase {
 public:
-    static constexpr int kRewardId = 1;
+    static constexpr int kRewardId = kRewardShopCoins;
     static constexpr int kCoins = 25;
     // `kind` is kept only; every caller passes 0.
     static eng::RefPtr<LayerSms> create(int kind);

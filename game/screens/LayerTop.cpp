@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "game/data/uiData.h"
-#include "game/screens/DialogKit.h"
+#include "game/ui/DialogKit.h"
 
 eng::RefPtr<LayerTop> LayerTop::create() {
     eng::RefPtr<LayerTop> layer(new LayerTop());

@@ -1,7 +1,7 @@
 // The leaderboard: the six best scores, best first. Its close button or a
 // touch anywhere closes it.
 #pragma once
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 class LayerTop : public LayerBase {
 public:

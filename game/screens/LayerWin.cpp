@@ -1,10 +1,11 @@
 #include "game/screens/LayerWin.h"
 
-#include "game/board/LayerPairlink.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 
-eng::RefPtr<LayerWin> LayerWin::create() {
+eng::RefPtr<LayerWin> LayerWin::create(BoardActions* board) {
     eng::RefPtr<LayerWin> layer(new LayerWin());
+    layer->board = board;
     if (!layer->init()) return nullptr;
     return layer;
 }
@@ -31,9 +32,9 @@ void LayerWin::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     }
 }
 
-void LayerWin::showHomeScene() { dialogkit::goHome(); }
+void LayerWin::showHomeScene() { routes::goHome(); }
 
 void LayerWin::restarGameScene() {
-    if (LayerPairlink* board = dialogkit::boardOf(this)) board->loadNewGameMapData();
+    if (board) board->loadNewGameMapData();
     closeDialog();
 }

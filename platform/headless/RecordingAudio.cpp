@@ -36,12 +36,16 @@ void RecordingAudio::pauseMusic() {
     std::lock_guard<std::mutex> l(mu_);
     playing_ = false;
     add("pauseMusic", music_);
+    Journal::get().append("{\"kind\":\"music\",\"call\":\"pause\",\"file\":" +
+                          jsonQuote(FileUtils::getInstance().shortNameForPath(music_)) + "}");
 }
 
 void RecordingAudio::resumeMusic() {
     std::lock_guard<std::mutex> l(mu_);
     playing_ = !music_.empty();
     add("resumeMusic", music_);
+    Journal::get().append("{\"kind\":\"music\",\"call\":\"resume\",\"file\":" +
+                          jsonQuote(FileUtils::getInstance().shortNameForPath(music_)) + "}");
 }
 
 void RecordingAudio::rewindMusic() {

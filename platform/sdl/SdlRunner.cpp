@@ -108,6 +108,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         d->mainLoop(std::clamp(dt, 0.f, 0.1f));
         r.present();
         ++frames;
+        // The game quit (the exit screen): as if the window were closed.
+        if (d->isEnding()) quit = closed = true;
         if (frames == 1)
             eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -118,7 +120,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             else
                 eng::log("sdl: screenshot %s failed: %s", cfg.screenshotFile.c_str(), why.c_str());
         }
-        if (cfg.quitAfter > 0 && frames >= cfg.quitAfter) break;
+        if (quit || (cfg.quitAfter > 0 && frames >= cfg.quitAfter)) break;
 
         double interval = d->getAnimationInterval();
         if (!(interval > 0) || interval > 1) interval = 1.0 / 60;

@@ -17,8 +17,8 @@
 #include "game/app/HostService.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjNum.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace boardtest {

@@ -4,9 +4,9 @@
 #include "engine/ui/Widget.h"
 #include "game/board/ObjCollectTask.h"
 #include "game/board/ObjEffect.h"
-#include "game/board/ObjEffectExp.h"
-#include "game/board/ObjNum.h"
-#include "game/board/ObjNumTouchExp.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/ObjNum.h"
+#include "game/ui/ObjNumTouchExp.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 #include "tests/game/data/DataFixture.h"
 
 class PlayerData : public DataTest {};

@@ -12,8 +12,6 @@
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerGTeach.h"
 #include "game/board/LayerPairlink.h"
-#include "game/board/ObjEffectExp.h"
-#include "game/board/ObjNum.h"
 #include "game/data/uiData.h"
 #include "game/screens/LayerGContinue.h"
 #include "game/screens/LayerGFail.h"
@@ -26,6 +24,8 @@
 #include "game/screens/LayerSms.h"
 #include "game/screens/LayerTop.h"
 #include "game/screens/LayerWin.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/ObjNum.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace {
@@ -52,6 +52,8 @@ class DialogsTest : public gametest::GameFixture {
 protected:
     // A board scene of `mode`, running; the board has no dialog of its own open.
     LayerPairlink* runBoard(int mode) {
+        // As after the splash: the store exists (and has read the save file) before any board.
+        uiData::getInstance();
         uiData::curModeID = mode;
         eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
         frames(1);
@@ -101,7 +103,7 @@ TEST_F(DialogsTest, FailDialogShowsTheGameAndRestartsOnTheSameBoard) {
     uiData::curScore = 120;
     uiData::bestNumID = 7;
     uiData::IsSaveMapInfo[1] = true;
-    auto fail = open(board, LayerGFail::create(5));
+    auto fail = open(board, LayerGFail::create(5, board));
     auto* score = dynamic_cast<eng::ui::TextAtlas*>(fail->findByName("AtlasLabel_score"));
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getString(), "120");
@@ -132,7 +134,7 @@ TEST_F(DialogsTest, FailDialogHomeForgetsTheBoardListsTheScoreAndSaves) {
         uiData::undoNum[3] = 2;
         uiData::highScore = 500;
         for (int& s : uiData::scoreTop) s = 100;
-        auto fail = open(board, LayerGFail::create(4));
+        auto fail = open(board, LayerGFail::create(4, board));
         tap(fail, button);
         frames(1);
         EXPECT_STREQ(runningLayer()->className(), "LayerMainUI") << button;
@@ -154,7 +156,7 @@ TEST_F(DialogsTest, ContinueDialogContinuesStartsANewGameOrGoesHome) {
     for (const auto& c : cases) {
         LayerPairlink* board = runBoard(2);
         uiData::IsSaveMapInfo[2] = true;
-        auto dlg = open(board, LayerGContinue::create());
+        auto dlg = open(board, LayerGContinue::create(board));
         int events = host->calls["trackEvent"];
         tap(dlg, c.button);
         frames(1);
@@ -171,7 +173,7 @@ TEST_F(DialogsTest, PauseHomeStoresTheBoardMarksItSavedAndSaves) {
     LayerPairlink* board = runBoard(4);
     board->setCellForTest(0, 0, 9, 1);
     uiData::highScore = 70;
-    auto pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create(board));
     tap(pause, "Button_1");
     frames(1);
     EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
@@ -193,7 +195,7 @@ TEST_F(DialogsTest, PauseHomeStoresTheBoardMarksItSavedAndSaves) {
 
 TEST_F(DialogsTest, PauseResumesAndStacksSettingsWhoseSwitchesWork) {
     LayerPairlink* board = runBoard(1);
-    auto pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create(board));
     tap(pause, "Button_2");
     eng::RefPtr<LayerGSeting> seting;
     for (const auto& c : pause->getChildren())
@@ -389,11 +391,11 @@ TEST_F(DialogsTest, RateWinAndTutorialButtons) {
     EXPECT_EQ(teach->getParent(), nullptr);
 
     uiData::curScore = 40;
-    auto win = open(board, LayerWin::create());
+    auto win = open(board, LayerWin::create(board));
     tap(win, "Button_1");
     EXPECT_EQ(win->getParent(), nullptr);
     EXPECT_EQ(uiData::curScore, 0);
-    win = open(board, LayerWin::create());
+    win = open(board, LayerWin::create(board));
     tap(win, "Button_0");
     frames(1);
     EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
@@ -401,7 +403,7 @@ TEST_F(DialogsTest, RateWinAndTutorialButtons) {
 
 TEST_F(DialogsTest, SettingsOnPauseGiveWayToTheLeaderboardWhichATapAnywhereCloses) {
     LayerPairlink* board = runBoard(1);
-    auto pause = open(board, LayerGPause::create());
+    auto pause = open(board, LayerGPause::create(board));
     for (int i = 0; i < 6; ++i) uiData::scoreTop[i] = 60 - 10 * i;
     auto seting = open(pause, LayerGSeting::create());
     tap(seting, "Button_4");

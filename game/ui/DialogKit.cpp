@@ -1,14 +1,11 @@
-#include "game/screens/DialogKit.h"
+#include "game/ui/DialogKit.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
-#include "game/screens/LayerMainUI.h"
 
 namespace dialogkit {
 
@@ -52,22 +49,11 @@ void openDropIn(LayerBase* screen, const char* file) {
     LayerBase::dropIn(screen->getSceneRoot());
 }
 
-LayerPairlink* boardOf(eng::Node* dialog) {
-    return dialog ? dynamic_cast<LayerPairlink*>(dialog->getParent()) : nullptr;
-}
-
 int modeSlot(const char* who) {
     int m = uiData::curModeID;
     if (m >= 0 && m < uiData::MODE_SLOTS) return m;
     eng::log("%s: mode %d is out of range; no per-mode data is touched", who, m);
     return -1;
-}
-
-void goHome() { eng::Director::getInstance()->replaceScene(LayerMainUI::createScene()); }
-
-void openThemeShop(eng::Node* parent) {
-    (void)parent;
-    eng::log("theme shop: not available yet; the dialog stays");
 }
 
 int releasedButton(const ButtonList& buttons, eng::Ref* sender, LayerBase::TouchEventType type) {

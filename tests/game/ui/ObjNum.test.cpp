@@ -1,4 +1,4 @@
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
-#include "game/board/ObjNumTouchExp.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjNumTouchExp.h"
 #include "tests/game/app/GameFixture.h"
 
 namespace {
@@ -145,6 +145,7 @@ TEST_F(ObjNumTest, LetterTileShowsOnlyTheLetterEvenAfterAValueChange) {
 TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {
     auto board = RecordingBoard::make();
     auto tile = ObjNum::create(2, 1);
+    tile->setOwner(board.get());
     tile->setPosition(72, 880);
     tile->setCollectToBlank();
     tile->setCollectToBlank();  // already blank: nothing more
@@ -163,6 +164,7 @@ TEST_F(ObjNumTest, EmptyingACoinTileFliesExactlyOneCoin) {
 TEST_F(ObjNumTest, EmptyingALetterTileCountsExactlyOneLetter) {
     auto board = RecordingBoard::make();
     auto first = ObjNum::create(5, 'C' - 63);
+    first->setOwner(board.get());
     first->setCollectToBlank();
     first->setCollectToBlank();
     EXPECT_EQ(uiData::curWordGetCount, 1);
@@ -172,6 +174,7 @@ TEST_F(ObjNumTest, EmptyingALetterTileCountsExactlyOneLetter) {
     EXPECT_EQ(board->coins, 0);
 
     auto second = ObjNum::create(5, 'D' - 63);
+    second->setOwner(board.get());
     second->setCollectToBlank();
     EXPECT_EQ(uiData::curWordGetCount, 2);
     EXPECT_EQ(board->questsOpened, 1);
@@ -179,6 +182,7 @@ TEST_F(ObjNumTest, EmptyingALetterTileCountsExactlyOneLetter) {
 
     uiData::curWordGetCount = 4;
     auto last = ObjNum::create(5, 'E' - 63);
+    last->setOwner(board.get());
     last->setCollectToBlank();
     EXPECT_EQ(uiData::curWordGetCount, 5);
     EXPECT_EQ(board->questsOpened, 2);  // the word is complete
@@ -187,8 +191,10 @@ TEST_F(ObjNumTest, EmptyingALetterTileCountsExactlyOneLetter) {
 TEST_F(ObjNumTest, EmptyingABlankOrWallTileChangesNothing) {
     auto board = RecordingBoard::make();
     auto blank = ObjNum::create(0, 1);
+    blank->setOwner(board.get());
     blank->setCollectToBlank();
     auto wall = ObjNum::create(-1);
+    wall->setOwner(board.get());
     wall->setCollectToBlank();
     EXPECT_EQ(board->coins, 0);
     EXPECT_EQ(board->pulses, 0);
@@ -197,8 +203,11 @@ TEST_F(ObjNumTest, EmptyingABlankOrWallTileChangesNothing) {
     EXPECT_EQ(blank->addId, 1);
 }
 
-TEST_F(ObjNumTest, EmptyingWithoutABoardStillEmptiesTheTile) {
-    ASSERT_EQ(LayerPairlink::getRunningBoard(), nullptr);
+// A tile shown off the board (a best tile, the tutorial's grid over a board)
+// has no owner: emptying it reaches no board, not even the one running.
+TEST_F(ObjNumTest, EmptyingATileWithoutOwnerReachesNoBoard) {
+    auto running = RecordingBoard::make();
+    ASSERT_EQ(LayerPairlink::getRunningBoard(), running.get());
     auto coin = ObjNum::create(2, 1);
     coin->setCollectToBlank();
     auto letter = ObjNum::create(2, 'A' - 63);
@@ -206,6 +215,7 @@ TEST_F(ObjNumTest, EmptyingWithoutABoardStillEmptiesTheTile) {
     EXPECT_TRUE(coin->checkBlank());
     EXPECT_TRUE(letter->checkBlank());
     EXPECT_EQ(uiData::curWordGetCount, 1);
+    EXPECT_EQ(running->coins + running->pulses + running->questsOpened, 0);
 }
 
 TEST_F(ObjNumTest, BlinkAndChainFlashPlayAndEnd) {

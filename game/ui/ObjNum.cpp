@@ -1,4 +1,4 @@
-#include "game/board/ObjNum.h"
+#include "game/ui/ObjNum.h"
 
 #include <cstdio>
 
@@ -6,10 +6,9 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "game/audio/MusicHelper.h"
-#include "game/board/LayerPairlink.h"
-#include "game/board/ObjNumTouchExp.h"
 #include "game/data/uiData.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/ObjNumTouchExp.h"
+#include "game/ui/uiTools.h"
 
 const eng::Vec2 ObjNum::ADD_OFF_XY(30.0f, 30.0f);
 
@@ -111,12 +110,12 @@ void ObjNum::setCollectToBlank() {
     if (numId <= 0) return;
     if (elementNode) elementNode->setVisible(false);
     numId = 0;
-    LayerPairlink* board = LayerPairlink::getRunningBoard();
+    TileOwner* board = owner;
     if (addId == 1) {
         if (board)
             board->collectCoinToTask(0, 1, getPosition() + ADD_OFF_XY);
         else
-            eng::log("ObjNum: coin emptied with no board running; no coin flight");
+            eng::log("ObjNum: coin emptied on a tile with no owner; no coin flight");
     } else if (addId > 1) {
         uiData::curWordGetCount += 1;
         if (board) board->ShowLayerWordQuestBtAction();
@@ -126,7 +125,7 @@ void ObjNum::setCollectToBlank() {
         } else {
             MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
         }
-        if (!board) eng::log("ObjNum: letter collected with no board running; counted only");
+        if (!board) eng::log("ObjNum: letter collected on a tile with no owner; counted only");
     }
     if (addNode) addNode->setVisible(false);
     addId = 0;

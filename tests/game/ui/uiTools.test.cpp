@@ -1,4 +1,4 @@
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/board/ObjNumTouchExp.h"
+#include "game/ui/ObjNumTouchExp.h"
 
 #include <cstdio>
 
 #include "game/data/uiData.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<ObjNumTouchExp> ObjNumTouchExp::create(int numId, int type) {
     eng::RefPtr<ObjNumTouchExp> fx(new ObjNumTouchExp());

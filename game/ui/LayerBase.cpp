@@ -1,4 +1,4 @@
-#include "game/screens/LayerBase.h"
+#include "game/ui/LayerBase.h"
 
 #include "engine/actions/Action.h"
 #include "engine/assets/SceneFile.h"

@@ -1,4 +1,4 @@
-#include "game/screens/Tools.h"
+#include "game/ui/Tools.h"
 
 #include <gtest/gtest.h>
 

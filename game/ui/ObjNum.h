@@ -6,6 +6,23 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
+class ObjNum;
+
+// Whoever made a tile and hears what happens when it is emptied. The board
+// reacts; the tutorial's board does nothing.
+class TileOwner {
+public:
+    // A coin left the tile at `start` (owner coordinates).
+    virtual void collectCoinToTask(int kind, int addId, const eng::Vec2& start) = 0;
+    // A letter was counted: the word-quest button pulses.
+    virtual void ShowLayerWordQuestBtAction() = 0;
+    // The letter completed the word (or was the first one): the word quest opens.
+    virtual void showLayerWordQuest() = 0;
+
+protected:
+    ~TileOwner() = default;
+};
+
 class ObjNum : public eng::Node {
 public:
     // Offset of the coin add-on from the tile centre.
@@ -38,8 +55,12 @@ public:
     static int getNumIdByDataValue(int v);
     bool checkBlank() const { return numId == 0; }
     // Empties the tile after a merge or the hammer: a coin flies to the task
-    // button, a letter counts for the word quest. Nothing on a wall or blank tile.
+    // button, a letter counts for the word quest (both told to the owner).
+    // Nothing on a wall or blank tile.
     void setCollectToBlank();
+    // The owner outlives the tile (it is the tile's board); null for a tile shown off a board.
+    void setOwner(TileOwner* o) { owner = o; }
+    TileOwner* getOwner() const { return owner; }
     // Hint: the art fades to 150 and back, three times.
     void setBlinkAction();
     // Joining a chain: the art pulses and a flash plays behind the tile.
@@ -64,6 +85,7 @@ public:
 
 protected:
     ObjNum() = default;
+    TileOwner* owner = nullptr;
 
 private:
     void loadElement();

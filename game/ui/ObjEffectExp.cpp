@@ -1,7 +1,7 @@
-#include "game/board/ObjEffectExp.h"
+#include "game/ui/ObjEffectExp.h"
 
 #include "engine/base/Log.h"
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<ObjEffectExp> ObjEffectExp::create(int effectId) { return create(effectId, true, true); }
 

@@ -1,12 +1,10 @@
 // What the board's dialogs share: their buttons "Button_%d" in number order,
-// the sender-to-number lookup, and a few small routes (home, a new game on the board).
+// the sender-to-number lookup, the usual opening. Moves to other screens are in Routes.h.
 #pragma once
 #include <vector>
 
 #include "engine/ui/Widget.h"
-#include "game/screens/LayerBase.h"
-
-class LayerPairlink;
+#include "game/ui/LayerBase.h"
 
 namespace dialogkit {
 
@@ -30,14 +28,8 @@ eng::ui::Button* at(const ButtonList& buttons, int n);
 // height on a tall screen) and drop it in from above.
 void openDropIn(LayerBase* screen, const char* file);
 
-// The board a dialog lies on, or null when its parent is something else.
-LayerPairlink* boardOf(eng::Node* dialog);
 // The current mode as an index into the per-mode arrays, or -1 (logged) when out of range.
 int modeSlot(const char* who);
-// Replaces the running scene with a new main menu.
-void goHome();
-// Opens the theme shop on `parent` above everything opened so far.
-void openThemeShop(eng::Node* parent);
 
 void playClick();
 

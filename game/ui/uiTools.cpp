@@ -1,4 +1,4 @@
-#include "game/screens/uiTools.h"
+#include "game/ui/uiTools.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"

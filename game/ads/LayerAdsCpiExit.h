@@ -1,0 +1,48 @@
+// The exit screen the back key opens on the main menu: "leave the game?" with
+// stay and quit. The variant that also shows one of the maker's apps comes
+// with the promotion configuration (see buildWithApp).
+#pragma once
+#include "game/ui/DialogKit.h"
+#include "game/ui/LayerBase.h"
+
+class LayerAdsCpiExit : public LayerBase {
+public:
+    static constexpr int kZOrder = 9999;
+    static constexpr const char* kSceneFile = "res/qzadscpi/Scene_Ads_Cpi_Exit.csb";
+    // Dims what lies behind the plain variant.
+    static constexpr int kPlainBgOpacity = 180;
+
+    // Opens the exit screen on `parent` unless one (or a promotion full screen) is
+    // already up. Every caller passes true for `withAd`.
+    static void ShowCpiExit(eng::Node* parent, bool withAd);
+    static eng::RefPtr<LayerAdsCpiExit> create(int appId, bool withAd);
+    // An exit screen is open.
+    static bool isInCpiEixt;
+
+    bool init(int appId, bool withAd);
+    void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // Clears the flag, the banner comes back (unless both day counters are negative), removed.
+    void uiExitAction();
+
+    const char* className() const override { return "LayerAdsCpiExit"; }
+
+    int appId = 0;
+    bool showsApp = false;
+    // Buttons of the variant shown, in number order.
+    dialogkit::ButtonList buttons;
+
+protected:
+    LayerAdsCpiExit() = default;
+    ~LayerAdsCpiExit() override;
+    using LayerBase::init;
+
+private:
+    // The app shown on the exit screen, 0 for none (until the promotion config exists, always 0).
+    static int pickApp();
+    // The variant with an app; false when it cannot be shown, and the plain one is built instead.
+    bool buildWithApp();
+    void buildPlain();
+    void endGame();
+    // Set by the screen that raised isInCpiEixt, so only it lowers it.
+    bool ownsFlag = false;
+};

@@ -1,0 +1,70 @@
+// The folders of game/ are layers: each includes only what lies below it, and
+// only the routes module of the application shell knows both board and screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// For each folder, the folders it may include besides itself.
+const std::map<std::string, std::set<std::string>> kMayInclude = {
+    {"app", {"board", "screens", "ads", "ui", "data", "audio"}},
+    // The balancing bot plays the board from outside; nothing in the game includes it.
+    {"bot", {"board", "ui", "data"}},
+    // The host front (JniMethods, QZAdSDK) lives in the shell; everyone calls it.
+    {"board", {"ads", "ui", "data", "audio", "app"}},
+    {"screens", {"ads", "ui", "data", "audio", "app"}},
+    {"ads", {"ui", "data", "audio", "app"}},
+    {"ui", {"data", "audio"}},
+    {"data", {"audio"}},
+    {"audio", {}},
+};
+
+TEST(Layering, GameFoldersIncludeOnlyWhatLiesBelowThem) {
+    const fs::path game = fs::path(PAIRLINK_SOURCE_DIR) / "game";
+    const std::regex include(R"re(#include "game/([a-z]+)/([A-Za-z0-9_]+)\.h")re");
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), game);
+        const std::string folder = rel.begin()->string();
+        auto allowed = kMayInclude.find(folder);
+        ASSERT_NE(allowed, kMayInclude.end()) << "game/" << folder << " is not in the layer table";
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        bool board = false, screens = false;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const std::string to = m[1];
+            board |= to == "board";
+            screens |= to == "screens";
+            if (to == folder) continue;
+            // The player data uses the stateless date and random helpers declared with the screen base.
+            if (folder == "data" && to == "ui") {
+                EXPECT_TRUE(m[2] == "uiTools" || m[2] == "Tools") << "game/" << rel.string() << ": " << line;
+                continue;
+            }
+            EXPECT_TRUE(allowed->second.count(to))
+                << "game/" << rel.string() << " includes game/" << to << "/" << m[2] << ".h";
+            // The host front and the start settings are all of the shell the others reach.
+            if (to == "app" && folder != "app")
+                EXPECT_TRUE(m[2] == "JniMethods" || m[2] == "QZAdSDK" || m[2] == "GameSettings")
+                    << "game/" << rel.string() << ": " << line;
+        }
+        if (board && screens)
+            EXPECT_EQ(rel.string(), "app/Routes.cpp")
+                << "only the routes module includes both board and screens";
+    }
+    EXPECT_GT(files, 50);
+}
+
+}  // namespace
