@@ -86,10 +86,11 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
     };
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return refuse("--record and --replay do not go together; record a fresh run, or play one back");
-    if ((!o.recordFile.empty() || !o.replayFile.empty()) && !o.engine.driver)
-        return refuse("--record and --replay work with the driver (--driver FILE|-); the window cannot yet");
-    if (!o.recordFile.empty() && o.host == DesktopOptions::Host::SIM)
-        return refuse("--record needs the script host: the simulated one answers on its own timers");
+    if ((!o.recordFile.empty() || !o.replayFile.empty()) && o.host == DesktopOptions::Host::SIM)
+        return refuse(std::string(o.recordFile.empty() ? "--replay" : "--record") +
+                      " needs the script host: the simulated one answers on timers of its own");
+    if (!o.recordFile.empty() && !o.engine.driver && o.engine.backend == eng::Options::Backend::NUL)
+        return refuse("--backend null draws nothing; it is for the driver (--driver FILE|-)");
     if (o.bot.games == 0) {
         if (o.bot.allModes) return refuse("--mode all is for --bot; one game opens one mode");
         if (!o.bot.report.empty()) return refuse("--report is for --bot");
@@ -113,6 +114,6 @@ std::string desktopUsage() {
            "  --bot N                play N games per mode headless and print their figures (docs/bot.md);\n"
            "                         with --mode M|all (default all), --policy hint|greedy|random,\n"
            "                         --report FILE.svg|.png|.json, --seed S, --data-dir DIR\n"
-           "  --record FILE          write the driver run down, to play it again (docs/replay.md)\n"
-           "  --replay FILE          play a recorded run back before the driver reads its first command\n";
+           "  --record FILE          write the run down (driver or window), to play it again (docs/replay.md)\n"
+           "  --replay FILE          play a recorded run back first (driver or window)\n";
 }

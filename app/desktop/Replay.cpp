@@ -138,12 +138,28 @@ void ReplayRecorder::put(const std::string& line) {
 }
 
 void ReplayRecorder::step(unsigned long frame, const std::string& command) {
+    long long n = 0;
+    if (command.rfind("frames ", 0) == 0 && eng::parseWholeNumber(command.c_str() + 7, 0, 1000000, &n)) {
+        // One "frames" step stays within what the driver takes (1,000,000).
+        if (framesPending_ + n > 1000000) flushFrames();
+        if (framesPending_ == 0) framesAt_ = frame;
+        framesPending_ += n;
+        return;
+    }
+    flushFrames();
     put("@" + std::to_string(frame) + " " + command);
-    fflush(f_);
+    if (f_) fflush(f_);
+}
+
+void ReplayRecorder::flushFrames() {
+    if (framesPending_ <= 0) return;
+    put("@" + std::to_string(framesAt_) + " frames " + std::to_string(framesPending_));
+    framesPending_ = 0;
 }
 
 bool ReplayRecorder::finish(unsigned long endFrame) {
     if (!f_) return false;
+    flushFrames();
     put("end " + std::to_string(endFrame));
     std::string check = "check " + hex64(hash_) + "\n";
     if (fwrite(check.data(), 1, check.size(), f_) != check.size()) ok_ = false;

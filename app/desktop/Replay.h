@@ -33,6 +33,7 @@ bool replayableCommand(const std::string& line);
 
 // Writes the header at once and every step as it comes (flushed), the end and the
 // checksum on finish. A run killed before finish leaves a file that is refused.
+// Runs of "frames" steps are written as one (a window steps one frame at a time).
 class ReplayRecorder {
 public:
     ~ReplayRecorder();
@@ -42,7 +43,10 @@ public:
 
 private:
     void put(const std::string& line);
+    void flushFrames();
     FILE* f_ = nullptr;
+    unsigned long framesAt_ = 0;
+    long long framesPending_ = 0;
     uint64_t hash_ = 0;
     bool ok_ = true;
 };

@@ -164,9 +164,154 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
     return true;
 }
 
+// What a driver run and a recorded or replayed window share: the replay it starts
+// from, the recording it writes, virtual time, and the driver that runs the game.
+class DrivenRun {
+public:
+    ~DrivenRun() {
+        driver_.setObserver(nullptr);
+        if (!replayDir_.empty()) std::filesystem::remove_all(replayDir_);
+    }
+
+    // Before the game exists. Returns 0, or the exit status to stop with.
+    int prepare(const DesktopOptions& all, const eng::Options& o) {
+        game_ = all.game;
+        startMs_ = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
+        screenW_ = o.screenW;
+        screenH_ = o.screenH;
+        replaying_ = !all.replayFile.empty();
+        if (replaying_) {
+            if (!prepareReplay(all, &replay_, &replayDir_)) return 2;
+            game_ = replay_.game;
+            startMs_ = replay_.startMs;
+            screenW_ = replay_.screenW;
+            screenH_ = replay_.screenH;
+        }
+        if (!all.recordFile.empty()) {
+            Replay head;
+            head.version = gameVersion();
+            head.screenW = o.screenW;
+            head.screenH = o.screenH;
+            head.hasSeed = o.hasSeed;
+            head.seed = o.seed;
+            head.startMs = startMs_;
+            head.game = game_;
+            // The save file as the game is about to read it.
+            head.save = readWholeFile(RecordStore::pathFor(uiRms::RMS_NAME), &head.hasSave);
+            recorder_ = std::make_unique<ReplayRecorder>();
+            std::string why;
+            if (!recorder_->open(all.recordFile, head, &why)) {
+                fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
+                return 2;
+            }
+            recordFile_ = all.recordFile;
+        }
+        return 0;
+    }
+
+    // The game with virtual time on the main thread; the caller launches it.
+    eng::Application* createApp(eng::ManualClock* clock) {
+        // "host …" commands go to the script host (they fail politely under another host).
+        setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
+            std::string error;
+            if (!handleHostCommand(args, &error)) reply.fail(error);
+        });
+        driver_.setClock(clock);
+        driver_.setSecondTick(gameSecondTick);
+        setGameClockThreadEnabled(false);
+        // The delegate lives as long as the process (no orderly shutdown of the game).
+        static eng::Application* app = createGameApplication(game_);
+        driver_.setApplication(app);
+        registerGameDriverCommands(driver_);
+        if (recorder_) {
+            ReplayRecorder* rec = recorder_.get();
+            // Failed commands change nothing, so only the ones that ran are kept.
+            driver_.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
+                if (ok && replayableCommand(line)) rec->step(frame, line);
+            });
+        }
+        return app;
+    }
+
+    // Runs the next replayed step (a "frames N" step one frame at a time when
+    // `oneFrame`); false once the replay is over.
+    bool replayStep(bool oneFrame) {
+        if (!replaying_) return false;
+        if (framesLeft_ > 0) {
+            driver_.runFrames(1);
+            --framesLeft_;
+            return true;
+        }
+        if (next_ >= replay_.steps.size()) {
+            finishReplay();
+            return false;
+        }
+        const Replay::Step& st = replay_.steps[next_++];
+        if (!diverged_ && driver_.framesRun() != st.frame) {
+            eng::log("replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
+                     "follows the recording",
+                     next_, st.frame, driver_.framesRun());
+            diverged_ = true;
+        }
+        long long n = 0;
+        if (oneFrame && st.command.rfind("frames ", 0) == 0 &&
+            eng::parseWholeNumber(st.command.c_str() + 7, 0, 1000000, &n)) {
+            framesLeft_ = static_cast<long>(n);
+            if (framesLeft_ > 0) {
+                driver_.runFrames(1);
+                --framesLeft_;
+            }
+            return true;
+        }
+        std::string reply = driver_.execute(st.command);
+        if (!diverged_ && reply.rfind("{\"ok\":true", 0) != 0) {
+            eng::log("replay: step %zu ('%s') failed where it had worked; the run no longer follows the recording",
+                     next_, st.command.c_str());
+            diverged_ = true;
+        }
+        return true;
+    }
+
+    // Writes the recording's end; false (said why) when it could not.
+    bool finishRecording() {
+        driver_.setObserver(nullptr);
+        if (!recorder_) return true;
+        bool ok = recorder_->finish(driver_.framesRun());
+        recorder_.reset();
+        if (!ok) fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
+                         recordFile_.c_str());
+        return ok;
+    }
+
+    eng::Driver& driver() { return driver_; }
+    int64_t startMs() const { return startMs_; }
+    int screenW() const { return screenW_; }
+    int screenH() const { return screenH_; }
+    bool replaying() const { return replaying_ && !replayDone_; }
+
+private:
+    void finishReplay() {
+        if (replayDone_) return;
+        replayDone_ = true;
+        if (!diverged_ && driver_.framesRun() != replay_.endFrame)
+            eng::log("replay: ended at frame %lu, the recording at %lu", driver_.framesRun(), replay_.endFrame);
+        eng::log("replay: %zu steps played, frame %lu", replay_.steps.size(), driver_.framesRun());
+    }
+
+    eng::Driver driver_;
+    GameSettings game_;
+    int64_t startMs_ = 0;
+    int screenW_ = 0, screenH_ = 0;
+    Replay replay_;
+    std::string replayDir_, recordFile_;
+    bool replaying_ = false, replayDone_ = false, diverged_ = false;
+    size_t next_ = 0;
+    long framesLeft_ = 0;
+    std::unique_ptr<ReplayRecorder> recorder_;
+};
+
 int runDriver(const DesktopOptions& all) {
     const eng::Options& o = all.engine;
-    GameSettings game = all.game;
     std::ifstream file;
     std::istream* in = &std::cin;
     if (o.driverFile != "-") {
@@ -177,89 +322,15 @@ int runDriver(const DesktopOptions& all) {
         }
         in = &file;
     }
-    int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
-    Replay replay;
-    std::string replayDir;
-    const bool replaying = !all.replayFile.empty();
-    if (replaying) {
-        if (!prepareReplay(all, &replay, &replayDir)) {
-            if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
-            return 2;
-        }
-        game = replay.game;
-        startMs = replay.startMs;
-    }
-    std::unique_ptr<ReplayRecorder> recorder;
-    if (!all.recordFile.empty()) {
-        Replay head;
-        head.version = gameVersion();
-        head.screenW = o.screenW;
-        head.screenH = o.screenH;
-        head.hasSeed = o.hasSeed;
-        head.seed = o.seed;
-        head.startMs = startMs;
-        head.game = game;
-        // The save file as the game is about to read it.
-        head.save = readWholeFile(RecordStore::pathFor(uiRms::RMS_NAME), &head.hasSave);
-        recorder = std::make_unique<ReplayRecorder>();
-        std::string why;
-        if (!recorder->open(all.recordFile, head, &why)) {
-            fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
-            return 2;
-        }
-    }
-    eng::ManualClock* clock = setUpHeadless(o, startMs);
-    // "host …" commands go to the script host (they fail politely under another host).
-    setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
-        std::string error;
-        if (!handleHostCommand(args, &error)) reply.fail(error);
-    });
-    static eng::Driver driver;
-    driver.setClock(clock);
-    driver.setSecondTick(gameSecondTick);
-    setGameClockThreadEnabled(false);
-    // The delegate lives as long as the process (no orderly shutdown of the game).
-    static eng::Application* app = createGameApplication(game);
-    driver.setApplication(app);
-    registerGameDriverCommands(driver);
-    if (recorder) {
-        ReplayRecorder* rec = recorder.get();
-        // Failed commands change nothing, so only the ones that ran are kept.
-        driver.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
-            if (ok && replayableCommand(line)) rec->step(frame, line);
-        });
-    }
+    static DrivenRun run;
+    if (int rc = run.prepare(all, o)) return rc;
+    eng::ManualClock* clock = setUpHeadless(o, run.startMs());
+    eng::Application* app = run.createApp(clock);
     app->applicationDidFinishLaunching();
-    if (replaying) {
-        bool diverged = false;
-        for (size_t i = 0; i < replay.steps.size(); ++i) {
-            const Replay::Step& st = replay.steps[i];
-            if (!diverged && driver.framesRun() != st.frame) {
-                eng::log("replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
-                         "follows the recording",
-                         i + 1, st.frame, driver.framesRun());
-                diverged = true;
-            }
-            std::string reply = driver.execute(st.command);
-            if (!diverged && reply.rfind("{\"ok\":true", 0) != 0) {
-                eng::log("replay: step %zu ('%s') failed where it had worked; the run no longer follows the "
-                         "recording",
-                         i + 1, st.command.c_str());
-                diverged = true;
-            }
-        }
-        if (!diverged && driver.framesRun() != replay.endFrame)
-            eng::log("replay: ended at frame %lu, the recording at %lu", driver.framesRun(), replay.endFrame);
-        eng::log("replay: %zu steps played, frame %lu", replay.steps.size(), driver.framesRun());
+    while (run.replayStep(false)) {
     }
-    int rc = driver.run(*in, std::cout);
-    driver.setObserver(nullptr);
-    if (recorder && !recorder->finish(driver.framesRun())) {
-        fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
-                all.recordFile.c_str());
-        rc = rc ? rc : 1;
-    }
-    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+    int rc = run.driver().run(*in, std::cout);
+    if (!run.finishRecording()) rc = rc ? rc : 1;
     return rc;
 }
 
@@ -311,6 +382,50 @@ int runBotGames(const DesktopOptions& all) {
 }
 
 // The desktop window: real time, SDL drawing, sound and input.
+// The window on virtual time, driven through the driver: a recording writes down
+// what the player does, a replay plays the recording first (the player's input
+// waits until it is over), then the game goes on under the player's hands.
+int runDrivenWindow(const DesktopOptions& all) {
+    const eng::Options& o = all.engine;
+    static DrivenRun run;
+    if (int rc = run.prepare(all, o)) return rc;
+    auto clock = std::make_unique<eng::ManualClock>(run.startMs());
+    eng::ManualClock* c = clock.get();
+    eng::Clock::set(std::move(clock));
+    eng::Application* app = run.createApp(c);
+    eng::Driver& d = run.driver();
+    char buf[96];
+    plsdl::RunConfig::Drive drive;
+    drive.frame = [&] {
+        if (!run.replayStep(true)) d.execute("frames 1");
+    };
+    drive.touch = [&](eng::TouchPhase phase, const eng::Vec2& p) {
+        if (run.replaying()) return;
+        static const char* const kPhase[] = {"down", "move", "up", "cancel"};
+        int i = static_cast<int>(phase);
+        if (i < 0 || i > 3) return;
+        snprintf(buf, sizeof buf, "%s %.2f %.2f", kPhase[i], static_cast<double>(p.x), static_cast<double>(p.y));
+        d.execute(buf);
+    };
+    drive.back = [&](bool down) {
+        if (!down && !run.replaying()) d.execute("key back");
+    };
+    drive.lifecycle = [&](bool toBackground) {
+        if (!run.replaying()) d.execute(toBackground ? "background" : "foreground");
+    };
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = run.screenW();
+    cfg.window.frameH = run.screenH();
+    cfg.window.font = o.font;
+    cfg.screenshotAfter = o.screenshotAfter;
+    cfg.screenshotFile = o.screenshotFile;
+    cfg.quitAfter = o.quitAfter;
+    cfg.drive = &drive;
+    int rc = plsdl::runWindow(cfg, *app);
+    if (!run.finishRecording()) rc = rc ? rc : 1;
+    return rc;
+}
+
 int runWindowed(const eng::Options& o, const GameSettings& game) {
     if (o.backend == eng::Options::Backend::NUL) {
         fprintf(stderr, "pairlink: --backend null draws nothing; it is for the driver (--driver FILE|-)\n");
@@ -365,7 +480,12 @@ int main(int argc, char** argv) {
     fu.setWritablePath(dataDir(opt));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
+    // A recorded or replayed window answers like the driver's host: the simulated
+    // one decides on timers of its own, which no recording could hold.
+    if (!opt.driver && (!all.recordFile.empty() || !all.replayFile.empty())) all.host = DesktopOptions::Host::SCRIPT;
     setCurrentHost(makeDesktopHost(all));
 
-    return opt.driver ? runDriver(all) : runWindowed(opt, all.game);
+    if (opt.driver) return runDriver(all);
+    if (!all.recordFile.empty() || !all.replayFile.empty()) return runDrivenWindow(all);
+    return runWindowed(opt, all.game);
 }

@@ -28,24 +28,31 @@ using Clock = std::chrono::steady_clock;
 
 class Lifecycle {
 public:
-    explicit Lifecycle(eng::Application& app) : app_(app) {}
+    Lifecycle(eng::Application& app, const RunConfig::Drive* drive) : app_(app), drive_(drive) {}
     // Minimised or hidden: the game goes to the background; shown again: it comes back.
     void onWindowEvent(Uint8 ev) {
         if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_HIDDEN) {
             if (background_) return;
             background_ = true;
-            app_.applicationDidEnterBackground();
+            if (drive_)
+                drive_->lifecycle(true);
+            else
+                app_.applicationDidEnterBackground();
         } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
                    ev == SDL_WINDOWEVENT_MAXIMIZED) {
             if (!background_) return;
             background_ = false;
-            app_.applicationWillEnterForeground();
+            if (drive_)
+                drive_->lifecycle(false);
+            else
+                app_.applicationWillEnterForeground();
         }
     }
     bool background() const { return background_; }
 
 private:
     eng::Application& app_;
+    const RunConfig::Drive* drive_;
     bool background_ = false;
 };
 
@@ -77,7 +84,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         });
         input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
     }
-    Lifecycle life(app);
+    if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
+    Lifecycle life(app, cfg.drive);
     app.applicationDidFinishLaunching();
 
     long frames = 0;
@@ -96,7 +104,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             input.handle(e, r, *d);
         }
         if (quit) break;
-        if (life.background() || !d->isAnimating()) {
+        if (!cfg.drive && (life.background() || !d->isAnimating())) {
             // Nothing to draw: wait for the window to come back without spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = next = Clock::now();
@@ -105,7 +113,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+        if (cfg.drive)
+            cfg.drive->frame();
+        else
+            d->mainLoop(std::clamp(dt, 0.f, 0.1f));
         r.present();
         ++frames;
         // The game quit (the exit screen): as if the window were closed.
@@ -133,7 +144,12 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     input.cancel(*d);
     // A phone never ends an app without sending it to the background first, and the
     // game saves its progress there: closing the window must not lose it.
-    if (closed && !life.background()) app.applicationDidEnterBackground();
+    if (closed && !life.background()) {
+        if (cfg.drive)
+            cfg.drive->lifecycle(true);
+        else
+            app.applicationDidEnterBackground();
+    }
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);
     // The mixer closes before SDL goes away.

@@ -1,27 +1,21 @@
 // `pairlink --bot` as a player runs it: the real executable, its table on stdout.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <rapidjson/document.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BotRun {
-    int status = -1;
-    std::string out, err;
-};
+using BotRun = testsupport::ProcessRun;
 
 // A progress line with at least one game done: " N/TOTAL games", N > 0.
 bool someGameDone(const std::string& err, const std::string& total) {
@@ -37,54 +31,8 @@ bool someGameDone(const std::string& err, const std::string& total) {
 // Runs the executable; with `interruptAt` (the run's total of games) it gets
 // SIGINT once its progress shows a finished game.
 BotRun runBot(const std::vector<std::string>& args, const std::string& interruptAt = "") {
-    int out[2], err[2];
-    BotRun r;
-    if (pipe(out) != 0 || pipe(err) != 0) return r;
-    std::vector<char*> argv{const_cast<char*>(PAIRLINK_BIN)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
-        execv(PAIRLINK_BIN, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    bool sent = false;
-    auto start = std::chrono::steady_clock::now();
-    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (poll(p, 2, 500) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(p[i].fd);
-                p[i].fd = -1;
-                --open;
-                continue;
-            }
-            (i ? r.err : r.out).append(buf, static_cast<size_t>(n));
-        }
-        if (!sent && !interruptAt.empty() && someGameDone(r.err, interruptAt)) {
-            kill(pid, SIGINT);
-            sent = true;
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    if (interruptAt.empty()) return testsupport::runProcess(args);
+    return testsupport::runProcess(args, [&](const std::string& err) { return someGameDone(err, interruptAt); });
 }
 
 std::string tempDir() {

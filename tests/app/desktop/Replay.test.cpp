@@ -12,6 +12,7 @@
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
 #include "tests/support/DriverProcess.h"
+#include "tests/support/RunProcess.h"
 
 namespace {
 
@@ -169,6 +170,60 @@ TEST(Replay, ARecordedDriverRunEndsInTheSameBoardAndData) {
         EXPECT_EQ(p.finish(), 2);
         EXPECT_TRUE(p.rest().empty());
     }
+    fs::remove_all(dir);
+}
+
+// The window on virtual time: a window recording plays back in the driver and
+// ends where the same frames in the driver end; a driver recording plays in the
+// window to its last step, then the game goes on.
+TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
+    char tmpl[] = "/tmp/pairlink-replay-window-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    fs::create_directories(dir + "/w");
+    fs::create_directories(dir + "/d");
+    const std::vector<std::string> start = {"--mode", "5", "--seed", "8", "--now", "2024-05-01T12:00:00",
+                                            "--screen", "720x1280"};
+    std::vector<std::string> window = start;
+    window.insert(window.end(), {"--data-dir", dir + "/w", "--record", dir + "/w.replay", "--quit-after", "240"});
+    testsupport::ProcessRun w = testsupport::runProcess(window);
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string text = readFile(dir + "/w.replay");
+    EXPECT_NE(text.find("@0 frames 240\nend 240\n"), std::string::npos) << text;
+
+    std::string fromWindow, sameFrames;
+    {
+        testsupport::DriverProcess p({"--driver", "-", "--replay", dir + "/w.replay"});
+        fromWindow = p.ask("dump board");
+        p.ask("quit");
+    }
+    {
+        std::vector<std::string> a = {"--driver", "-", "--data-dir", dir + "/d", "--record", dir + "/d.replay"};
+        a.insert(a.end(), start.begin(), start.end());
+        testsupport::DriverProcess p(a);
+        p.ask("frames 200");
+        p.ask("drag 72 880 216 880");
+        p.ask("frames 38");
+        p.ask("dump board");
+        p.ask("quit");
+    }
+    {
+        std::vector<std::string> a = {"--driver", "-", "--data-dir", dir + "/d2"};
+        fs::create_directories(dir + "/d2");
+        a.insert(a.end(), start.begin(), start.end());
+        testsupport::DriverProcess p(a);
+        p.ask("frames 240");
+        sameFrames = p.ask("dump board");
+        p.ask("quit");
+    }
+    EXPECT_NE(fromWindow.find("\"values\""), std::string::npos) << fromWindow;
+    EXPECT_EQ(fromWindow, sameFrames);
+
+    testsupport::ProcessRun back =
+        testsupport::runProcess({"--replay", dir + "/d.replay", "--quit-after", "400"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.err.find("replay: 3 steps played, frame 240"), std::string::npos) << back.err;
+    EXPECT_EQ(back.err.find("no longer follows"), std::string::npos) << back.err;
     fs::remove_all(dir);
 }
 
