@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -282,8 +283,9 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
 }
 
 bool readReplayFile(const std::string& path, const std::string& version, Replay* out, std::string* error) {
+    std::error_code ec;
     std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    if (!f || !std::filesystem::is_regular_file(path, ec)) {
         if (error) *error = "cannot read the replay '" + path + "'";
         return false;
     }
