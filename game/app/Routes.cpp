@@ -30,6 +30,7 @@ namespace {
 template <class T>
 void openOn(LayerPairlink* board, eng::RefPtr<T> dialog) {
     if (!board) return;
+    board->onDialogOpened();
     LayerBase::showDialog(board, dialog);
 }
 

@@ -46,7 +46,7 @@ void ChainBoardLayer::makeTile(int row, int col, int numId, int addId) {
     tile->setPosition(cellCenter(row, col));
     tile->setRowColInMap(row, col);
     tile->setOwner(this);
-    addChild(tile, kZTile);
+    tileLayer()->addChild(tile, kZTile);
     mapNums[row][col] = tile.get();
 }
 

@@ -43,6 +43,8 @@ public:
     void searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group);
 
     ObjNum* getCell(int row, int col) const;
+    // The node the grid tiles are children of; in the board's coordinates.
+    virtual eng::Node* tileLayer() { return this; }
     // Centre of cell (row, col) in the layer's coordinates.
     eng::Vec2 cellCenter(int row, int col) const;
 

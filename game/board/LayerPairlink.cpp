@@ -25,6 +25,8 @@ namespace {
 const char* const kSceneFile = "Scene_pairlink.csb";
 // Tiles drop in for this long when a board is dealt.
 constexpr float kDropInTime = 0.3f;
+// A fresh deal without a move is dealt again, this many times at most.
+constexpr int kDealTries = 50;
 
 int modeSlot() {
     int m = uiData::curModeID;
@@ -42,6 +44,17 @@ void setLabel(eng::ui::TextAtlas* label, const char* fmt, int a, int b = 0) {
     std::snprintf(text, sizeof text, fmt, a, b);
     label->setString(text);
 }
+
+// Clips its children to its content box; placed at the board's origin, so its
+// children use the board's coordinates.
+class FieldClip : public eng::Node {
+public:
+    bool clipsChildren() const override { return true; }
+    const char* className() const override { return "FieldClip"; }
+};
+
+// Room above the top row for a tile's touch pulse, which grows it a little.
+constexpr float kClipMargin = 12.0f;
 
 template <class T>
 T* findAs(eng::Node* root, const char* name) {
@@ -94,6 +107,19 @@ bool LayerPairlink::isWallCell(int mode, int row, int col) {
     if (mode == 1) return row == 0 || row == 4 || col == 0 || col == 4;
     if (mode == 2) return row == 4 || col == 4;
     return false;
+}
+
+eng::Node* LayerPairlink::tileLayer() {
+    if (!fieldClip) {
+        fieldClip = eng::RefPtr<eng::Node>(new FieldClip());
+        int mode = uiData::curModeID;
+        int topRow = isWallCell(mode, 0, 2) ? 1 : 0;
+        float top = static_cast<float>(mapStartY - kCellPitch * topRow + kCellPitch / 2) + kClipMargin;
+        float right = static_cast<float>(mapStartX + kCellPitch * kCols);
+        fieldClip->setContentSize(eng::Size(right, top));
+        addChild(fieldClip, kZTile);
+    }
+    return fieldClip.get();
 }
 
 eng::ui::Button* LayerPairlink::getButton(int i) const {
@@ -160,9 +186,41 @@ void LayerPairlink::onGridRemoving() { pendingMerges.clear(); }
 
 void LayerPairlink::dealNewGrid() {
     int mode = uiData::curModeID;
+    int v[kRows][kCols];
+    bool hasMove = false;
+    // No game may be lost before its first touch (about 1 deal in 100 on the 3 x 3 field).
+    for (int tries = 0; tries < kDealTries && !hasMove; ++tries) {
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) v[r][c] = isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                if (v[r][c] > 0 && ((r + 1 < kRows && v[r + 1][c] == v[r][c]) ||
+                                    (c + 1 < kCols && v[r][c + 1] == v[r][c])))
+                    hasMove = true;
+    }
+    if (!hasMove) eng::log("LayerPairlink: %d deals of mode %d had no move; the last one stays", kDealTries, mode);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            makeTile(r, c, isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3), 0);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, v[r][c], 0);
+}
+
+void LayerPairlink::releaseLetterFlags() {
+    int next = uiData::curWordGetCount;
+    if (uiData::CheckWordComplete() || next < 0) return;
+    // The saved mode-0 board is an older copy of the running one while mode 0 is played.
+    bool running = uiData::curModeID == 0;
+    bool saved = !running && uiData::IsSaveMapInfo[0];
+    for (int i = next; i < uiData::WORD_LEN; ++i) {
+        if (!uiData::wordCharAppear[i]) continue;
+        int letter = uiData::getWordLetterAddId(i);
+        bool onBoard = false;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                if (running && mapNums[r][c] && mapNums[r][c]->addId == letter) onBoard = true;
+                if (saved && uiData::mapSaveInfo[0][r][c][0] > 0 && uiData::mapSaveInfo[0][r][c][1] == letter)
+                    onBoard = true;
+            }
+        if (!onBoard) uiData::wordCharAppear[i] = false;
+    }
 }
 
 void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters,
@@ -206,7 +264,9 @@ void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const {
         }
 }
 
-void LayerPairlink::settleDealtGrid() {
+void LayerPairlink::settleDealtGrid() { checkEndAfterGridChange(); }
+
+void LayerPairlink::checkEndAfterGridChange() {
     hintNums.clear();
     if (checkSearchHintIsGameOver()) endGame();
 }
@@ -217,9 +277,14 @@ void LayerPairlink::loadMapBg() {
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
+        // The tiles on a continued board were reached in its game; the fail screen shows the best.
+        for (const auto& row : mapNums)
+            for (const ObjNum* t : row)
+                if (t && t->numId > gameBestNumId) gameBestNumId = t->numId;
     } else {
         forgetLastGame();
         dealNewGrid();
+        releaseLetterFlags();
     }
     ActDownMapStartIn(false);
     settleDealtGrid();
@@ -246,9 +311,7 @@ void LayerPairlink::forgetLastGame() {
     uiData::undoNum[modeSlot()] = 0;
     uiData::curScore = 0;
     shownScore = 0;
-    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
-        uiData::curWordGetCount < uiData::WORD_LEN)
-        uiData::wordCharAppear[uiData::curWordGetCount] = false;
+    // The letter flags are released once the fresh grid is dealt (releaseLetterFlags).
 }
 
 void LayerPairlink::loadNewGameMapData() {
@@ -266,12 +329,14 @@ void LayerPairlink::loadNewGameMapData() {
     }
     isGameOver = false;
     endSequenceStarted = false;
+    endRecorded = false;
     unschedule("showLayerFail");
     uiData::IsSaveMapInfo[mode] = false;
     forgetLastGame();
     gameBestNumId = 0;
     removeGridTiles();
     dealNewGrid();
+    releaseLetterFlags();
     ActDownMapStartIn(false);
     // Unlike the first deal, a fresh board was never checked for a move; a dead
     // deal (possible on the small fields) would otherwise sit there.
@@ -293,6 +358,8 @@ void LayerPairlink::ReloadThemeAllRes() {
     removeGridTiles();
     buildGridFromSave(uiData::mapSaveInfo[modeSlot()], false, "the board kept for the theme change");
     ActDownMapStartIn(false);
+    // The tiles are new objects: the hint must name them, not the removed ones.
+    checkEndAfterGridChange();
 }
 
 void LayerPairlink::loadThemeBgRes() {
@@ -309,8 +376,25 @@ void LayerPairlink::loadThemeBgRes() {
 
 // --- per frame and the HUD
 
+bool LayerPairlink::boardCovered() const {
+    for (const auto& k : getChildren())
+        if (k->getLocalZOrder() >= kDialogZOrder && k.get() != skillTouchLayer.get() &&
+            dynamic_cast<LayerBase*>(k.get()))
+            return true;
+    return false;
+}
+
+void LayerPairlink::onDialogOpened() {
+    timeRunning = false;
+    // The finger's release now belongs to the dialog: a cancelled touch merges nothing.
+    if (inLinking) cancelChain();
+}
+
 void LayerPairlink::update(float dt) {
     int mode = uiData::curModeID;
+    // Dialogs the board did not open itself (an ad step, a dialog's own dialog) stop it too.
+    bool covered = boardCovered();
+    if (covered) onDialogOpened();
     if (isTimeMode(mode)) {
         if (timeRunning) leftTime -= dt;
         if (leftTime <= 0) {
@@ -319,7 +403,8 @@ void LayerPairlink::update(float dt) {
         }
     }
     updateShowData();
-    int count = idleFrames++;
+    // No hint for a board the player cannot touch: the count starts over when it is uncovered.
+    int count = covered ? (idleFrames = 0) : idleFrames++;
     if (count > kHintFrames - 2) {
         idleFrames = 0;
         MusicHelper::shared()->playEffect("soundapp/wait_hint.mp3");
@@ -388,6 +473,12 @@ void LayerPairlink::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
     int index = -1;
     for (int i = 0; i < static_cast<int>(mapButtons.size()); ++i)
         if (mapButtons[i] && mapButtons[i].get() == sender) index = i;
+    // From the end of a game until a new board is dealt, pause, the tools and undo do nothing.
+    bool lockedWhenOver = index == 0 || (index >= 2 && index <= 4) || index == 6;
+    if (isGameOver && lockedWhenOver) {
+        eng::log("LayerPairlink: button %d pressed after the game ended; ignored", index);
+        return;
+    }
     switch (index) {
         case 0:
             timeRunning = false;

@@ -54,6 +54,8 @@ public:
     void ShowStartRequest();
     void updateShowData();
     void showLayerPause();
+    // A dialog is going over the board: the clock stops and a chain being dragged ends unmerged.
+    void onDialogOpened();
     // Hooks called by a tile being emptied; virtual so tests can watch them.
     // Opens the word-quest dialog.
     void showLayerWordQuest() override;
@@ -77,6 +79,7 @@ public:
     void showLayerFail();
     void ShowFailFullAdPreAni();
     void gotoFailScene();
+    void onExit() override;
 
     // --- tools and undo (LayerPairlinkTools.cpp)
     bool btToolsTouchBegin(int toolType);
@@ -99,6 +102,8 @@ public:
     static bool isWallCell(int mode, int row, int col);
 
     const char* className() const override { return "LayerPairlink"; }
+    // The tiles sit in a layer clipped to the playing field, so drops from above stay off the HUD.
+    eng::Node* tileLayer() override;
 
     // --- board state beyond the grid and the chain
     bool inToolUse = false;
@@ -138,9 +143,20 @@ private:
     };
 
     void findHud();
-    // Deals a fresh random grid (walls by mode).
+    // Deals a fresh random grid (walls by mode) that has a move, when a few tries find one.
     void dealNewGrid();
-    // Clears what a new game must not inherit: score, undo history, the letter flag.
+    // Clears the word letter flags whose letter no tile of the running or saved mode-0 board carries.
+    void releaseLetterFlags();
+    // A dialog (not the tool overlay) lies over the board.
+    bool boardCovered() const;
+    // Rebuilds the hints after a grid change and ends the game when no move is left.
+    void checkEndAfterGridChange();
+    // The undo step that a coin earned or a price paid now belongs to (0: none), and its books.
+    int currentUndoStep() const;
+    void bookStepCoins(int step, int coins);
+    // A coin flight landed: it pays unless its step was undone meanwhile.
+    void landCoin(eng::Node* coin);
+    // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
@@ -157,6 +173,15 @@ private:
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
     std::vector<PendingMerge> pendingMerges;
     bool endSequenceStarted = false;
+    // The finished game was counted and saved (the fail screen's way in ran).
+    bool endRecorded = false;
+    // Coins flying to the task button, with the undo step that earned them.
+    struct CoinFlight {
+        int step;
+        eng::RefPtr<eng::Node> coin;
+    };
+    std::vector<CoinFlight> coinFlights;
+    eng::RefPtr<eng::Node> fieldClip;
 
     static LayerPairlink* s_runningBoard;
 };

@@ -176,9 +176,23 @@ void LayerPairlink::collectCoinToTask(int, int addId, const eng::Vec2& start) {
     coin->setPosition(start);
     coin->setScale(1.2f);
     addChild(coin, kZCoinFlight);
-    coin->runAction(
-        eng::Sequence::create(eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
-                              eng::CallFunc::create([this] { decTaskData(0); }), eng::RemoveSelf::create()));
+    coinFlights.push_back({currentUndoStep(), coin});
+    eng::Node* flying = coin.get();
+    coin->runAction(eng::Sequence::create(eng::DelayTime::create(0.25f),
+                                          eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
+                                          eng::CallFunc::create([this, flying] { landCoin(flying); }),
+                                          eng::RemoveSelf::create()));
+}
+
+void LayerPairlink::landCoin(eng::Node* coin) {
+    for (size_t i = 0; i < coinFlights.size(); ++i)
+        if (coinFlights[i].coin.get() == coin) {
+            int step = coinFlights[i].step;
+            coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
+            decTaskData(0);
+            bookStepCoins(step, 1);
+            return;
+        }
 }
 
 void LayerPairlink::decTaskData(int) {
@@ -200,6 +214,14 @@ void LayerPairlink::endGame() {
     isGameOver = true;
     if (endSequenceStarted) return;
     endSequenceStarted = true;
+    if (skillTouchLayer) {
+        // A target tapped now would change a finished board.
+        eng::log("LayerPairlink: the game ended with tool %d waiting for a target; it is closed", curToolType);
+        skillTouchLayer->removeFromParentAndCleanup(true);
+        skillTouchLayer = nullptr;
+        inToolUse = false;
+        toolByVideo = false;
+    }
     startNoMoreMoveAction();
 }
 
@@ -209,6 +231,8 @@ void LayerPairlink::startNoMoreMoveAction() {
 }
 
 void LayerPairlink::showLayerFail() {
+    if (endRecorded) return;
+    endRecorded = true;
     uiData::playGameCount += 1;
     // The game is over: a board saved earlier on its way (pause, home) must not be
     // offered for continuing when the app is closed on the fail screen.
@@ -219,6 +243,20 @@ void LayerPairlink::showLayerFail() {
         gotoFailScene();
     else
         ShowFailFullAdPreAni();
+}
+
+void LayerPairlink::onExit() {
+    // Leaving during the end wave (a pause dialog opened just before the end): the
+    // game still counts and its board is not offered for continuing.
+    if (isGameOver && !endRecorded) {
+        endRecorded = true;
+        unschedule("showLayerFail");
+        uiData::playGameCount += 1;
+        int mode = uiData::curModeID;
+        if (mode >= 0 && mode < uiData::MODE_SLOTS) uiData::IsSaveMapInfo[mode] = false;
+        if (!uiRms::writeRMS()) eng::log("LayerPairlink: the finished game was not saved");
+    }
+    ChainBoardLayer::onExit();
 }
 
 void LayerPairlink::ShowFailFullAdPreAni() {

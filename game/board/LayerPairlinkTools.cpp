@@ -1,7 +1,9 @@
 // The paid tools (double, hammer, shuffle) bought with coins or a rewarded
 // video, the overlay that waits for a target tile, and undo with two
 // snapshots per mode.
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -28,7 +30,64 @@ int modeSlot() {
     return (m >= 0 && m < uiData::MODE_SLOTS) ? m : 0;
 }
 
+// What an undo snapshot knows beyond its grid, so undo takes back what the step
+// after it earned. Kept for the run only (the save file holds the grids alone);
+// it belongs to its snapshot only while the stored grid is the one it was taken
+// with, so a history read from the file restores the grid alone.
+struct StepBooks {
+    int step = 0;
+    int grid[uiData::BOARD_ROWS][uiData::BOARD_COLS][2] = {};
+    int score = 0;
+    int taskId = 0;
+    int taskCount[uiData::TASK_COUNT] = {};
+    int wordId = 0;
+    int wordCount = 0;
+    // Coins the step took and paid since the snapshot; dialogs' rewards are not in it.
+    int coins = 0;
+};
+
+StepBooks g_books[uiData::MODE_SLOTS][2];
+int g_lastStep = 0;
+
+using Cells = int[uiData::BOARD_ROWS][uiData::BOARD_COLS][uiData::CELL_INTS];
+
+void takeBooks(StepBooks& b, const Cells& cells) {
+    b = StepBooks();
+    b.step = ++g_lastStep;
+    for (int r = 0; r < uiData::BOARD_ROWS; ++r)
+        for (int c = 0; c < uiData::BOARD_COLS; ++c)
+            for (int i = 0; i < 2; ++i) b.grid[r][c][i] = cells[r][c][i];
+    b.score = uiData::curScore;
+    b.taskId = uiData::curTaskID;
+    std::memcpy(b.taskCount, uiData::curTaskCount, sizeof b.taskCount);
+    b.wordId = uiData::curWordID;
+    b.wordCount = uiData::curWordGetCount;
+}
+
+bool booksMatch(const StepBooks& b, const Cells& cells) {
+    if (b.step == 0) return false;
+    for (int r = 0; r < uiData::BOARD_ROWS; ++r)
+        for (int c = 0; c < uiData::BOARD_COLS; ++c)
+            for (int i = 0; i < 2; ++i)
+                if (b.grid[r][c][i] != cells[r][c][i]) return false;
+    return true;
+}
+
 }  // namespace
+
+int LayerPairlink::currentUndoStep() const {
+    int m = modeSlot();
+    int n = uiData::undoNum[m];
+    if (n < 1 || n > 2) return 0;
+    const StepBooks& b = g_books[m][n - 1];
+    return booksMatch(b, n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]) ? b.step : 0;
+}
+
+void LayerPairlink::bookStepCoins(int step, int coins) {
+    if (step == 0) return;
+    for (auto& b : g_books[modeSlot()])
+        if (b.step == step) b.coins += coins;
+}
 
 bool LayerPairlink::anyTileCanBeDoubled() const {
     for (const auto& row : mapNums)
@@ -38,6 +97,7 @@ bool LayerPairlink::anyTileCanBeDoubled() const {
 }
 
 void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
+    if (isGameOver) return;
     if (toolType == 2 && checkIsInDowning()) return;
     if (toolType == 0 && !inToolUse && !anyTileCanBeDoubled()) {
         eng::log("LayerPairlink: no tile can be doubled; the double tool stays closed");
@@ -51,8 +111,10 @@ void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
                 btToolsTouchBegin(toolType);
             }
         } else {
-            uiData::curCoin -= kToolPrice;
+            // The price goes into the books of the step it pays for, so undo gives it back.
             saveUndoMapData();
+            uiData::curCoin -= kToolPrice;
+            bookStepCoins(currentUndoStep(), -kToolPrice);
             BtToolSuanXin();
         }
     } else if (JniMethods::hasRewardAd()) {
@@ -100,6 +162,8 @@ bool LayerPairlink::btToolsTouchEnd(eng::Touch* touch) {
 
 bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     if (!inToolUse) return false;
+    // A finished game takes no tool (endGame closes the overlay; this is the guard behind it).
+    if (isGameOver) return true;
     ObjNum* hit = nullptr;
     for (int r = 0; r < kRows && !hit; ++r)
         for (int c = 0; c < kCols && !hit; ++c)
@@ -117,19 +181,19 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         if (!(v <= 2 || v < gameBestNumId)) return true;
         uiData::taksCountModify(20, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
+        // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
-        int next = uiData::curWordGetCount;
-        if (addId >= 2 && addId <= 27 && !uiData::CheckWordComplete() && next >= 0 && next < uiData::WORD_LEN)
-            uiData::wordCharAppear[next] = false;
         hit->setColorID(v + 1);
         hit->setAddID(addId);
     }
     if (!toolByVideo) {
+        int before = uiData::curCoin;
         uiData::curCoin -= kToolPrice;
         if (uiData::curCoin < 0) {
             eng::log("LayerPairlink: a tool was applied without its price in hand; coins set to 0");
             uiData::curCoin = 0;
         }
+        bookStepCoins(currentUndoStep(), uiData::curCoin - before);
     }
     inToolUse = false;
     toolByVideo = false;
@@ -138,6 +202,8 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         skillTouchLayer->removeFromParentAndCleanup(true);
         skillTouchLayer = nullptr;
     }
+    // The hammer's fall runs the end test; a doubling may take the last move away at once.
+    if (curToolType == 0) checkEndAfterGridChange();
     return true;
 }
 
@@ -181,8 +247,10 @@ bool LayerPairlink::BtToolSuanXin() {
         moveTileTo(s.tile, cellCenter(s.tile->mapRow, s.tile->mapCol), kShuffleMoveTime, false, false);
         s.tile->inDowning = true;
     }
-    if (!hasMove)
-        eng::log("LayerPairlink: %d shuffles left no move; the board stays as it is", kShufflePasses);
+    if (!hasMove) {
+        eng::log("LayerPairlink: %d shuffles left no move; the game is over", kShufflePasses);
+        endGame();
+    }
     return hasMove;
 }
 
@@ -195,6 +263,8 @@ void LayerPairlink::UseSkillByVideo(int toolType) {
 bool LayerPairlink::onRewardAdResultLogic() {
     int id = ADsControl::pendingRewardID();
     if (id < kRewardToolDouble || id > kRewardToolShuffle) return false;
+    // A video watched as the game ended waits for the next board rather than act on a finished one.
+    if (isGameOver) return false;
     bool watched = false;
     if (!ADsControl::takeReward(id, &watched)) return false;
     if (!watched) return false;
@@ -221,21 +291,26 @@ void LayerPairlink::saveUndoMapData() {
     }
     if (n == 0) {
         writeGrid(uiData::undoMapSaveInfo_1[m]);
+        takeBooks(g_books[m][0], uiData::undoMapSaveInfo_1[m]);
         uiData::undoNum[m] = 1;
     } else if (n == 1) {
         writeGrid(uiData::undoMapSaveInfo_2[m]);
+        takeBooks(g_books[m][1], uiData::undoMapSaveInfo_2[m]);
         uiData::undoNum[m] = 2;
     } else {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
                 for (int i = 0; i < 3; ++i)
                     uiData::undoMapSaveInfo_1[m][r][c][i] = uiData::undoMapSaveInfo_2[m][r][c][i];
+        g_books[m][0] = g_books[m][1];
         writeGrid(uiData::undoMapSaveInfo_2[m]);
+        takeBooks(g_books[m][1], uiData::undoMapSaveInfo_2[m]);
         uiData::undoNum[m] = 2;
     }
 }
 
 void LayerPairlink::btUndoReloadMapData() {
+    if (isGameOver) return;
     int m = modeSlot();
     int n = uiData::undoNum[m];
     if (n < 1) return;
@@ -243,14 +318,35 @@ void LayerPairlink::btUndoReloadMapData() {
         eng::log("LayerPairlink: undo count %d of mode %d out of range; taken as 2", n, m);
         n = 2;
     }
+    const Cells& snapshot = n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m];
+    const StepBooks& books = g_books[m][n - 1];
+    if (booksMatch(books, snapshot)) {
+        // Coins of the step still in the air never land.
+        for (size_t i = 0; i < coinFlights.size();) {
+            if (coinFlights[i].step == books.step) {
+                coinFlights[i].coin->removeFromParentAndCleanup(true);
+                coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        uiData::curScore = books.score;
+        uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
+        // A task claimed since has a fresh counter of its own: that one stays.
+        for (int t = 0; t < uiData::TASK_COUNT; ++t)
+            if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
+                uiData::curTaskCount[t] = books.taskCount[t];
+        if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
+        // A counter going back is no progress to announce.
+        shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
+    } else {
+        eng::log("LayerPairlink: undo snapshot of mode %d from an earlier run; only its board comes back", m);
+    }
     removeGridTiles();
-    buildGridFromSave(n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m], true,
-                      "the undo snapshot");
-    // The restored board carries no letter, so the next letter may spawn again;
-    // a set flag would keep it off the board for the rest of the game.
-    if (!uiData::CheckWordComplete() && uiData::curWordGetCount >= 0 &&
-        uiData::curWordGetCount < uiData::WORD_LEN)
-        uiData::wordCharAppear[uiData::curWordGetCount] = false;
+    buildGridFromSave(snapshot, true, "the undo snapshot");
     uiData::undoNum[m] = n - 1;
+    // The restored board carries no letter, so the letters it held may spawn again.
+    releaseLetterFlags();
     ActDownMapStartIn(false);
+    checkEndAfterGridChange();
 }

@@ -1,5 +1,6 @@
 #include "game/screens/LayerGFail.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -36,7 +37,8 @@ bool LayerGFail::init(int lastNumId) {
         score->setString(std::to_string(uiData::curScore));
     else
         eng::log("LayerGFail: no AtlasLabel_score in Scene_G_Fail.csb; the score is not shown");
-    bestTile = addTileUnder(m_rootNode, "Node_best", uiData::bestNumID);
+    // Before any best was kept (a fresh install), the game just played holds it.
+    bestTile = addTileUnder(m_rootNode, "Node_best", std::max(uiData::bestNumID, lastNumId));
     lastTile = addTileUnder(m_rootNode, "Node_last", lastNumId);
     return true;
 }

@@ -328,4 +328,69 @@ TEST_F(BoardDriver, EachToolThenUndoTwice) {
     EXPECT_FALSE(d.ask("quit")["ok"].IsNull());
 }
 
+TEST_F(BoardDriver, ModeOneSeed37DealsABoardWithAMove) {
+    Driver d(dir, 1, 37);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    Board b = readBoard(d);
+    int r1, c1, r2, c2;
+    EXPECT_FALSE(b.over);
+    EXPECT_TRUE(findPair(b, &r1, &c1, &r2, &c2));
+}
+
+TEST_F(BoardDriver, PauseDuringTheEndWaveOfModeThreeDoesNothing) {
+    Driver d(dir, 3, 7);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    Board b = readBoard(d);
+    for (int move = 0; move < 30 && !b.over; ++move) {
+        int r1, c1, r2, c2;
+        ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, true));
+        d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+        d.ask(b.leftMoves == 1 ? "frames 2" : "frames 40");
+        if (b.leftMoves > 1) closeDialogIfAny(d);
+        b = readBoard(d);
+    }
+    ASSERT_TRUE(b.over);
+    EXPECT_EQ(b.leftMoves, 0);
+    events(d);
+    // Twice: a pause dialog's own Button_0 would close it again.
+    for (int i = 0; i < 2; ++i) {
+        d.ask("tap-node Button_0");
+        EXPECT_FALSE(treeHas(d, "LayerGPause"));
+    }
+    d.ask("frames 200");
+    EXPECT_FALSE(treeHas(d, "LayerGPause"));
+    EXPECT_TRUE(treeHas(d, "LayerGFail"));
+    rapidjson::Document data = d.ask("dump data");
+    EXPECT_FALSE(data["uiData"]["IsSaveMapInfo"][3].GetBool());
+    EXPECT_EQ(data["uiData"]["playGameCount"].GetInt(), 1);
+}
+
+TEST_F(BoardDriver, ShuffleAfterTheEndOfModeSixLeavesTheCoins) {
+    uiData::resetForTests();
+    uiData::curCoin = 100;
+    std::string oldWritable = eng::FileUtils::getInstance().getWritablePath();
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    ASSERT_TRUE(uiRms::writeRMS());
+    eng::FileUtils::getInstance().setWritablePath(oldWritable);
+    uiData::resetForTests();
+
+    Driver d(dir, 6, 3);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    Board b = readBoard(d);
+    d.ask("tap " + b.point(2, 2));  // the clock starts with the first touch
+    d.ask("frames 3700");
+    ASSERT_TRUE(readBoard(d).over);
+    events(d);
+    Board over = readBoard(d);
+    for (int i = 0; i < 3; ++i) d.ask("tap-node Button_4");
+    EXPECT_EQ(dataInt(d, "curCoin"), 100);
+    EXPECT_TRUE(readBoard(d).sameValues(over));
+    EXPECT_FALSE(has(events(d), "prop_refresh"));
+    d.ask("frames 200");
+    EXPECT_EQ(dataInt(d, "curCoin"), 100);
+}
+
 }  // namespace

@@ -168,7 +168,7 @@ protected:
                     continue;
                 }
                 if (!seen.insert(t).second) fail("tile twice in the grid at " + cell);
-                if (t->getParent() != board) fail("grid tile off the board at " + cell);
+                if (t->getParent() != board->tileLayer()) fail("grid tile off the board at " + cell);
                 if (t->mapRow != r || t->mapCol != c) fail("tile at " + cell + " records another cell");
                 bool wall = LayerPairlink::isWallCell(mode, r, c);
                 if (wall != (t->numId == -1)) fail("wall mismatch at " + cell);

@@ -198,7 +198,7 @@ TEST_F(ScreenTest, RestoredSmallFieldGetsItsWallRingBack) {
             EXPECT_EQ(values()[r][c], LayerPairlink::isWallCell(1, r, c) ? -1 : stored[r][c])
                 << r << "," << c;
     EXPECT_FALSE(board->isGameOver);
-    EXPECT_EQ(board->gameBestNumId, 1);
+    EXPECT_EQ(board->gameBestNumId, 9);  // the best tile on the continued board (a 512)
 }
 
 TEST_F(ScreenTest, DamagedSavedCellsGetFreshTiles) {

@@ -7,6 +7,8 @@ namespace boardtest {
 namespace {
 
 const Grid kMixed = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}};
+// The same with one spare pair in the bottom-right corner, so a tool leaves the game running.
+const Grid kMixedPair = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}};
 
 class ToolsTest : public BoardTest {
 protected:
@@ -127,7 +129,7 @@ TEST_F(ToolsTest, DoubledCoinAndLetterTilesKeepTheirAddOns) {
     a[1][1] = 1;
     a[3][3] = 'H' - 63;
     uiData::wordCharAppear[0] = true;
-    setGrid({{1, 2, 3, 4, 5}, {6, 2, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 1, 10}, {1, 2, 3, 4, 5}}, a);
+    setGrid({{1, 2, 3, 4, 5}, {6, 2, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 1, 10}, {1, 2, 3, 12, 12}}, a);
     press(2);
     tapCell(1, 1);
     EXPECT_EQ(board->getCell(1, 1)->numId, 3);
@@ -137,7 +139,8 @@ TEST_F(ToolsTest, DoubledCoinAndLetterTilesKeepTheirAddOns) {
     EXPECT_EQ(board->getCell(3, 3)->numId, 2);
     EXPECT_EQ(board->getCell(3, 3)->addId, 'H' - 63);
     EXPECT_FALSE(board->getCell(3, 3)->getSpriteNum()->isVisible());
-    EXPECT_FALSE(uiData::wordCharAppear[0]);
+    // The letter is still on the board: no second copy may spawn.
+    EXPECT_TRUE(uiData::wordCharAppear[0]);
 }
 
 TEST_F(ToolsTest, HammerPaysTheCoinOfItsTileAndRefillsTheCell) {
@@ -160,7 +163,7 @@ TEST_F(ToolsTest, HammerPaysTheCoinOfItsTileAndRefillsTheCell) {
 
 TEST_F(ToolsTest, VideoGrantsAToolWithoutCoinsAndOtherIdsAreLeftAlone) {
     open(0);
-    setGrid(kMixed);
+    setGrid(kMixedPair);
     uiData::curCoin = 3;
     deliverReward(true, 4);  // the task screen's reward
     frames(1);
@@ -226,13 +229,13 @@ TEST_F(ToolsTest, UndoRestoresTwoStepsBackAtMost) {
     drag({{0, 0}, {0, 1}});
     settle();
     Grid g1 = values();
+    int score1 = uiData::curScore;
     drag({{2, 0}, {2, 1}});
     settle();
     Grid g2 = values();
     drag({{4, 0}, {4, 1}, {4, 2}});
     settle();
     EXPECT_EQ(uiData::undoNum[0], 2);
-    int score = uiData::curScore;
     press(6);
     EXPECT_EQ(values(), g2);
     EXPECT_EQ(uiData::undoNum[0], 1);
@@ -241,7 +244,7 @@ TEST_F(ToolsTest, UndoRestoresTwoStepsBackAtMost) {
     EXPECT_EQ(uiData::undoNum[0], 0);
     press(6);
     EXPECT_EQ(values(), g1);
-    EXPECT_EQ(uiData::curScore, score);
+    EXPECT_EQ(uiData::curScore, score1);  // the undone merges' points went with them
     EXPECT_EQ(bhost->tracked("Skill_Undo"), 3);
     settle();
     EXPECT_EQ(invariants(), "");
@@ -255,9 +258,10 @@ TEST_F(ToolsTest, UndoDropsLettersAndKeepsCoins) {
     Grid a(5, std::vector<int>(5, 0));
     a[1][1] = 1;
     a[3][3] = uiData::getWordLetterAddId(0);
-    setGrid({{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}}, a);
+    setGrid({{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}}, a);
     drag({{0, 0}, {0, 1}});
     settle();
+    ASSERT_FALSE(board->isGameOver);
     press(6);
     EXPECT_EQ(board->getCell(1, 1)->addId, 1);
     EXPECT_EQ(board->getCell(3, 3)->addId, 0);
