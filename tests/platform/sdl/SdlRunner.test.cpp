@@ -170,8 +170,8 @@ TEST_F(SdlRunnerTest, ClosingTheWindowSendsTheGameToTheBackgroundOnce) {
 }
 
 // A driven run (recorded or replayed) gets every frame, touch, back key and
-// background/foreground handed over; the game sees none of them directly, and
-// frames keep coming in the background.
+// background/foreground handed over, closing the window included; the game sees
+// none of them directly, and frames keep coming in the background.
 TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
     std::vector<std::string> got;
     int frames = 0;
@@ -180,6 +180,12 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
         ++frames;
         eng::Director* d = eng::Director::getInstance();
         d->mainLoop(1.0f / 60);
+        if (frames == 2) pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (frames == 3) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         if (frames != 1) return;
         SDL_Window* w = onlyWindow();
         SDL_Event e{};
@@ -214,7 +220,7 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
     cfg.window.frameW = 360;
     cfg.window.frameH = 640;
     cfg.window.visible = false;
-    cfg.quitAfter = 5;
+    cfg.quitAfter = 50;  // a safety net: the window closes on the third frame
     cfg.drive = &drive;
     // This run ends by its frame count.
     struct NoClose : eng::Application {
@@ -229,9 +235,9 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
     } quiet;
     EXPECT_EQ(plsdl::runWindow(cfg, quiet), 0);
     EXPECT_EQ(quiet.calls, std::vector<std::string>{"launch"});
-    EXPECT_EQ(frames, 5) << "frames go on in the background";
-    EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up",
-                                             "background"}));
+    EXPECT_EQ(frames, 3) << "frames go on in the background";
+    EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up", "background",
+                                             "foreground", "background"}));
 }
 
 TEST_F(SdlRunnerTest, NoDisplaySaysHowToRunHeadless) {
