@@ -140,25 +140,33 @@ void findLastDrawn(Node* n, const std::string& name, Node** found) {
     for (; i < kids.size(); ++i) findLastDrawn(kids[i].get(), name, found);
 }
 
-// The same for a path "A/B/C": the last drawn visible C that has a B above it
-// that has an A above it (not necessarily direct parents). `matched` counts the
-// path names already met on the way down; taking the first match is enough.
-void findLastDrawnPath(Node* n, const std::vector<std::string>& path, size_t matched, Node** found) {
+// The same for a path "A/B/C": a visible C with a B above it that has an A
+// above it (at any depth). Of several, the one fewest levels below its A wins,
+// then the one drawn last, so "root/Button_0" is a dialog's own button and not
+// the "Button_0" of a list further down. `matched` counts the path names
+// already met on the way down (taking the first match is enough); `top` is the
+// depth of the node that matched A.
+struct PathMatch {
+    Node* node = nullptr;
+    int span = 0;
+};
+void findPath(Node* n, const std::vector<std::string>& path, size_t matched, int depth, int top, PathMatch* best) {
     if (!n->isVisible()) return;
     size_t below = matched;
+    bool hit = false;
     if (n->getName() == path[matched]) {
+        if (matched == 0) top = depth;
         if (matched + 1 == path.size())
-            *found = n;
+            hit = true;
         else
             below = matched + 1;
     }
     const auto& kids = n->getChildren();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-        findLastDrawnPath(kids[i].get(), path, below, found);
-    // The node itself is drawn between its negative and other children; a later
-    // match among the other children wins, as in findLastDrawn.
-    for (; i < kids.size(); ++i) findLastDrawnPath(kids[i].get(), path, below, found);
+        findPath(kids[i].get(), path, below, depth + 1, top, best);
+    if (hit && (!best->node || depth - top <= best->span)) *best = PathMatch{n, depth - top};
+    for (; i < kids.size(); ++i) findPath(kids[i].get(), path, below, depth + 1, top, best);
 }
 
 // The nearest ancestor that clips its children and leaves `world` outside, or null.
@@ -277,8 +285,9 @@ Node* Driver::findTopmostVisible(const std::string& name) {
     std::vector<std::string> path = splitPath(name);
     for (const std::string& part : path)
         if (part.empty()) return nullptr;
-    findLastDrawnPath(root, path, 0, &found);
-    return found;
+    PathMatch best;
+    findPath(root, path, 0, 0, 0, &best);
+    return best.node;
 }
 
 std::string Driver::treeJson() {

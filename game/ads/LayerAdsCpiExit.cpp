@@ -11,6 +11,7 @@
 bool LayerAdsCpiExit::isInCpiEixt = false;
 
 void LayerAdsCpiExit::ShowCpiExit(eng::Node* parent, bool withAd) {
+    // An open promotion full screen blocks it as well, once that screen exists.
     if (isInCpiEixt) return;
     if (!parent) {
         eng::log("LayerAdsCpiExit: no screen to open the exit screen on");
@@ -19,6 +20,7 @@ void LayerAdsCpiExit::ShowCpiExit(eng::Node* parent, bool withAd) {
     if (eng::RefPtr<LayerAdsCpiExit> exit = create(pickApp(), withAd)) parent->addChild(exit, kZOrder);
 }
 
+// With a promotion configuration: HttpGetAdsData::checkCpiShowFull() picks curFullAppID.
 int LayerAdsCpiExit::pickApp() { return 0; }
 
 eng::RefPtr<LayerAdsCpiExit> LayerAdsCpiExit::create(int appId, bool withAd) {
@@ -47,6 +49,8 @@ bool LayerAdsCpiExit::init(int id, bool withAd) {
     return true;
 }
 
+// "Node_exit_ad" with the app's full picture and buttons 0 … 3 (close, store,
+// quit, more games) comes with the promotion pictures.
 bool LayerAdsCpiExit::buildWithApp() { return false; }
 
 void LayerAdsCpiExit::buildPlain() {

@@ -16,8 +16,10 @@
 #include "game/data/uiData.h"
 #include "game/screens/LayerGContinue.h"
 #include "game/screens/LayerGFail.h"
+#include "game/screens/LayerGGift.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGTask.h"
+#include "game/screens/LayerGThemeShop.h"
 #include "game/screens/LayerGWordQuest.h"
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/LayerRate.h"
@@ -54,15 +56,13 @@ bool openTeach(eng::Node* parent) {
     return teach && LayerBase::showDialog(parent, teach);
 }
 
-void openThemeShop(eng::Node* parent, BoardActions* board) {
-    (void)parent;
-    (void)board;
-    eng::log("theme shop: not available yet; the screen stays");
+bool openThemeShop(eng::Node* parent, BoardActions* board) {
+    eng::RefPtr<LayerGThemeShop> shop = LayerGThemeShop::create(board);
+    return shop && LayerBase::showDialog(parent, shop);
 }
 
 void openGift(eng::Node* parent) {
-    (void)parent;
-    eng::log("gift box: not available yet; the screen stays");
+    if (eng::RefPtr<LayerGGift> gift = LayerGGift::create()) LayerBase::showDialog(parent, gift);
 }
 
 void openExit(eng::Node* parent) { LayerAdsCpiExit::ShowCpiExit(parent, true); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,6 +108,20 @@ void clampBoard(const char* name, uiData::BoardSave& board) {
     if (badAddon) eng::log("uiRms: %d cells of %s with an add-on id outside 0..27, using 0", badAddon, name);
 }
 
+// Each theme's videos to go lie in 0 .. its fresh count (the slots past the
+// nine themes stay 0); a negative count would show a theme unlocked that can never be chosen.
+void clampThemeVideos() {
+    static const int fresh[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 15; ++k) {
+        int& v = uiData::themeVideoInfo[k];
+        int fixed = std::clamp(v, 0, fresh[k]);
+        if (fixed == v) continue;
+        eng::log("uiRms: themeVideoInfo[%d] %d out of range 0..%d in the save file, using %d", k, v, fresh[k],
+                 fixed);
+        v = fixed;
+    }
+}
+
 // Values that index arrays or name assets must be usable whatever the file held.
 void sanitizeLoaded() {
     using D = uiData;
@@ -121,6 +136,7 @@ void sanitizeLoaded() {
     clampBoard("mapSaveInfo", D::mapSaveInfo);
     clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
     clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
+    clampThemeVideos();
 }
 
 bool fsyncDirectoryOf(const std::string& path) {

@@ -94,7 +94,10 @@ void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
 void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }
 
 void LayerMainUI::updateShowData() {
-    if (coinLabel) coinLabel->setString(std::to_string(uiData::curCoin));
+    if (!coinLabel) return;
+    // Runs every frame: only a real change touches the label (an idle menu changes nothing).
+    std::string coins = std::to_string(uiData::curCoin);
+    if (coinLabel->getString() != coins) coinLabel->setString(coins);
 }
 
 void LayerMainUI::update(float) {
@@ -107,8 +110,8 @@ void LayerMainUI::update(float) {
     updateShowData();
     if (eng::ui::Button* video = getButton(6)) {
         bool ready = uiData::getTimeVideoDelayS() < 1;
-        video->setBright(ready);
-        video->setTouchEnabled(ready);
+        if (video->isBright() != ready) video->setBright(ready);
+        if (video->isTouchEnabled() != ready) video->setTouchEnabled(ready);
     }
 }
 

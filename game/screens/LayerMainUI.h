@@ -35,7 +35,8 @@ public:
     // Opens the gift box after a short delay on the first visit of a new day.
     void checkIsFirtLogin();
     void ShowLayerMode();
-    void ShowLayerGift();
+    // Virtual so tests can watch the daily gift check.
+    virtual void ShowLayerGift();
     void ShowVideoBuyCoin();
 
     // The rewarded-video result handler: only stores the pair, so it stays valid

@@ -1,6 +1,7 @@
 #include "platform/headless/RecordingAudio.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/driver/Journal.h"
@@ -62,6 +63,10 @@ void RecordingAudio::setMusicVolume(float v) {
     std::lock_guard<std::mutex> l(mu_);
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
     add("musicVolume", std::string(), false, musicVolume_);
+    // The game pauses and resumes its music by volume (0 and 1).
+    char vol[32];
+    std::snprintf(vol, sizeof vol, "%g", static_cast<double>(musicVolume_));
+    Journal::get().append(std::string("{\"kind\":\"music\",\"call\":\"volume\",\"volume\":") + vol + "}");
 }
 
 float RecordingAudio::getMusicVolume() const {

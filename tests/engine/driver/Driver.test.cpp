@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "engine/base/Clock.h"
 #include "engine/driver/Journal.h"
@@ -285,6 +287,89 @@ TEST_F(DriverTest, TapNodeHitsTheTopmostVisibleNode) {
     r = one("tap-node Nobody");
     EXPECT_FALSE(ok(r));
     EXPECT_NE(std::string(r["error"].GetString()).find("Nobody"), std::string::npos);
+}
+
+// A path of names picks a node by its ancestors; a node scrolled out of its
+// list is not tapped.
+TEST_F(DriverTest, TapNodePathsPickByAncestorAndRefuseClippedNodes) {
+    Node* layer = Director::getInstance()->getRunningScene()->getChildByName("Layer");
+    int rootTaps = 0, entryTaps[2] = {0, 0};
+    layer->addChild(makeButton("Button_0", Vec2(600, 1200), 0, &rootTaps), 30);
+    RefPtr<ui::ScrollView> list = ui::ScrollView::create();
+    list->setName("List");
+    list->setClippingEnabled(true);
+    list->setPosition(Vec2(100, 400));
+    list->setContentSize(Size(400, 200));
+    list->setInnerContainerSize(Size(400, 600));
+    RefPtr<Node> group = Node::create();  // paths skip levels they do not name
+    group->setName("Group");
+    for (int i = 0; i < 2; ++i) {
+        RefPtr<ui::Button> e =
+            makeButton("Button_" + std::to_string(i), Vec2(200, 500 - 400 * i), 0, &entryTaps[i]);
+        group->addChild(e);
+    }
+    list->addChild(group);
+    list->scrollToTop();  // Button_0 in view, Button_1 below the bottom edge
+    layer->addChild(list, 1);
+
+    auto r = one("tap-node Button_0");  // the plain name: the one drawn last
+    ASSERT_TRUE(ok(r));
+    EXPECT_EQ(rootTaps, 1);
+    r = one("tap-node List/Button_0");
+    ASSERT_TRUE(ok(r)) << r["error"].GetString();
+    EXPECT_EQ(entryTaps[0], 1);
+    r = one("tap-node Layer/List/Group/Button_0");
+    EXPECT_TRUE(ok(r));
+    EXPECT_EQ(entryTaps[0], 2);
+    EXPECT_EQ(rootTaps, 1);
+    // Of several matches the one nearest the root wins: the layer's own button.
+    r = one("tap-node Layer/Button_0");
+    EXPECT_TRUE(ok(r));
+    EXPECT_EQ(rootTaps, 2);
+    EXPECT_EQ(entryTaps[0], 2);
+
+    r = one("tap-node List/Button_1");
+    ASSERT_FALSE(ok(r));
+    std::string err = r["error"].GetString();
+    EXPECT_NE(err.find("List"), std::string::npos) << err;
+    EXPECT_NE(err.find("drag the list first"), std::string::npos) << err;
+    EXPECT_EQ(entryTaps[1], 0);
+    list->scrollToBottom();
+    r = one("tap-node List/Button_1");
+    EXPECT_TRUE(ok(r));
+    EXPECT_EQ(entryTaps[1], 1);
+
+    for (const char* bad : {"tap-node Group/List/Button_0", "tap-node List//Button_0", "tap-node /Button_0",
+                            "tap-node List/"}) {
+        r = one(bad);
+        EXPECT_FALSE(ok(r)) << bad;
+    }
+}
+
+// The game ending itself (the exit screen's quit): the command that caused it is
+// answered with "ended", the app goes to the background, no further command runs.
+TEST_F(DriverTest, GameEndingAnswersItsCommandAndStopsTheDriver) {
+    button->addTouchEventListener([](Ref*, ui::Widget::TouchEventType t) {
+        if (t == ui::Widget::TouchEventType::ENDED) Director::getInstance()->end();
+    });
+    auto r = script("frames 1\ntap-node Button_ok\nframes 5\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(ok(r[1]));
+    EXPECT_TRUE(r[1].HasMember("ended") && r[1]["ended"].GetBool());
+    EXPECT_TRUE(driver->quitRequested());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background"}));
+    auto events = Journal::get().drain();
+    EXPECT_NE(std::find(events.begin(), events.end(), "{\"kind\":\"app\",\"call\":\"end\"}"), events.end());
+}
+
+// The open-URL call is seen in the events.
+TEST_F(DriverTest, OpenUrlShowsInTheEvents) {
+    Journal::get().drain();
+    app.openURL("https://example.org/privacy");
+    auto events = Journal::get().drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0],
+              "{\"kind\":\"app\",\"call\":\"openURL\",\"args\":[\"https://example.org/privacy\"]}");
 }
 
 TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {

@@ -187,6 +187,25 @@ TEST_F(TeachTest, WalkThroughEveryStepThenTheDialogClosesItself) {
     }
 }
 
+// Each grid's tiles report to the grid that made them: a tile emptied in the
+// tutorial over a board reaches the tutorial (which ignores it), never the board.
+TEST_F(TeachTest, TilesBelongToTheirOwnGrid) {
+    ASSERT_TRUE(openTutorial());
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(teach->getCell(r, c)->getOwner(), static_cast<TileOwner*>(teach.get()))
+                << r << "," << c;
+            EXPECT_EQ(board->getCell(r, c)->getOwner(), static_cast<TileOwner*>(board)) << r << "," << c;
+        }
+    int word = uiData::curWordGetCount;
+    ObjNum* t = teach->getCell(2, 2);
+    t->setAddID('A' - 63);
+    t->setCollectToBlank();
+    frames(2);
+    EXPECT_EQ(uiData::curWordGetCount, word + 1);  // counted, as a letter always is
+    for (const auto& k : board->getChildren()) EXPECT_STRNE(k->className(), "LayerGWordQuest");
+}
+
 TEST_F(TeachTest, BlankCellsAndTapsStartNoMerge) {
     ASSERT_TRUE(openTutorial());
     teach->TeachChangeNextID();

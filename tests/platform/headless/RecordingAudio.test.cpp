@@ -53,6 +53,7 @@ TEST(RecordingAudio, RemembersRequestsInOrderWithIncreasingEffectIds) {
               (std::vector<std::string>{"{\"kind\":\"music\",\"file\":\"sound/bg.mp3\",\"loop\":true}",
                                         "{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}",
                                         "{\"kind\":\"sound\",\"file\":\"sound/merge.mp3\"}",
+                                        "{\"kind\":\"music\",\"call\":\"volume\",\"volume\":1}",
                                         "{\"kind\":\"music\",\"call\":\"pause\",\"file\":\"sound/bg.mp3\"}"}));
     Journal::get().setEnabled(false);
     a->setBackend(nullptr);

@@ -122,10 +122,12 @@ TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) 
     std::remove(shot.c_str());
 }
 
-// Closes the window on the first frame, minimised first or not.
+// Closes the window on the first frame, minimised first or not, or ends the game
+// itself (the exit screen's quit).
 class ClosingApp : public eng::Application {
 public:
-    explicit ClosingApp(bool minimiseFirst) : minimiseFirst_(minimiseFirst) {}
+    explicit ClosingApp(bool minimiseFirst, bool gameEnds = false)
+        : minimiseFirst_(minimiseFirst), gameEnds_(gameEnds) {}
     ~ClosingApp() override {
         if (hook) eng::Director::getInstance()->removeFrameHook(hook);
     }
@@ -137,6 +139,7 @@ public:
         d->runWithScene(eng::Scene::create().get());
         hook = d->addFrameHook([this, d] {
             if (d->getTotalFrames() != 1) return;
+            if (gameEnds_) return d->end();
             if (minimiseFirst_) pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
             SDL_Event e{};
             e.type = SDL_QUIT;
@@ -151,7 +154,7 @@ public:
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
 
 private:
-    bool minimiseFirst_;
+    bool minimiseFirst_, gameEnds_;
 };
 
 TEST_F(SdlRunnerTest, ClosingTheWindowSendsTheGameToTheBackgroundOnce) {
@@ -238,6 +241,18 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
     EXPECT_EQ(frames, 3) << "frames go on in the background";
     EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up", "background",
                                              "foreground", "background"}));
+}
+
+TEST_F(SdlRunnerTest, GameEndingStopsTheLoopAfterTheBackgroundSave) {
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = 360;
+    cfg.window.frameH = 640;
+    cfg.window.visible = false;
+    cfg.quitAfter = 50;
+    ClosingApp app(false, true);
+    EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background"}));
+    EXPECT_LE(eng::Director::getInstance()->getTotalFrames(), 2u);
 }
 
 TEST_F(SdlRunnerTest, NoDisplaySaysHowToRunHeadless) {
