@@ -159,7 +159,9 @@ void ReplayRecorder::flushFrames() {
 }
 
 bool ReplayRecorder::finish(unsigned long endFrame) {
+    if (finished_) return ok_;
     if (!f_) return false;
+    finished_ = true;
     flushFrames();
     put("end " + std::to_string(endFrame));
     std::string check = "check " + hex64(hash_) + "\n";

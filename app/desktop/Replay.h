@@ -39,6 +39,7 @@ public:
     ~ReplayRecorder();
     bool open(const std::string& path, const Replay& header, std::string* error);
     void step(unsigned long frame, const std::string& command);
+    // Once; later calls only repeat whether it worked.
     bool finish(unsigned long endFrame);
 
 private:
@@ -49,6 +50,7 @@ private:
     long long framesPending_ = 0;
     uint64_t hash_ = 0;
     bool ok_ = true;
+    bool finished_ = false;
 };
 
 // The whole text of a replay (what ReplayRecorder writes).

@@ -226,8 +226,13 @@ public:
         if (recorder_) {
             ReplayRecorder* rec = recorder_.get();
             // Failed commands change nothing, so only the ones that ran are kept.
+            // The end is written at "quit", before its reply: whoever reads the reply
+            // and stops the process finds the recording complete.
             driver_.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
                 if (ok && replayableCommand(line)) rec->step(frame, line);
+                if (ok && line.find_first_not_of(" \t") != std::string::npos &&
+                    line.substr(line.find_first_not_of(" \t"), 4) == "quit")
+                    rec->finish(frame);
             });
         }
         return app;

@@ -205,7 +205,10 @@ TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
         p.ask("drag 72 880 216 880");
         p.ask("frames 38");
         p.ask("dump board");
+        // The recording is complete once "quit" has answered, before the process is gone.
         p.ask("quit");
+        EXPECT_NE(readFile(dir + "/d.replay").find("\ncheck "), std::string::npos);
+        EXPECT_EQ(p.finish(), 0);
     }
     {
         std::vector<std::string> a = {"--driver", "-", "--data-dir", dir + "/d2"};
