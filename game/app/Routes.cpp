@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdLoading.h"
 #include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/BoardRoutes.h"
@@ -71,8 +72,7 @@ void showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next) {
     LayerAdLoading::ShowAdLoading(parent, wantAd, std::move(next));
 }
 
-// Without a promotion configuration no remote chance fires.
-bool remoteChance(int) { return false; }
+bool remoteChance(int id) { return HttpGetAdsData::CheckRemoteConfigHappend(id); }
 
 }  // namespace routes
 

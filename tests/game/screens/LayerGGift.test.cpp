@@ -220,4 +220,18 @@ TEST_F(GiftFromMenuTest, OpensByItselfOnANewDayUntilThePlainClaimMarksIt) {
     EXPECT_EQ(uiData::curCoin, coins + 30);
 }
 
+// A dialog opened inside the 0.6 s delay (the gift button itself, or any other) keeps the
+// daily box from landing on top of it: two boxes would pay the plain claim twice.
+TEST_F(GiftFromMenuTest, TheDailyBoxDoesNotStackOnADialogOpenedDuringItsDelay) {
+    uiData::getInstance();
+    uiData::lastAllDays = today() - 1;
+    LayerMainUI* menu = runMenu();
+    ASSERT_NE(menu, nullptr);
+    tapNode(menu->getButton(7));
+    frames(60);
+    EXPECT_EQ(dialogsOn<LayerGGift>(menu).size(), 1u);
+    EXPECT_EQ(dialogsOn<LayerBase>(menu).size(), 1u);
+    EXPECT_LT(uiData::lastAllDays, today()) << "the day stays open for the next visit";
+}
+
 }  // namespace
