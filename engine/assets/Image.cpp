@@ -121,12 +121,12 @@ bool Image::saveToPNG(const std::string& path) const {
     return FileUtils::getInstance().writeStringToFile(png, path);
 }
 
-RefPtr<Texture2D> Texture2D::create(Image* img) {
+RefPtr<Texture2D> Texture2D::create(Image* img, bool keepPixels) {
     if (!img || img->getWidth() <= 0 || img->getHeight() <= 0) return nullptr;
     auto t = makeRef<Texture2D>();
     t->w_ = img->getWidth();
     t->h_ = img->getHeight();
-    t->rgba_ = img->getData();
+    if (keepPixels) t->rgba_ = img->getData();
     return t;
 }
 

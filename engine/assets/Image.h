@@ -48,7 +48,8 @@ private:
 // Pixels ready to draw. Backends attach their own handle lazily.
 class Texture2D : public Ref {
 public:
-    static RefPtr<Texture2D> create(Image* img);
+    // keepPixels false keeps the size only (a backend without pixels draws nothing).
+    static RefPtr<Texture2D> create(Image* img, bool keepPixels = true);
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }
     const std::vector<uint8_t>& getData() const { return rgba_; }

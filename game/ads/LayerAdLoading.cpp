@@ -36,8 +36,6 @@ void LayerAdLoading::EndOffAni() {
 }
 
 void LayerAdLoading::RemoveAdLoading() {
-    // Keep this overlay alive while the next step runs: it may tear down the parent.
-    eng::RefPtr<LayerAdLoading> self(this);
     if (endAniCallFunc) {
         Callback fn = std::move(endAniCallFunc);
         endAniCallFunc = nullptr;

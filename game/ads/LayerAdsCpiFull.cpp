@@ -107,7 +107,6 @@ void LayerAdsCpiFull::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 void LayerAdsCpiFull::uiExitAction() {
     if (closed_) return;
     closed_ = true;
-    eng::RefPtr<LayerAdsCpiFull> self(this);
     isInCpiFull = false;
     if (!(uiDataTime::installDays < 0 && uiDataTime::rateShowAllCount < 0)) JniMethods::showBannerAd(0);
     if (closeCallFunc) {
