@@ -189,7 +189,8 @@ TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
     testsupport::ProcessRun w = testsupport::runProcess(window);
     ASSERT_EQ(w.status, 0) << w.err;
     const std::string text = readFile(dir + "/w.replay");
-    EXPECT_NE(text.find("@0 frames 240\nend 240\n"), std::string::npos) << text;
+    // --quit-after ends the window as closing it does: through the background.
+    EXPECT_NE(text.find("@0 frames 240\n@240 background\nend 240\n"), std::string::npos) << text;
 
     std::string fromWindow, sameFrames;
     {
