@@ -42,9 +42,21 @@ void replaceWith(eng::RefPtr<eng::Scene> next) { eng::Director::getInstance()->r
 
 namespace routes {
 
-void goHome() { replaceWith(LayerMainUI::createScene()); }
+bool sceneSwitchPending() { return eng::Director::getInstance()->getNextScene() != nullptr; }
+
+void goHome() {
+    if (sceneSwitchPending()) {
+        eng::log("routes: home ignored; a scene switch is already on its way");
+        return;
+    }
+    replaceWith(LayerMainUI::createScene());
+}
 
 void goBoard(int modeId) {
+    if (sceneSwitchPending()) {
+        eng::log("routes: board of mode %d ignored; a scene switch is already on its way", modeId);
+        return;
+    }
     uiData::curModeID = modeId;
     replaceWith(LayerPairlink::createScene());
 }
