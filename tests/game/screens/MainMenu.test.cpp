@@ -190,7 +190,10 @@ TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
 TEST_F(MainMenuTest, CoinVideoButtonLocksForFiveSecondsWatchedOrNot) {
     LayerMainUI* menu = runMenu();
     eng::ui::Button* video = menu->getButton(6);
-    tapButton(menu, 6);
+    // A second touch in the frame of the first finds the button locked already.
+    touchAt(centre(video));
+    touchAt(centre(video));
+    frames(1);
     EXPECT_EQ(menuHost->rewardIds, (std::vector<int>{0}));
     ASSERT_FALSE(menuHost->events.empty());
     EXPECT_EQ(menuHost->events.back().first, "Buy_con25");
