@@ -344,6 +344,24 @@ TEST_F(EdgesTest, DialogsOverTheBoardStopTheClockAndEndTheChain) {
     }
 }
 
+// The task dialog opened by its button refreshes itself; a coin landing under
+// it that completes the task must not stack a second one on top.
+TEST_F(EdgesTest, ATaskCompletedUnderItsOpenDialogOpensNoSecond) {
+    open(3);
+    uiData::curTaskID = 0;
+    uiData::curTaskCount[0] = uiData::getTaskMaxCount(0) - 1;
+    Grid coin(5, std::vector<int>(5, 0));
+    coin[0][0] = 1;
+    setGrid(kTwoPairs, coin);
+    drag({{0, 0}, {0, 1}});
+    frames(5);
+    press(5);
+    ASSERT_EQ(dialogCount("LayerGTask"), 1);
+    settle();
+    ASSERT_TRUE(uiData::CheckTaskComplete());
+    EXPECT_EQ(dialogCount("LayerGTask"), 1);
+}
+
 TEST_F(EdgesTest, NoIdleHintWhileTheTutorialCoversTheBoard) {
     open(0, true);
     ASSERT_EQ(dialogCount("LayerGTeach"), 1);
