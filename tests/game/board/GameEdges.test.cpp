@@ -6,6 +6,7 @@
 
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/data/uiRms.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGTask.h"
@@ -129,6 +130,25 @@ TEST_F(EdgesTest, LeavingThroughPauseDuringTheEndWaveKeepsNoBoardAndCountsTheGam
     EXPECT_FALSE(board->isRunning());
     EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
     EXPECT_EQ(uiData::playGameCount, games + 1);
+}
+
+// A phone may kill the app in the background; the save it makes on the way must
+// not offer a continued game that ended during its end wave.
+TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
+    uiData::getInstance();  // as after the splash: the save file was read
+    uiData::IsSaveMapInfo[6] = true;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            uiData::mapSaveInfo[6][r][c][0] = kTwoPairs[r][c];
+            uiData::mapSaveInfo[6][r][c][1] = 0;
+        }
+    open(6);
+    ASSERT_TRUE(uiData::IsSaveMapInfo[6]);
+    endByTime();
+    uiRms::saveOnBackground();
+    uiData::IsSaveMapInfo[6] = true;
+    uiRms::readRMS();
+    EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
 }
 
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
