@@ -166,11 +166,13 @@ BENCHMARK(BM_BoardFrameWithDialogOpen)->Unit(benchmark::kMicrosecond);
 
 // A whole game of 30 moves played through touches by a bot that drags along the
 // hint group, with every frame run until the game is over.
+// With the null renderer as the driver runs it: nothing drawn, no walk.
 void BM_BoardBotGameToItsEnd(benchmark::State& state) {
     long moves = 0, framesRun = 0, games = 0;  // moves: merges made
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<BoardRig>(3);
+        rig->renderer.setCounting(false);
         state.ResumeTiming();
         LayerPairlink* b = rig->board;
         for (int guard = 0; guard < 5000 && !b->isGameOver; ++guard) {
@@ -194,6 +196,8 @@ void BM_BoardBotGameToItsEnd(benchmark::State& state) {
     }
     state.counters["moves/game"] = static_cast<double>(moves) / static_cast<double>(games);
     state.counters["frames/game"] = static_cast<double>(framesRun) / static_cast<double>(games);
+    // Whole games per second on one core (budget: 250).
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BoardBotGameToItsEnd)->Unit(benchmark::kMillisecond);
 

@@ -150,6 +150,7 @@ void gameScreenFrames(benchmark::State& state, RefPtr<Scene> (*make)()) {
     d->runWithScene(make().get());
     for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
     for (auto _ : state) {
+        d->setNeedsDraw();  // the drawing cost, even where the picture holds still
         d->mainLoop(1.0f / 60);
         rig.win->renderer().present();
     }
@@ -174,6 +175,7 @@ static void BM_SdlSplashFrame(benchmark::State& state) {
         rig.win->renderer().present();
     }
     for (auto _ : state) {
+        d->setNeedsDraw();  // the drawing cost, even where the picture holds still
         d->mainLoop(1.0f / 60);
         rig.win->renderer().present();
     }

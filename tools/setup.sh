@@ -8,7 +8,9 @@ preset=${1:-release}; shift || true
 
 pkgs=(build-essential cmake ninja-build pkg-config rapidjson-dev libcurl4-openssl-dev libspng-dev
       libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      fonts-dejavu-core default-jdk-headless python3 openssl)
+      fonts-dejavu-core default-jdk-headless python3 openssl xvfb)
+# The fuzzers are built with clang and its libFuzzer runtime.
+if [ "$preset" = fuzz ]; then pkgs+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

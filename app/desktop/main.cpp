@@ -14,6 +14,7 @@
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -80,9 +81,11 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
         static plsdl::SimAdSource source(*sim);
         static plsdl::AdOverlay overlay(source, 5, false);
         eng::Director* d = eng::Director::getInstance();
-        window->renderer().setOverlay([d](plsdl::SdlRenderer& r) {
-            overlay.draw(r, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
-        });
+        window->renderer().setOverlay(
+            [d](plsdl::SdlRenderer& r) {
+                overlay.draw(r, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
+            },
+            [] { return overlay.moving(); });
     }
     return &window->renderer();
 }
@@ -93,6 +96,11 @@ eng::ManualClock* setUpHeadless(const eng::Options& o) {
     eng::Renderer* renderer = &nullRenderer;
     if (o.backend == eng::Options::Backend::SDL) {
         if (eng::Renderer* sdl = openSdlBackend(o)) renderer = sdl;
+    }
+    if (renderer == &nullRenderer) {
+        // Nothing is drawn: no walk over the tree, no pixels kept for textures.
+        nullRenderer.setCounting(false);
+        eng::TextureCache::getInstance().setKeepPixels(false);
     }
     eng::Director::getInstance()->setRenderer(renderer);
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());

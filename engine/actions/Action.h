@@ -280,6 +280,8 @@ public:
     Action* getActionByTag(int tag, Node* target) const;
     size_t getNumberOfRunningActionsInTarget(Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // True while an action steps each frame (one that is not paused).
+    bool hasActiveActions() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);

@@ -82,6 +82,13 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list)
+            if (!e.dead && !e.paused) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)

@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,16 +25,25 @@ bool fail(std::string* error, const std::string& why) {
 }  // namespace
 
 bool Image::initWithImageData(const uint8_t* data, size_t len, std::string* error) {
+    return initWithImageData(data, len, ImageLimits{kMaxSide, kMaxSide, kMaxBytes}, error);
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t len, const ImageLimits& limits,
+                              std::string* error) {
+    const int maxW = std::max(1, std::min(limits.maxWidth, kMaxSide));
+    const int maxH = std::max(1, std::min(limits.maxHeight, kMaxSide));
+    const size_t maxBytes = std::min(limits.maxBytes, kMaxBytes);
     if (!data || len == 0) return fail(error, "no data");
-    if (len > kMaxBytes) return fail(error, "encoded image larger than " + std::to_string(kMaxBytes) + " bytes");
+    if (len > maxBytes)
+        return fail(error, "encoded image larger than " + std::to_string(maxBytes) + " bytes");
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (len < sizeof kSig || std::memcmp(data, kSig, sizeof kSig) != 0) return fail(error, "not a PNG");
 
     Ctx ctx(spng_ctx_new(0));
     if (!ctx) return fail(error, "out of memory");
     // Limits before anything is read: the header alone must not decide what we allocate.
-    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
-    spng_set_chunk_limits(ctx.get(), kMaxBytes, kMaxBytes);
+    spng_set_image_limits(ctx.get(), static_cast<uint32_t>(maxW), static_cast<uint32_t>(maxH));
+    spng_set_chunk_limits(ctx.get(), maxBytes, maxBytes);
     spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
     int rc = spng_set_png_buffer(ctx.get(), data, len);
     if (rc) return fail(error, spng_strerror(rc));
@@ -41,15 +51,15 @@ bool Image::initWithImageData(const uint8_t* data, size_t len, std::string* erro
     spng_ihdr ihdr;
     rc = spng_get_ihdr(ctx.get(), &ihdr);
     if (rc) return fail(error, std::string("bad header: ") + spng_strerror(rc));
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > static_cast<uint32_t>(kMaxSide) ||
-        ihdr.height > static_cast<uint32_t>(kMaxSide))
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > static_cast<uint32_t>(maxW) ||
+        ihdr.height > static_cast<uint32_t>(maxH))
         return fail(error, "image size " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
                                " out of range");
 
     size_t outLen = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outLen);
     if (rc) return fail(error, spng_strerror(rc));
-    if (outLen > kMaxDecodedBytes || outLen != size_t(ihdr.width) * ihdr.height * 4)
+    if (outLen > size_t(maxW) * size_t(maxH) * 4 || outLen != size_t(ihdr.width) * ihdr.height * 4)
         return fail(error, "decoded image too large");
 
     std::vector<uint8_t> px(outLen);
@@ -111,12 +121,12 @@ bool Image::saveToPNG(const std::string& path) const {
     return FileUtils::getInstance().writeStringToFile(png, path);
 }
 
-RefPtr<Texture2D> Texture2D::create(Image* img) {
+RefPtr<Texture2D> Texture2D::create(Image* img, bool keepPixels) {
     if (!img || img->getWidth() <= 0 || img->getHeight() <= 0) return nullptr;
     auto t = makeRef<Texture2D>();
     t->w_ = img->getWidth();
     t->h_ = img->getHeight();
-    t->rgba_ = img->getData();
+    if (keepPixels) t->rgba_ = img->getData();
     return t;
 }
 

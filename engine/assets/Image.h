@@ -4,19 +4,30 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
 #include "engine/base/Ref.h"
 
 namespace eng {
 
+// Bounds for one kind of picture, checked from the header before any pixel is decoded.
+struct ImageLimits {
+    int maxWidth;
+    int maxHeight;
+    size_t maxBytes;  // of encoded input
+};
+
 class Image : public Ref {
 public:
     static constexpr int kMaxSide = 4096;
-    static constexpr size_t kMaxBytes = 32u * 1024 * 1024;  // of encoded input
+    static constexpr size_t kMaxBytes = 32u * 1024 * 1024;                       // of encoded input
     static constexpr size_t kMaxDecodedBytes = size_t(kMaxSide) * kMaxSide * 4;  // RGBA8 output
 
     static RefPtr<Image> create() { return makeRef<Image>(); }
     // False (and *error set) on anything that is not a PNG within the limits.
     [[nodiscard]] bool initWithImageData(const uint8_t* data, size_t len, std::string* error = nullptr);
+    // The same within tighter bounds (downloads of a known kind); never looser than the above.
+    [[nodiscard]] bool initWithImageData(const uint8_t* data, size_t len, const ImageLimits& limits,
+                                         std::string* error = nullptr);
     [[nodiscard]] bool initWithRGBA(int w, int h, std::vector<uint8_t> rgba);
     int getWidth() const { return w_; }
     int getHeight() const { return h_; }
@@ -37,7 +48,8 @@ private:
 // Pixels ready to draw. Backends attach their own handle lazily.
 class Texture2D : public Ref {
 public:
-    static RefPtr<Texture2D> create(Image* img);
+    // keepPixels false keeps the size only (a backend without pixels draws nothing).
+    static RefPtr<Texture2D> create(Image* img, bool keepPixels = true);
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }
     const std::vector<uint8_t>& getData() const { return rgba_; }

@@ -30,7 +30,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         error = "unreadable";
     } else if (!img->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error)) {
         // error set by the decoder
-    } else if (RefPtr<Texture2D> tex = Texture2D::create(img)) {
+    } else if (RefPtr<Texture2D> tex = Texture2D::create(img, keepPixels_)) {
         textures_[path] = tex;
         return tex.get();
     } else {
@@ -72,6 +72,14 @@ void TextureCache::removeTextureForKey(const std::string& key) {
         textures_.erase(path);
         failed_.erase(path);
     }
+}
+
+void TextureCache::setKeepPixels(bool keep) {
+    if (keep && !keepPixels_) {
+        for (auto it = textures_.begin(); it != textures_.end();)
+            it = it->second->getData().empty() ? textures_.erase(it) : std::next(it);
+    }
+    keepPixels_ = keep;
 }
 
 void TextureCache::removeAllTextures() {

@@ -16,8 +16,14 @@ public:
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Off for a backend without pixels: images are still decoded (a broken file fails
+    // as it would anywhere) but only their size is kept. Turning it back on drops the
+    // textures kept without pixels, so the next load decodes them again.
+    void setKeepPixels(bool keep);
+    bool keepsPixels() const { return keepPixels_; }
 
 private:
+    bool keepPixels_ = true;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_map<std::string, bool> failed_;
 };

@@ -510,12 +510,15 @@ void Driver::registerBuiltins() {
         if (!a.empty()) return r.fail("usage: dump events");
         std::string o = "[";
         bool first = true;
-        for (auto& e : Journal::get().drain()) {
+        size_t dropped = 0;
+        for (auto& e : Journal::get().drain(&dropped)) {
             if (!first) o += ',';
             first = false;
             o += e;
         }
         r.setRaw("events", o + "]");
+        // The journal is a ring: say how many events fell out of it since the last dump.
+        if (dropped > 0) r.setInt("dropped", static_cast<int64_t>(dropped));
     });
 
     addCommand("dump", [](const Args& a, DriverReply& r) {

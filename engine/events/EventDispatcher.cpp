@@ -72,6 +72,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->node_ = node;
     l->registered_ = true;
     listeners_.emplace_back(l);
+    ++listenersVersion_;
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -83,6 +84,7 @@ void EventDispatcher::removeEventListener(EventListener* l) {
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
                            [l](const RefPtr<EventListener>& x) { return x.get() == l; });
     if (it != listeners_.end()) listeners_.erase(it);
+    ++listenersVersion_;
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
@@ -100,6 +102,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<RefPtr<EventListener>> all;
     all.swap(listeners_);
+    ++listenersVersion_;
+    touchOrder_.clear();
     for (auto& l : all) {
         l->registered_ = false;
         l->node_ = nullptr;
@@ -129,6 +133,28 @@ void EventDispatcher::dispatchQueued() {
     }
 }
 
+const std::vector<RefPtr<EventListener>>& EventDispatcher::touchOrder() {
+    if (orderValid_ && orderTree_ == Node::treeChangeCount() && orderListeners_ == listenersVersion_)
+        return touchOrder_;
+    std::vector<Ranked> ranked;
+    std::vector<int> key;
+    touchListeners_ = 0;
+    for (auto& l : listeners_) {
+        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
+        if (tl) ++touchListeners_;
+        if (!tl || !drawKey(tl->node_, &key)) continue;
+        ranked.push_back(Ranked{l, key});
+    }
+    // Drawn last = on top = asked first.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    touchOrder_.clear();
+    for (auto& r : ranked) touchOrder_.push_back(r.listener);
+    orderTree_ = Node::treeChangeCount();
+    orderListeners_ = listenersVersion_;
+    orderValid_ = true;
+    return touchOrder_;
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
     if (!enabled_) return;
     auto found = std::find_if(touches_.begin(), touches_.end(),
@@ -140,20 +166,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         touch->setTouchInfo(id, p);
         touches_.push_back(touch);
 
-        std::vector<Ranked> ranked;
-        std::vector<int> key;
-        for (auto& l : listeners_) {
-            auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
-            if (!tl || !tl->enabled_ || !drawKey(tl->node_, &key)) continue;
-            ranked.push_back(Ranked{l, key});
-        }
-        // Drawn last = on top = asked first.
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+        std::vector<RefPtr<EventListener>> ranked = touchOrder();  // a copy: callbacks edit the tree
         Event ev;
         for (auto& r : ranked) {
-            auto* tl = static_cast<EventListenerTouchOneByOne*>(r.listener.get());
-            if (!tl->registered_ || !tl->enabled_ || !tl->node_) continue;
+            auto* tl = static_cast<EventListenerTouchOneByOne*>(r.get());
+            // A node removed by an earlier callback is out of the scene (and released after the frame).
+            if (!tl->registered_ || !tl->enabled_ || !tl->node_ || !tl->node_->isRunning()) continue;
             RefPtr<Node> holdNode(tl->node_);
             auto began = tl->onTouchBegan;  // copies: a callback may replace itself
             bool claimed = began ? began(touch.get(), &ev) : false;
@@ -172,23 +190,21 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
     bool ends = phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED;
     if (ends) touches_.erase(found);
 
-    std::vector<RefPtr<EventListener>> claimers;
-    for (auto& l : listeners_) {
-        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
-        if (tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end())
-            claimers.push_back(l);
-    }
-    std::vector<std::pair<RefPtr<EventListener>, std::vector<int>>> order;
-    std::vector<int> key;
-    for (auto& l : claimers) {
-        drawKey(l->node_, &key);
-        order.emplace_back(l, key);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    auto claims = [&touch](EventListener* l) {
+        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l);
+        return tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end();
+    };
+    // Claimers in asking order; those no longer drawn (hidden, left the scene) last.
+    std::vector<RefPtr<EventListener>> order;
+    const auto& ranked = touchOrder();
+    for (auto& l : ranked)
+        if (claims(l.get())) order.push_back(l);
+    if (ranked.size() != touchListeners_)
+        for (auto& l : listeners_)
+            if (claims(l.get()) && std::find(order.begin(), order.end(), l) == order.end()) order.push_back(l);
     Event ev;
     for (auto& o : order) {
-        auto* tl = static_cast<EventListenerTouchOneByOne*>(o.first.get());
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(o.get());
         if (ends) {
             auto& c = tl->claimed_;
             c.erase(std::remove(c.begin(), c.end(), touch.get()), c.end());
@@ -218,7 +234,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     Event ev;
     for (auto& r : ranked) {
         auto* kl = static_cast<EventListenerKeyboard*>(r.listener.get());
-        if (!kl->registered_ || !kl->enabled_ || !kl->node_) continue;
+        if (!kl->registered_ || !kl->enabled_ || !kl->node_ || !kl->node_->isRunning()) continue;
         RefPtr<Node> holdNode(kl->node_);
         auto& fn = pressed ? kl->onKeyPressed : kl->onKeyReleased;
         if (fn) {

@@ -101,7 +101,14 @@ public:
 
 private:
     struct Pending { bool isKey; TouchPhase phase; int id; Vec2 p; KeyCode key; bool pressed; };
+    // The touch listeners in asking order (top first), rebuilt only after the tree
+    // or the listener list changed; callers walk a copy.
+    const std::vector<RefPtr<EventListener>>& touchOrder();
     std::vector<RefPtr<EventListener>> listeners_;
+    std::vector<RefPtr<EventListener>> touchOrder_;
+    unsigned long orderTree_ = 0, listenersVersion_ = 0, orderListeners_ = 0;
+    size_t touchListeners_ = 0;  // of listeners_ when the order was built
+    bool orderValid_ = false;
     std::vector<Pending> queue_;
     std::vector<RefPtr<Touch>> touches_;
     bool enabled_ = true;

@@ -1,5 +1,6 @@
-// Tagged HTTP GET. Requests run on a worker thread (libcurl); every answer,
-// success or failure, reaches its callback on the main thread inside mainLoop.
+// Tagged HTTP GET. Requests run on a worker thread (libcurl), several at once so
+// one slow answer holds up no other; every answer, success or failure, reaches
+// its callback on the main thread inside mainLoop.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,17 +25,23 @@ struct HttpResponse {
     std::string errorBuffer;  // why it failed
 };
 
-struct HttpRequest {
-    std::string url;
-    std::string tag;
-    std::function<void(const HttpResponse&)> callback;
-};
-
 struct HttpLimits {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     size_t maxBodyBytes = 8u * 1024 * 1024;
     long maxRedirects = 5;
+    // A transfer slower than lowSpeedBytesPerSec for lowSpeedSeconds is aborted
+    // (a drip that would otherwise hold on until the total time-out). 0: off.
+    long lowSpeedBytesPerSec = 64;
+    long lowSpeedSeconds = 10;
+};
+
+struct HttpRequest {
+    std::string url;
+    std::string tag;
+    std::function<void(const HttpResponse&)> callback;
+    // This request's own limits; the client's when empty.
+    std::optional<HttpLimits> limits;
 };
 
 class HttpClient {
@@ -55,10 +63,21 @@ public:
 
     ~HttpClient();
 
+    // Transfers that run at the same time; more wait in the queue.
+    static constexpr size_t kMaxParallel = 8;
+    // Protocols a redirect may switch to: never from https down to http.
+    static const char* redirectProtocolsFor(const std::string& url);
+    // The hosts no proxy is used for: the environment's no_proxy list plus loopback,
+    // so a proxy set for the outside world never sees (or breaks) a local server.
+    static std::string noProxyList();
+
 private:
+    struct Active;
     HttpClient();
     void worker();
-    HttpResponse perform(const HttpRequest& req, const HttpLimits& lim);
+    // Sets up one transfer; false (with resp filled) when it cannot start.
+    bool start(Active& a, void* multi);
+    void finish(Active& a, int curlCode, bool cancelled);
 
     mutable std::mutex mu_;
     std::condition_variable cv_, idleCv_;
@@ -68,9 +87,9 @@ private:
     size_t inFlight_ = 0;
     bool stop_ = false;
     std::thread thread_;
-    // Set by shutdown; the transfer in flight polls it.
+    // Set by shutdown; the transfers in flight poll it.
     std::atomic<bool> aborting_{false};
-    // CURLM* of the worker, woken by shutdown.
+    // CURLM* of the worker, woken by send and shutdown.
     void* multi_ = nullptr;
     int frameHook_ = 0;
 };

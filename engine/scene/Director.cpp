@@ -35,6 +35,7 @@ void Director::runWithScene(Scene* s) {
     }
     running_ = s;
     next_.reset();
+    Node::noteTreeChange();
     running_->onEnter();
 }
 
@@ -60,6 +61,7 @@ void Director::setNextScene() {
         old->cleanup();
     }
     running_ = next;
+    Node::noteTreeChange();
     if (running_ && !running_->isRunning()) running_->onEnter();
     // old goes here, after the new scene runs
 }
@@ -76,8 +78,24 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         actions_->update(dt);
     }
-    render();
+    lastDrawn_ = needsDraw();
+    if (lastDrawn_) render();
     ++frames_;
+    releasePending();
+}
+
+float Director::idleSeconds() const {
+    if (next_ || !events_ || needsDraw() || paused_) return 0;
+    if (actions_->hasActiveActions()) return 0;
+    return scheduler_->secondsUntilDue();
+}
+
+void Director::releasePending() {
+    // A destructor may remove (and so defer) more nodes: until none are left.
+    while (!released_.empty()) {
+        std::vector<RefPtr<Node>> now;
+        now.swap(released_);
+    }
 }
 
 namespace {
@@ -104,8 +122,17 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
 }
 }  // namespace
 
+bool Director::needsDraw() const {
+    return forceDraw_ || Node::changeCount() != drawnChanges_ || (renderer_ && renderer_->wantsFrame());
+}
+
 void Director::render() {
+    // Taken before the walk: a draw() that changes the tree asks for the next frame.
+    drawnChanges_ = Node::changeCount();
+    forceDraw_ = false;
     if (!renderer_) return;
+    ++drawnFrames_;
+    if (!renderer_->drawsAnything()) return;
     renderer_->beginFrame(getVisibleSize(), scaleX_, scaleY_);
     if (running_) {
         RefPtr<Scene> hold = running_;
@@ -121,6 +148,7 @@ void Director::setFrameSize(float w, float h) {
     }
     frame_ = Size(w, h);
     updateScale();
+    forceDraw_ = true;
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
@@ -132,6 +160,7 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
     policy_ = p;
     hasDesign_ = true;
     updateScale();
+    forceDraw_ = true;
 }
 
 void Director::updateScale() {
@@ -180,11 +209,13 @@ void Director::end() {
 void Director::reset() {
     RefPtr<Scene> old = running_;
     running_.reset();
+    Node::noteTreeChange();
     next_.reset();
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanup();
     }
+    releasePending();
     events_->removeAllEventListeners();
     actions_->clear();
     scheduler_->clear();
@@ -195,6 +226,9 @@ void Director::reset() {
     ending_ = false;
     interval_ = 1.0 / 60;
     frames_ = 0;
+    drawnFrames_ = 0;
+    forceDraw_ = true;
+    lastDrawn_ = false;
     frame_ = Size(720, 1280);
     design_ = Size(720, 1280);
     policy_ = ResolutionPolicy::EXACT_FIT;

@@ -6,10 +6,10 @@
 #include <vector>
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 
-class Scene;
 class Renderer;
 class Scheduler;
 class ActionManager;
@@ -49,6 +49,17 @@ public:
     void setDisplayStats(bool on) { stats_ = on; }
     bool isDisplayStats() const { return stats_; }
     unsigned long getTotalFrames() const { return frames_; }
+    // A frame is drawn only when its picture can differ from the last drawn one
+    // (see Node::changeCount); the logic runs either way. setNeedsDraw forces the
+    // next frame (the window was exposed or resized, a backend lost its picture).
+    void setNeedsDraw() { forceDraw_ = true; }
+    bool needsDraw() const;
+    // Whether the last mainLoop drew, and how many frames were drawn in all.
+    bool lastFrameDrawn() const { return lastDrawn_; }
+    // Seconds the platform may wait before the next frame without missing anything
+    // scheduled (0 while something moves; input and exposure wake it earlier).
+    float idleSeconds() const;
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
 
     // --- metrics
     // Pixel size of the drawing surface. Before a design resolution is set, the
@@ -72,12 +83,26 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actions_.get(); }
     EventDispatcher* getEventDispatcher() const { return events_.get(); }
-    void setRenderer(Renderer* r) { renderer_ = r; }
+    void setRenderer(Renderer* r) {
+        renderer_ = r;
+        forceDraw_ = true;
+    }
     Renderer* getRenderer() const { return renderer_; }
     // Called at the start of every frame before input (the HTTP client delivers here).
     using FrameHook = std::function<void()>;
     int addFrameHook(FrameHook h);
     void removeFrameHook(int id);
+
+    // --- deferred release
+    // A node removed from the running tree leaves it at once but is released at the
+    // end of the frame (or of the next one, when removed between frames), so code
+    // that removes its own node, or a parent of it, may go on running until it returns.
+    void releaseAfterFrame(Node* n) {
+        if (n) released_.emplace_back(n);
+    }
+    size_t pendingReleases() const { return released_.size(); }
+    // Releases them now (the end of every frame; reset).
+    void releasePending();
 
     // Drops every scene, listener, action and schedule (tests start clean).
     void reset();
@@ -94,10 +119,13 @@ private:
     std::unique_ptr<EventDispatcher> events_;
     Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, FrameHook>> hooks_;
+    std::vector<RefPtr<Node>> released_;
     int nextHook_ = 1;
     bool animating_ = true, paused_ = false, stats_ = false, ending_ = false;
     double interval_ = 1.0 / 60;
     unsigned long frames_ = 0;
+    unsigned long drawnChanges_ = 0, drawnFrames_ = 0;
+    bool forceDraw_ = true, lastDrawn_ = false;
     Size frame_{720, 1280}, design_{720, 1280};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     bool hasDesign_ = false;

@@ -64,6 +64,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     // Appending in order (the common case, and every clone) keeps the list sorted.
     if (!children_.empty() && children_.back()->zOrder_ > localZOrder) childrenDirty_ = true;
     children_.push_back(hold);
+    noteTreeChange();
     if (running_) child->onEnter();
 }
 
@@ -73,6 +74,9 @@ void Node::removeChild(Node* child, bool cleanupChild) {
                            [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> hold(child);  // alive until we return, even if the caller was its last owner
+    // Out of the running tree now, released after the frame: the code that removed
+    // it (often its own callback, or one of its children's) may still be running.
+    if (child->running_) Director::getInstance()->releaseAfterFrame(child);
     if (child->running_ && !child->inExit_) child->exitTree();
     if (cleanupChild) child->cleanup();
     // onExit may have edited the list: look again.
@@ -81,6 +85,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     if (it != children_.end()) {
         child->parent_ = nullptr;
         children_.erase(it);
+        noteTreeChange();
     }
 }
 
@@ -131,6 +136,7 @@ Node* Node::findByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (zOrder_ == z) return;
     zOrder_ = z;
+    noteTreeChange();
     if (parent_) {
         // A reordered child goes after its new equals.
         arrival_ = parent_->nextArrival_++;
@@ -265,6 +271,7 @@ void Node::resume() {
 void Node::onEnter() {
     RefPtr<Node> hold(this);
     running_ = true;
+    noteTreeChange();
     if (!paused_) {
         scheduler().resumeTarget(this);
         actions().resumeTarget(this);
@@ -277,6 +284,7 @@ void Node::onEnter() {
 void Node::onExit() {
     RefPtr<Node> hold(this);
     running_ = false;
+    noteTreeChange();
     scheduler().pauseTarget(this);
     actions().pauseTarget(this);
     std::vector<RefPtr<Node>> snapshot = getChildren();

@@ -47,34 +47,64 @@ public:
     Node* getRootNode();
 
     // --- geometry (parent space, design units)
-    virtual void setPosition(const Vec2& p) { pos_ = p; dirty(); }
+    virtual void setPosition(const Vec2& p) {
+        if (p == pos_) return;
+        pos_ = p;
+        dirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return pos_; }
     float getPositionX() const { return pos_.x; }
     float getPositionY() const { return pos_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, pos_.y)); }
     void setPositionY(float y) { setPosition(Vec2(pos_.x, y)); }
-    void setAnchorPoint(const Vec2& a) { anchor_ = a; dirty(); }
+    void setAnchorPoint(const Vec2& a) {
+        if (a == anchor_) return;
+        anchor_ = a;
+        dirty();
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(const Size& s) { size_ = s; dirty(); }
+    virtual void setContentSize(const Size& s) {
+        if (s == size_) return;
+        size_ = s;
+        dirty();
+    }
     const Size& getContentSize() const { return size_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; dirty(); }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty(); }
-    void setScaleX(float s) { scaleX_ = s; dirty(); }
-    void setScaleY(float s) { scaleY_ = s; dirty(); }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        if (sx == scaleX_ && sy == scaleY_) return;
+        scaleX_ = sx;
+        scaleY_ = sy;
+        dirty();
+    }
+    void setScaleX(float s) { setScale(s, scaleY_); }
+    void setScaleY(float s) { setScale(scaleX_, s); }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise positive (as screens expect).
-    void setRotation(float deg) { rotation_ = deg; dirty(); }
+    void setRotation(float deg) {
+        if (deg == rotation_) return;
+        rotation_ = deg;
+        dirty();
+    }
     float getRotation() const { return rotation_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        if (v != visible_) noteTreeChange();
+        visible_ = v;
+    }
     bool isVisible() const { return visible_; }
     // Opacity 0..255; children multiply by their parent's displayed opacity.
-    void setOpacity(uint8_t o) { opacity_ = o; }
+    void setOpacity(uint8_t o) {
+        if (o != opacity_) noteChange();
+        opacity_ = o;
+    }
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const;
-    void setColor(const Color3B& c) { color_ = c; }
+    void setColor(const Color3B& c) {
+        if (!(c == color_)) noteChange();
+        color_ = c;
+    }
     const Color3B& getColor() const { return color_; }
 
     // Node space -> parent space (includes anchor offset, scale, rotation, position).
@@ -133,12 +163,30 @@ public:
     // schedules are not copied. Subclasses override cloneSelf().
     RefPtr<Node> clone() const;
 
+    // --- change tracking
+    // Bumped by everything that can change a drawn picture (a property, the tree,
+    // a drawable's content); the director draws a frame only when it moved.
+    // Main thread only, like every other node call.
+    static unsigned long changeCount() { return changes_; }
+    static void noteChange() { ++changes_; }
+    // Bumped only when the shape of the tree or what is eligible for input can
+    // change: children added, removed or reordered, shown or hidden, entering or
+    // leaving the running scene. The event dispatcher keeps its order until then.
+    static unsigned long treeChangeCount() { return treeChanges_; }
+    static void noteTreeChange() {
+        ++treeChanges_;
+        ++changes_;
+    }
+
 protected:
     Node();
     ~Node() override;
     virtual RefPtr<Node> cloneSelf() const;
     void copyNodeProps(Node* to) const;
-    void dirty() { transformDirty_ = true; }
+    void dirty() {
+        transformDirty_ = true;
+        noteChange();
+    }
 
 private:
     friend class Director;
@@ -166,6 +214,7 @@ private:
     bool inExit_ = false;  // onExit is running: a removal from inside it must not call it again
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
+    static inline unsigned long changes_ = 0, treeChanges_ = 0;
 };
 
 // A node shaped to the visible canvas (anchored at the bottom-left).

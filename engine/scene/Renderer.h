@@ -28,6 +28,12 @@ public:
     virtual void drawText(const std::string& text, const TextStyle& style, const Affine& world,
                           const Size& box, uint8_t opacity) = 0;
     virtual void endFrame() = 0;
+    // True while the backend draws something of its own that moves (an overlay):
+    // the director then draws the frame even when the scene did not change.
+    virtual bool wantsFrame() { return false; }
+    // False for a backend that keeps nothing of what it is handed (no pixels, no
+    // counts): the director then skips the walk over the tree.
+    virtual bool drawsAnything() const { return true; }
     // Later draws show only inside the box (0,0)-(size) under world, intersected with
     // the clip already in force, until the matching popClip. Backends without pixels
     // ignore clips. A frame starts unclipped.

@@ -137,6 +137,20 @@ void Scheduler::update(float dt) {
     purge();
 }
 
+float Scheduler::secondsUntilDue() const {
+    if (!nextFrame_.empty()) return 0;
+    float due = 1e9f;
+    for (auto* list : {&entries_, &added_})
+        for (auto& e : *list) {
+            if (e.dead || e.paused) continue;
+            if (e.isUpdate) return 0;
+            float wait = e.first && e.delay > 0 ? e.delay - e.elapsed : e.interval - e.elapsed;
+            if (wait <= 0) return 0;
+            due = std::min(due, wait);
+        }
+    return due;
+}
+
 void Scheduler::purge() { purgeDeadEntries(entries_, added_); }
 
 void Scheduler::clear() {

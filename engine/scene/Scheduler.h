@@ -29,6 +29,9 @@ public:
 
     void update(float dt);
     void clear();
+    // Seconds until the next callback is due: 0 while anything runs every frame,
+    // a large number when nothing is scheduled at all.
+    float secondsUntilDue() const;
 
 private:
     struct Entry {

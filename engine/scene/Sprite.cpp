@@ -26,6 +26,7 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture2D* tex) {
 }
 
 void Sprite::setTexture(Texture2D* tex) {
+    if (tex != texture_.get()) noteChange();
     texture_ = tex;
     file_.clear();
     if (tex)

@@ -22,8 +22,14 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     // File the texture came from ("" for none or bytes).
     const std::string& getFile() const { return file_; }
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f) {
+        if (f != flipX_) noteChange();
+        flipX_ = f;
+    }
+    void setFlippedY(bool f) {
+        if (f != flipY_) noteChange();
+        flipY_ = f;
+    }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     const char* className() const override { return "Sprite"; }
@@ -42,7 +48,10 @@ private:
 class ColorRect : public Node {
 public:
     static RefPtr<ColorRect> create(const Color4B& color, const Size& size);
-    void setFillColor(const Color4B& c) { fill_ = c; }
+    void setFillColor(const Color4B& c) {
+        if (!(c == fill_)) noteChange();
+        fill_ = c;
+    }
     const Color4B& getFillColor() const { return fill_; }
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     const char* className() const override { return "ColorRect"; }
@@ -59,9 +68,17 @@ private:
 class Label : public Node {
 public:
     static RefPtr<Label> create(const std::string& text, float fontSize = 24);
-    void setString(const std::string& s) { text_ = s; }
+    void setString(const std::string& s) {
+        if (s == text_) return;
+        text_ = s;
+        noteChange();
+    }
     const std::string& getString() const { return text_; }
-    TextStyle& style() { return style_; }
+    // Mutable access counts as a change: the caller is about to restyle.
+    TextStyle& style() {
+        noteChange();
+        return style_;
+    }
     const TextStyle& style() const { return style_; }
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     const char* className() const override { return "Label"; }

@@ -97,6 +97,7 @@ bool Widget::insideClippingAncestors(const Vec2& worldPoint) const {
 void Widget::setHighlighted(bool h) {
     if (h == highlighted_) return;
     highlighted_ = h;
+    noteChange();
     onPressStateChanged();
 }
 
@@ -183,6 +184,7 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
     files_[1] = pressed;
     files_[2] = disabled;
     for (int i = 0; i < 3; ++i) tex_[i] = load(files_[i]);
+    noteChange();
     // The button is as big as its normal image.
     if (tex_[0]) setContentSize(texSize(tex_[0].get()));
 }
@@ -260,10 +262,12 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     itemH_ = std::max(0, itemHeight);
     start_ = startChar.empty() ? "0" : startChar;
     tex_ = load(mapFile_);
+    noteChange();
     setString(text);
 }
 
 void TextAtlas::setString(const std::string& s) {
+    if (s != text_) noteChange();
     text_ = s;
     setContentSize(Size(static_cast<float>(itemW_) * static_cast<float>(text_.size()), static_cast<float>(itemH_)));
 }
@@ -313,12 +317,15 @@ RefPtr<LoadingBar> LoadingBar::create(const std::string& texture, float percent)
 void LoadingBar::loadTexture(const std::string& file) {
     file_ = file;
     tex_ = load(file);
+    noteChange();
     if (tex_) setContentSize(texSize(tex_.get()));
 }
 
 void LoadingBar::setPercent(float p) {
     if (!(p >= 0)) p = 0;  // NaN too
-    percent_ = std::min(p, 100.0f);
+    p = std::min(p, 100.0f);
+    if (p != percent_) noteChange();
+    percent_ = p;
 }
 
 void LoadingBar::draw(Renderer& r, const Affine& world, uint8_t opacity) {

@@ -16,9 +16,15 @@ public:
 
     void setTouchEnabled(bool e);
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setBright(bool b) { bright_ = b; }
+    void setBright(bool b) {
+        if (b != bright_) noteChange();
+        bright_ = b;
+    }
     bool isBright() const { return bright_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e) {
+        if (e != enabled_) noteChange();
+        enabled_ = e;
+    }
     bool isEnabled() const { return enabled_; }
     void setSwallowTouches(bool s);
     bool isSwallowTouches() const { return swallow_; }
@@ -71,10 +77,19 @@ public:
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
     void setPressedActionEnabled(bool e) { zoomOnPress_ = e; }
     bool isPressedActionEnabled() const { return zoomOnPress_; }
-    void setTitleText(const std::string& t) { title_ = t; }
+    void setTitleText(const std::string& t) {
+        if (t != title_) noteChange();
+        title_ = t;
+    }
     const std::string& getTitleText() const { return title_; }
-    void setTitleFontSize(float s) { titleSize_ = s; }
-    void setTitleColor(const Color3B& c) { titleColor_ = c; }
+    void setTitleFontSize(float s) {
+        noteChange();
+        titleSize_ = s;
+    }
+    void setTitleColor(const Color3B& c) {
+        noteChange();
+        titleColor_ = c;
+    }
     const std::string& getNormalFile() const { return files_[0]; }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
@@ -128,7 +143,10 @@ public:
     // Clamped to 0..100.
     void setPercent(float p);
     float getPercent() const { return percent_; }
-    void setDirection(Direction d) { dir_ = d; }
+    void setDirection(Direction d) {
+        if (d != dir_) noteChange();
+        dir_ = d;
+    }
     const std::string& getFile() const { return file_; }
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
@@ -149,12 +167,24 @@ private:
 class Layout : public Widget {
 public:
     static RefPtr<Layout> create();
-    void setBackGroundColor(const Color3B& c) { bg_ = c; }
-    void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
-    void setBackGroundColorType(bool solid) { solid_ = solid; }
+    void setBackGroundColor(const Color3B& c) {
+        noteChange();
+        bg_ = c;
+    }
+    void setBackGroundColorOpacity(uint8_t o) {
+        noteChange();
+        bgOpacity_ = o;
+    }
+    void setBackGroundColorType(bool solid) {
+        noteChange();
+        solid_ = solid;
+    }
     const Color3B& getBackGroundColor() const { return bg_; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
-    void setClippingEnabled(bool c) { clip_ = c; }
+    void setClippingEnabled(bool c) {
+        noteChange();
+        clip_ = c;
+    }
     bool isClippingEnabled() const { return clip_; }
     bool clipsChildren() const override { return clip_; }
     bool isBackGroundColorSolid() const { return solid_; }

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "game/ads/ADsControl.h"
+#include "game/ads/HttpGetAdsData.h"
+#include "game/ads/LayerAdsCpiFull.h"
 #include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
@@ -34,8 +36,6 @@ void LayerAdLoading::EndOffAni() {
 }
 
 void LayerAdLoading::RemoveAdLoading() {
-    // Keep this overlay alive while the next step runs: it may tear down the parent.
-    eng::RefPtr<LayerAdLoading> self(this);
     if (endAniCallFunc) {
         Callback fn = std::move(endAniCallFunc);
         endAniCallFunc = nullptr;
@@ -61,18 +61,33 @@ void LayerAdLoading::ShowAdLoading(eng::Node* parent, bool wantAd, Callback next
         }
         eng::log("LayerAdLoading: overlay could not be built; going on without the interstitial");
     }
-    // No promotion configuration is consulted here: the promotion full screen is
-    // not part of this build, so the gate falls through to the next step.
+    if (parent && promotionMayShow() && showPromotionOverlay(parent, next)) return;
     if (next) next();
+}
+
+bool LayerAdLoading::promotionMayShow() {
+    return HttpGetAdsData::CheckRemoteConfigHappend(1) && HttpGetAdsData::checkCpiShowFull() &&
+           LayerAdsCpiFull::showFullCount < LayerAdsCpiFull::kMaxPerRun;
+}
+
+bool LayerAdLoading::showPromotionOverlay(eng::Node* parent, Callback next) {
+    eng::RefPtr<LayerAdLoading> overlay = create(false);
+    if (!overlay) {
+        eng::log("LayerAdLoading: overlay could not be built; going on without the promotion");
+        return false;
+    }
+    // The overlay is still on `parent` when its callback runs (it leaves afterwards).
+    LayerAdLoading* self = overlay.get();
+    overlay->setEndAniCallFunc([self, next = std::move(next)]() mutable {
+        LayerAdsCpiFull::ShowCpiFull(self->getParent(), false, std::move(next));
+    });
+    parent->addChild(overlay, kOverlayZOrder);
+    return true;
 }
 
 bool LayerAdLoading::CheckShowCpiFullAdLoading(eng::Node* parent, Callback next, int everyN) {
     int prev = checkShowCpiFullAdCount++;
     bool countPasses = prev <= 1 || (everyN > 0 && (prev + 1) % everyN == 0);
-    (void)parent;
-    (void)next;
-    // The promotion full screen needs the remote configuration's chance and a
-    // promotion to show; neither exists in this build, so the gate never opens.
-    if (!countPasses) return false;
-    return false;
+    if (!countPasses || !parent || !promotionMayShow()) return false;
+    return showPromotionOverlay(parent, std::move(next));
 }

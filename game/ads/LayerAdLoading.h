@@ -1,5 +1,5 @@
-// The short loading overlay that may put an interstitial (or, with a promotion
-// configuration, the promotion full screen) in front of a screen's next step.
+// The short loading overlay that may put an interstitial or the promotion full
+// screen in front of a screen's next step.
 // Whatever it shows, the next step runs afterwards.
 #pragma once
 #include <functional>
@@ -19,7 +19,9 @@ public:
 
     // The general gate. With `wantAd` and an interstitial ready: the overlay goes
     // onto `parent`, the interstitial is requested when its animation ends and
-    // `next` runs 0.06 s later. Otherwise `next` runs at once (an empty one is skipped).
+    // `next` runs 0.06 s later. Else, when the promotion may show, the overlay's end
+    // opens the promotion full screen and `next` runs when that closes. Otherwise
+    // `next` runs at once (an empty one is skipped).
     static void ShowAdLoading(eng::Node* parent, bool wantAd, Callback next);
     // The counted promotion gate: false when nothing was shown and `next` did not run.
     static bool CheckShowCpiFullAdLoading(eng::Node* parent, Callback next, int everyN);
@@ -39,5 +41,9 @@ public:
 
 protected:
     LayerAdLoading() = default;
+    // The remote chance 1, a promotion to show, and fewer full screens than the cap this run.
+    static bool promotionMayShow();
+    // The overlay whose end opens the promotion full screen; false when it could not be built.
+    static bool showPromotionOverlay(eng::Node* parent, Callback next);
     using LayerBase::init;
 };

@@ -4,6 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/ads/HttpGetAdsData.h"
+#include "game/ads/LayerAdsCpiFull.h"
 #include "game/app/JniMethods.h"
 #include "game/data/uiDataTime.h"
 #include "game/ui/uiTools.h"
@@ -11,8 +14,7 @@
 bool LayerAdsCpiExit::isInCpiEixt = false;
 
 void LayerAdsCpiExit::ShowCpiExit(eng::Node* parent, bool withAd) {
-    // An open promotion full screen blocks it as well, once that screen exists.
-    if (isInCpiEixt) return;
+    if (isInCpiEixt || LayerAdsCpiFull::isInCpiFull) return;
     if (!parent) {
         eng::log("LayerAdsCpiExit: no screen to open the exit screen on");
         return;
@@ -20,8 +22,9 @@ void LayerAdsCpiExit::ShowCpiExit(eng::Node* parent, bool withAd) {
     if (eng::RefPtr<LayerAdsCpiExit> exit = create(pickApp(), withAd)) parent->addChild(exit, kZOrder);
 }
 
-// With a promotion configuration: HttpGetAdsData::checkCpiShowFull() picks curFullAppID.
-int LayerAdsCpiExit::pickApp() { return 0; }
+int LayerAdsCpiExit::pickApp() {
+    return HttpGetAdsData::checkCpiShowFull() ? HttpGetAdsData::curFullAppID : 0;
+}
 
 eng::RefPtr<LayerAdsCpiExit> LayerAdsCpiExit::create(int appId, bool withAd) {
     eng::RefPtr<LayerAdsCpiExit> layer(new LayerAdsCpiExit());
@@ -49,9 +52,32 @@ bool LayerAdsCpiExit::init(int id, bool withAd) {
     return true;
 }
 
-// "Node_exit_ad" with the app's full picture and buttons 0 … 3 (close, store,
-// quit, more games) comes with the promotion pictures.
-bool LayerAdsCpiExit::buildWithApp() { return false; }
+bool LayerAdsCpiExit::buildWithApp() {
+    eng::Node* ad = m_rootNode->findByName("Node_exit_ad");
+    if (!ad || !HttpGetAdsData::getInstance()->getTextureFull(appId)) {
+        eng::log("LayerAdsCpiExit: no picture or no Node_exit_ad for app %d; the plain exit screen instead",
+                 appId);
+        return false;
+    }
+    ++HttpGetAdsData::randFullCount;
+    ad->setVisible(true);
+    if (eng::Node* plain = m_rootNode->findByName("Node_exit")) plain->setVisible(false);
+    HttpGetAdsData::ReplaceImgFull(dynamic_cast<eng::Sprite*>(ad->findByName("Sprite_ad_full")), appId);
+    buttons = dialogkit::bindButtons(this, ad, 4);
+    return true;
+}
+
+void LayerAdsCpiExit::track(const char* what, int id) {
+    JniMethods::trackEvent("QZCpiExit", std::string(what) + "_appID_" + std::to_string(id));
+}
+
+void LayerAdsCpiExit::gotoAppStore(int id) { HttpGetAdsData::gotoAppStore(id); }
+
+void LayerAdsCpiExit::gotoMoreGame() {
+    int id = HttpGetAdsData::getInstance()->getMoreGameAppID();
+    track("more_gp", id);
+    gotoAppStore(id);
+}
 
 void LayerAdsCpiExit::buildPlain() {
     if (eng::Node* bg = getChildByName("Panel_bg")) bg->setOpacity(kPlainBgOpacity);
@@ -72,7 +98,31 @@ void LayerAdsCpiExit::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
         if (auto* b = dynamic_cast<eng::Node*>(sender))
             uiTools::uiButtonPressedEffect(b, nullptr, 0.3f, 0.9f, 0.9f);
     }
-    switch (dialogkit::releasedButton(buttons, sender, type)) {
+    int n = dialogkit::releasedButton(buttons, sender, type);
+    if (n < 0) return;
+    if (showsApp) {
+        switch (n) {
+            case 0:
+                track("close", appId);
+                uiExitAction();
+                break;
+            case 1:
+                track("more_gp", appId);
+                gotoAppStore(appId);
+                break;  // the screen stays
+            case 2:
+                track("exit", appId);
+                endGame();
+                break;
+            case 3:
+                gotoMoreGame();
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (n) {
         case 0:
             uiExitAction();
             break;

@@ -1,6 +1,6 @@
 // The exit screen the back key opens on the main menu: "leave the game?" with
-// stay and quit. The variant that also shows one of the maker's apps comes
-// with the promotion configuration (see buildWithApp).
+// stay and quit, or, when a promotion with a picture may show, one of the
+// maker's apps with its store and more-games buttons beside quit.
 #pragma once
 #include "game/ui/DialogKit.h"
 #include "game/ui/LayerBase.h"
@@ -23,6 +23,10 @@ public:
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
     // Clears the flag, the banner comes back (unless both day counters are negative), removed.
     void uiExitAction();
+    // The store page of `appId` (checked links only).
+    void gotoAppStore(int appId);
+    // A random app of the more-games list: recorded, then its store page.
+    void gotoMoreGame();
 
     const char* className() const override { return "LayerAdsCpiExit"; }
 
@@ -37,8 +41,9 @@ protected:
     using LayerBase::init;
 
 private:
-    // The app shown on the exit screen, 0 for none (until the promotion config exists, always 0).
+    // The app shown on the exit screen, 0 for none.
     static int pickApp();
+    static void track(const char* what, int appId);
     // The variant with an app; false when it cannot be shown, and the plain one is built instead.
     bool buildWithApp();
     void buildPlain();

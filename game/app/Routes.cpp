@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdLoading.h"
 #include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/BoardRoutes.h"
@@ -16,8 +17,10 @@
 #include "game/data/uiData.h"
 #include "game/screens/LayerGContinue.h"
 #include "game/screens/LayerGFail.h"
+#include "game/screens/LayerGGift.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGTask.h"
+#include "game/screens/LayerGThemeShop.h"
 #include "game/screens/LayerGWordQuest.h"
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/LayerRate.h"
@@ -73,15 +76,13 @@ bool openTeach(eng::Node* parent) {
     return teach && LayerBase::showDialog(parent, teach);
 }
 
-void openThemeShop(eng::Node* parent, BoardActions* board) {
-    (void)parent;
-    (void)board;
-    eng::log("theme shop: not available yet; the screen stays");
+bool openThemeShop(eng::Node* parent, BoardActions* board) {
+    eng::RefPtr<LayerGThemeShop> shop = LayerGThemeShop::create(board);
+    return shop && LayerBase::showDialog(parent, shop);
 }
 
 void openGift(eng::Node* parent) {
-    (void)parent;
-    eng::log("gift box: not available yet; the screen stays");
+    if (eng::RefPtr<LayerGGift> gift = LayerGGift::create()) LayerBase::showDialog(parent, gift);
 }
 
 void openExit(eng::Node* parent) { LayerAdsCpiExit::ShowCpiExit(parent, true); }
@@ -90,8 +91,7 @@ void showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next) {
     LayerAdLoading::ShowAdLoading(parent, wantAd, std::move(next));
 }
 
-// Without a promotion configuration no remote chance fires.
-bool remoteChance(int) { return false; }
+bool remoteChance(int id) { return HttpGetAdsData::CheckRemoteConfigHappend(id); }
 
 }  // namespace routes
 

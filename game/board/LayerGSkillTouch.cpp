@@ -26,8 +26,6 @@ bool LayerGSkillTouch::init(int type) {
 }
 
 void LayerGSkillTouch::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    // Applying the tool removes this overlay; stay alive until the call returns.
-    eng::RefPtr<LayerGSkillTouch> self(this);
     if (!onRelease) {
         eng::log("LayerGSkillTouch: no one takes its touches; the touch does nothing");
         return;

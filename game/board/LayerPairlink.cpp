@@ -38,8 +38,10 @@ int modeSlot() {
 bool isMoveMode(int mode) { return mode == 3 || mode == 4; }
 bool isTimeMode(int mode) { return mode == 5 || mode == 6; }
 
-void setLabel(eng::ui::TextAtlas* label, const char* fmt, int a, int b = 0) {
-    if (!label) return;
+void setLabel(eng::ui::TextAtlas* label, LayerPairlink::HudValue& shown, const char* fmt, int a, int b = 0) {
+    if (!label || (shown.a == a && shown.b == b)) return;
+    shown.a = a;
+    shown.b = b;
     char text[32];
     std::snprintf(text, sizeof text, fmt, a, b);
     label->setString(text);
@@ -430,15 +432,16 @@ void LayerPairlink::updateShowData() {
         int value;
         int* shown;
         eng::ui::TextAtlas* label;
-    } values[] = {{uiData::curCoin, &shownCoin, labelCoin},
-                  {uiData::curScore, &shownScore, labelScore},
-                  {uiData::highScore, &shownHighScore, labelHighScore}};
+        HudValue* hud;
+    } values[] = {{uiData::curCoin, &shownCoin, labelCoin, &hudCoin},
+                  {uiData::curScore, &shownScore, labelScore, &hudScore},
+                  {uiData::highScore, &shownHighScore, labelHighScore, &hudHighScore}};
     for (auto& v : values) {
         if (v.value != *v.shown) {
             *v.shown = v.value;
             pulse(v.label);
         }
-        setLabel(v.label, "%d", v.value);
+        setLabel(v.label, *v.hud, "%d", v.value);
     }
     int taskId = uiData::curTaskID;
     int taskCount = uiData::getTaskCurCount(taskId);
@@ -452,12 +455,12 @@ void LayerPairlink::updateShowData() {
             pulse(getButton(5));
         }
     }
-    setLabel(labelTask, "%d/%d", taskCount, uiData::getTaskMaxCount(taskId));
-    setLabel(labelUndo, "%d", uiData::undoNum[modeSlot()]);
-    setLabel(labelWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
-    setLabel(labelMoves, "%d", leftMoves);
+    setLabel(labelTask, hudTask, "%d/%d", taskCount, uiData::getTaskMaxCount(taskId));
+    setLabel(labelUndo, hudUndo, "%d", uiData::undoNum[modeSlot()]);
+    setLabel(labelWord, hudWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
+    setLabel(labelMoves, hudMoves, "%d", leftMoves);
     int s = static_cast<int>(leftTime);
-    setLabel(labelTime, "%02d.%02d", s / 60, s % 60);
+    setLabel(labelTime, hudTime, "%02d.%02d", s / 60, s % 60);
 }
 
 void LayerPairlink::menuCloseCallback(eng::Ref*, TouchEventType type) {

@@ -129,6 +129,11 @@ public:
     eng::ui::TextAtlas* labelMoves = nullptr;
     eng::ui::TextAtlas* labelTime = nullptr;
     int shownTaskCount = 0, shownCoin = 0, shownScore = 0, shownHighScore = 0;
+    // What each HUD label shows: it is formatted again only when its value changes.
+    struct HudValue {
+        int a = -1 - 0x7fffffff, b = 0;
+    };
+    HudValue hudCoin, hudScore, hudHighScore, hudTask, hudUndo, hudWord, hudMoves, hudTime;
 
 protected:
     LayerPairlink();

@@ -198,7 +198,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     inToolUse = false;
     toolByVideo = false;
     if (skillTouchLayer) {
-        // The overlay may be the caller; it keeps itself alive for the call.
+        // The overlay may be the caller: it is released after the frame, not now.
         skillTouchLayer->removeFromParentAndCleanup(true);
         skillTouchLayer = nullptr;
     }

@@ -1,13 +1,12 @@
 #include "game/data/uiRms.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SafeWrite.h"
 #include "engine/base/Log.h"
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kTmpSuffix = ".tmp";
 constexpr int kTrailingReserved = 60;
 
 // The uiData part of the file, in file order (the calendar block follows it).
@@ -107,6 +105,20 @@ void clampBoard(const char* name, uiData::BoardSave& board) {
     if (badAddon) eng::log("uiRms: %d cells of %s with an add-on id outside 0..27, using 0", badAddon, name);
 }
 
+// Each theme's videos to go lie in 0 .. its fresh count (the slots past the
+// nine themes stay 0); a negative count would show a theme unlocked that can never be chosen.
+void clampThemeVideos() {
+    static const int fresh[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 15; ++k) {
+        int& v = uiData::themeVideoInfo[k];
+        int fixed = std::clamp(v, 0, fresh[k]);
+        if (fixed == v) continue;
+        eng::log("uiRms: themeVideoInfo[%d] %d out of range 0..%d in the save file, using %d", k, v, fresh[k],
+                 fixed);
+        v = fixed;
+    }
+}
+
 // Values that index arrays or name assets must be usable whatever the file held.
 void sanitizeLoaded() {
     using D = uiData;
@@ -121,16 +133,7 @@ void sanitizeLoaded() {
     clampBoard("mapSaveInfo", D::mapSaveInfo);
     clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
     clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
-}
-
-bool fsyncDirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
+    clampThemeVideos();
 }
 
 }  // namespace
@@ -150,29 +153,12 @@ FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
         return nullptr;
     }
     if (op == RMS_READ) return fopen(path.c_str(), "rb");
-    if (op == RMS_WRITE) return fopen((path + kTmpSuffix).c_str(), "wb");
+    if (op == RMS_WRITE) return eng::beginSafeWrite(path);
     return nullptr;
 }
 
 bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
-    std::string path = pathFor(name);
-    std::string tmp = path + kTmpSuffix;
-    const char* failed = nullptr;
-    if (!writeOk || ferror(f)) failed = "write";
-    if (!failed && fflush(f) != 0) failed = "flush";
-    if (!failed && fsync(fileno(f)) != 0) failed = "fsync";
-    if (fclose(f) != 0 && !failed) failed = "close";
-    if (!failed && rename(tmp.c_str(), path.c_str()) != 0) failed = "rename";
-    if (failed) {
-        int err = errno;
-        unlink(tmp.c_str());
-        eng::log("RecordStore: %s of %s failed (%s); the previous save is kept", failed, tmp.c_str(),
-                 strerror(err));
-        return false;
-    }
-    // The rename is durable only once the directory entry is on disk.
-    if (!fsyncDirectoryOf(path)) eng::log("RecordStore: could not sync the directory of %s", path.c_str());
-    return true;
+    return eng::commitSafeWrite(f, pathFor(name), writeOk, "RecordStore");
 }
 
 void uiRms::readRMS() {

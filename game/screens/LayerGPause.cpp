@@ -65,4 +65,7 @@ void LayerGPause::showLayerSeting() {
     if (eng::RefPtr<LayerGSeting> seting = LayerGSeting::create()) showDialog(this, seting);
 }
 
-void LayerGPause::showLayerThemeShop() { routes::openThemeShop(getParent(), board); }
+void LayerGPause::showLayerThemeShop() {
+    // The shop takes the pause dialog's place on the board.
+    if (routes::openThemeShop(getParent(), board)) closeDialog();
+}

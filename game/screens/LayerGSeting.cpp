@@ -101,14 +101,12 @@ void LayerGSeting::ShowLayerGTop() { replaceBy(LayerTop::create()); }
 void LayerGSeting::ShowLayerTeach() {
     eng::Node* parent = getParent();
     if (!parent) return;
-    eng::RefPtr<LayerGSeting> self(this);
     if (routes::openTeach(parent)) closeDialog();
 }
 
 void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
     eng::Node* parent = getParent();
     if (!parent || !next) return;
-    eng::RefPtr<LayerGSeting> self(this);
     showDialog(parent, next);
     closeDialog();
 }

@@ -189,8 +189,12 @@ void LayerMainUI::checkIsFirtLogin() {
     // A stored day after today (the clock was set back) opens nothing either.
     if (today <= uiData::lastAllDays) return;
     // On the root, so the delay goes with the screen.
-    m_rootNode->runAction(eng::Sequence::create(eng::DelayTime::create(kGiftDelayS),
-                                                eng::CallFunc::create([this] { ShowLayerGift(); })));
+    // A dialog opened within the delay (the gift button among them) keeps the box away: a second
+    // box on top would pay its claim twice. The day stays open, so the next visit offers it.
+    m_rootNode->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kGiftDelayS), eng::CallFunc::create([this] {
+                                  if (!hasDialogOpen()) ShowLayerGift();
+                              })));
 }
 
 bool LayerMainUI::hasDialogOpen() const {

@@ -22,10 +22,10 @@ void goBoard(int modeId);
 bool sceneSwitchPending();
 // The tutorial on `parent`; false (logged) when it could not be made.
 bool openTeach(eng::Node* parent);
-// The theme shop on `parent`; `board` (null on the main menu) reloads its theme
-// after a change. Logged and skipped until the shop exists.
-void openThemeShop(eng::Node* parent, BoardActions* board);
-// The gift box on `parent` (the main menu). Logged and skipped until it exists.
+// The theme shop on `parent`; `board` (null on the main menu) stores itself and
+// redraws in the new theme when the shop closes. False (logged) when it could not open.
+bool openThemeShop(eng::Node* parent, BoardActions* board);
+// The gift box on `parent` (the main menu).
 void openGift(eng::Node* parent);
 // The exit screen on `parent`; at most one at a time.
 void openExit(eng::Node* parent);

@@ -15,6 +15,9 @@ public:
                   uint8_t opacity) override;
     void endFrame() override;
     bool screenshot(const std::string& path, std::string* error) override;
+    // Counting off (the driver, benchmarks): the director skips the walk altogether.
+    void setCounting(bool on) { counting_ = on; }
+    bool drawsAnything() const override { return counting_; }
 
     // Counts for the last finished frame.
     int lastDrawCalls() const { return last_; }
@@ -32,6 +35,7 @@ private:
     unsigned long frames_ = 0;
     Size visible_;
     float scaleX_ = 1, scaleY_ = 1;
+    bool counting_ = true;
 };
 
 }  // namespace eng

@@ -9,6 +9,10 @@
 namespace eng {
 
 void RecordingAudio::add(const char* kind, const std::string& path, bool loop, float volume, unsigned id) {
+    if (log_.size() >= kCapacity) {
+        log_.pop_front();
+        ++dropped_;
+    }
     log_.push_back(AudioRequest{kind, path, loop, volume, id});
 }
 
@@ -135,19 +139,21 @@ float RecordingAudio::getEffectsVolume() const {
 
 std::vector<AudioRequest> RecordingAudio::requests() const {
     std::lock_guard<std::mutex> l(mu_);
-    return log_;
+    return std::vector<AudioRequest>(log_.begin(), log_.end());
 }
 
 std::vector<AudioRequest> RecordingAudio::takeRequests() {
     std::lock_guard<std::mutex> l(mu_);
-    std::vector<AudioRequest> out;
-    out.swap(log_);
+    std::vector<AudioRequest> out(log_.begin(), log_.end());
+    log_.clear();
+    dropped_ = 0;
     return out;
 }
 
 void RecordingAudio::clear() {
     std::lock_guard<std::mutex> l(mu_);
     log_.clear();
+    dropped_ = 0;
 }
 
 }  // namespace eng

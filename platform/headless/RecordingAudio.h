@@ -1,6 +1,9 @@
-// An audio backend that plays nothing and remembers every request in order, so
-// tests and the driver can see which sounds the game asked for.
+// An audio backend that plays nothing and remembers the requests in order, so
+// tests and the driver can see which sounds the game asked for. It keeps the
+// newest kCapacity requests (a long driver session stays flat) and counts the
+// ones it let go.
 #pragma once
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,7 +46,13 @@ public:
     void setEffectsVolume(float v) override;
     float getEffectsVolume() const override;
 
+    static constexpr size_t kCapacity = 1024;
     std::vector<AudioRequest> requests() const;
+    // Requests that fell out of the ring since the last take or clear.
+    size_t dropped() const {
+        std::lock_guard<std::mutex> l(mu_);
+        return dropped_;
+    }
     // Returns the requests so far and forgets them.
     std::vector<AudioRequest> takeRequests();
     void clear();
@@ -57,7 +66,8 @@ private:
              unsigned id = 0);
 
     mutable std::mutex mu_;
-    std::vector<AudioRequest> log_;
+    std::deque<AudioRequest> log_;
+    size_t dropped_ = 0;
     std::string music_;
     bool playing_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;

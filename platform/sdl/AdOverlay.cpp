@@ -48,6 +48,7 @@ eng::Rect AdOverlay::skipRect(const eng::Size& v) { return eng::Rect(v.width / 2
 void AdOverlay::draw(eng::Renderer& r, const eng::Size& v, float dt) {
     visible_ = v;
     AdState st = src_.adState();
+    drawn_ = st;
     const eng::Color3B light(235, 235, 240), dim(170, 175, 190);
 
     if (st.banner && !st.interstitial && !st.reward) {
@@ -91,6 +92,11 @@ void AdOverlay::draw(eng::Renderer& r, const eng::Size& v, float dt) {
     line(r, std::to_string(left), 160, v.height * 0.45f, v.width, light);
     button(r, finishRect(v), "finish", eng::Color4B(46, 150, 80, 255));
     button(r, skipRect(v), "skip", eng::Color4B(110, 110, 120, 255));
+}
+
+bool AdOverlay::moving() {
+    AdState st = src_.adState();
+    return st.interstitial || st.reward || !(st == drawn_);
 }
 
 bool AdOverlay::touch(eng::TouchPhase phase, const eng::Vec2& p) {

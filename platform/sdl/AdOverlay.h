@@ -15,6 +15,9 @@ struct AdState {
     bool interstitial = false;
     bool reward = false;
     int rewardId = -1;
+    bool operator==(const AdState& o) const {
+        return banner == o.banner && interstitial == o.interstitial && reward == o.reward && rewardId == o.rewardId;
+    }
 };
 
 // Where the ad state comes from (the simulated host). Called on the main thread.
@@ -34,6 +37,8 @@ public:
 
     void draw(eng::Renderer& r, const eng::Size& visible, float frameSeconds) override;
     bool touch(eng::TouchPhase phase, const eng::Vec2& p) override;
+    // Interstitials and videos count down; anything else only when the state changed.
+    bool moving() override;
 
     // Layout in design units over the visible canvas.
     static eng::Rect bannerRect(const eng::Size& visible);
@@ -50,6 +55,7 @@ private:
     float interstitialShown_ = 0, rewardShown_ = 0;  // seconds on screen so far
     bool wasInterstitial_ = false, wasReward_ = false;
     bool rewardDone_ = false;
+    AdState drawn_;  // the state the last draw showed
 };
 
 }  // namespace plsdl

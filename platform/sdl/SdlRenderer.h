@@ -44,7 +44,13 @@ public:
     // Drawn at the end of every frame above the scene, in the same design coordinates
     // (the desktop's simulated ads).
     using Overlay = std::function<void(SdlRenderer&)>;
-    void setOverlay(Overlay o) { overlay_ = std::move(o); }
+    // moving: true while the overlay changes from frame to frame (a countdown), so
+    // frames are drawn although the scene holds still.
+    void setOverlay(Overlay o, std::function<bool()> moving = {}) {
+        overlay_ = std::move(o);
+        overlayMoving_ = std::move(moving);
+    }
+    bool wantsFrame() override { return overlayMoving_ && overlayMoving_(); }
 
     // Copies the last frame into the window (aspect kept, black bars) and shows it.
     void present();
@@ -111,6 +117,7 @@ private:
     std::unordered_set<Upload*> uploads_;
     std::unique_ptr<TextCache> text_;
     Overlay overlay_;
+    std::function<bool()> overlayMoving_;
     // Where present() put the picture in the window, for input mapping.
     float dstX_ = 0, dstY_ = 0, dstW_ = 0, dstH_ = 0, outPerWinX_ = 1, outPerWinY_ = 1;
 };

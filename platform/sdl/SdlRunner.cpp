@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/DeferredAudio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -25,6 +27,8 @@ std::string noDisplayHint(const std::string& why) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The longest idle wait: frame hooks (HTTP answers) are looked at this often.
+constexpr double kMaxIdleWait = 0.1;
 
 class Lifecycle {
 public:
@@ -68,20 +72,34 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     d->setFrameSize(static_cast<float>(cfg.window.frameW), static_cast<float>(cfg.window.frameH));
     d->setRenderer(&r);
     eng::Application::setHasView(true);
-    if (cfg.audio) eng::AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudio>());
+    // The sound device opens after the first frame: probing for a sound server that
+    // is not there must not keep the window blank.
+    eng::DeferredAudio* audio = nullptr;
+    if (cfg.audio) {
+        auto deferred = std::make_unique<eng::DeferredAudio>([] { return std::make_unique<SdlAudio>(); });
+        audio = deferred.get();
+        eng::AudioEngine::getInstance()->setBackend(std::move(deferred));
+    }
 
     SdlInput input;
     if (overlay) {
-        r.setOverlay([&](SdlRenderer& rr) {
-            overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
-        });
+        r.setOverlay(
+            [&](SdlRenderer& rr) {
+                overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
+            },
+            [&] { return overlay->moving(); });
         input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
     }
     Lifecycle life(app);
     app.applicationDidFinishLaunching();
 
+    // Drivers without input (offscreen, dummy) have no blocking wait: SDL would poll.
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool canWait = !video || (std::strcmp(video, "offscreen") != 0 && std::strcmp(video, "dummy") != 0);
+    bool scripted = cfg.quitAfter > 0 || cfg.screenshotAfter > 0;
     long frames = 0;
     bool quit = false, closed = false;
+    bool showAgain = false;  // the window lost its picture (exposed): present the last one again
     auto last = Clock::now(), next = last;
     while (!quit) {
         SDL_Event e;
@@ -89,6 +107,9 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             if (e.type == SDL_QUIT) quit = closed = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->windowId()) {
                 input.handle(e, r, *d);  // cancels a touch in progress first
+                Uint8 we = e.window.event;
+                if (we == SDL_WINDOWEVENT_EXPOSED) showAgain = true;
+                if (we == SDL_WINDOWEVENT_SIZE_CHANGED || we == SDL_WINDOWEVENT_RESIZED) d->setNeedsDraw();
                 // Some video drivers hide and show a new window once while it opens.
                 if (frames > 0) life.onWindowEvent(e.window.event);
                 continue;
@@ -106,13 +127,19 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         d->mainLoop(std::clamp(dt, 0.f, 0.1f));
-        r.present();
+        // A frame that changed nothing is neither drawn nor presented.
+        if (d->lastFrameDrawn() || showAgain) {
+            r.present();
+            showAgain = false;
+        }
         ++frames;
         // The game quit (the exit screen): as if the window were closed.
         if (d->isEnding()) quit = closed = true;
-        if (frames == 1)
+        if (frames == 1) {
             eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (audio) audio->open();
+        }
         if (cfg.screenshotAfter > 0 && frames == cfg.screenshotAfter) {
             std::string why;
             if (r.screenshot(cfg.screenshotFile, &why))
@@ -127,6 +154,21 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         now = Clock::now();
         if (next < now) next = now;  // behind: start a fresh beat rather than catch up
+        // Nothing moves and nothing is due for a while: wait for input (or the next
+        // scheduled change, at most kMaxIdleWait so HTTP answers still arrive) instead
+        // of running empty frames.
+        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate.
+        double idle = d->lastFrameDrawn() || showAgain || scripted ? 0 : d->idleSeconds();
+        if (idle > 2 * interval) {
+            idle = std::min(idle, kMaxIdleWait);
+            if (canWait) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double>(idle));
+            }
+            next = Clock::now();
+            continue;
+        }
         std::this_thread::sleep_until(next);
     }
 

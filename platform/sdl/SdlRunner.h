@@ -24,6 +24,9 @@ public:
     virtual void draw(eng::Renderer& r, const eng::Size& visible, float frameSeconds) = 0;
     // A touch in design units; true for BEGAN keeps that whole touch from the game.
     virtual bool touch(eng::TouchPhase phase, const eng::Vec2& p) = 0;
+    // True while what it draws differs from what it drew last (a countdown, an ad
+    // that opened or closed): frames are then drawn although the scene holds still.
+    virtual bool moving() { return false; }
 };
 
 struct RunConfig {

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +35,21 @@ bool SdlWindow::softwareGl(const char* glRenderer) {
     for (const char* s : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "GDI Generic"})
         if (std::strstr(glRenderer, s)) return true;
     return false;
+}
+
+bool SdlWindow::gpuLikely(const std::string& devDir) {
+    const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (sw && *sw && std::strcmp(sw, "0") != 0) return false;
+    auto anyEntry = [](const std::string& dir, const char* prefix) {
+        DIR* d = opendir(dir.c_str());
+        if (!d) return false;
+        bool found = false;
+        while (dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, prefix, std::strlen(prefix)) == 0) found = true;
+        closedir(d);
+        return found;
+    };
+    return anyEntry(devDir + "/dri", "card") || anyEntry(devDir + "/dri", "renderD") || anyEntry(devDir, "nvidia");
 }
 
 namespace {
@@ -86,7 +102,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
 
     // Offscreen frames are for tests and screenshots: the software renderer draws the
     // same pixels on every machine. A real window takes what the GPU offers.
-    if (!offscreen) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // Without a GPU device a GL renderer could only be emulated on the CPU: 100 ms to
+    // build it, only to throw it away below.
+    bool tryGpu = !offscreen && gpuLikely();
+    if (!offscreen && !tryGpu) {
+        eng::log("sdl: no GPU device found; drawing with the software renderer");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (tryGpu) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (w->sdl_) {
         // Without a GPU, Mesa emulates GL on the CPU: several cores for every frame,
         // where SDL's own software renderer needs a fraction of one.

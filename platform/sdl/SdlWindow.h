@@ -39,6 +39,11 @@ public:
     static void fitWindow(int frameW, int frameH, int areaW, int areaH, int* w, int* h);
     // True for a GL_RENDERER string of a GL that runs on the CPU (llvmpipe and the like).
     static bool softwareGl(const char* glRenderer);
+    // False when the machine plainly has no GPU to drive: no DRM device node under
+    // devDir (/dev/dri/card*, /dev/dri/renderD*, /dev/nvidia*), or LIBGL_ALWAYS_SOFTWARE
+    // asks for software GL. Checked before building a GL context that would only be
+    // emulated on the CPU and thrown away.
+    static bool gpuLikely(const std::string& devDir = "/dev");
     // The SDL renderer drawing into the window ("software", "opengl", ...).
     std::string drawer() const;
 

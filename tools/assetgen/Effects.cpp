@@ -176,7 +176,7 @@ void giftPieces(Assets& a) {
     open.root.add(a.sprite("Sprite_box", box, 0, -40)).add(a.sprite("Sprite_lid", lid, 0, 60));
     open.timeline.duration = 72;
     open.timeline.track("Sprite_box", Prop::ROTATION, {{0, 0}, {6, -8}, {12, 8}, {18, -8}, {24, 8}, {30, 0}});
-    open.timeline.track("Sprite_lid", Prop::Y, {{0, 60}, {30, 60}, {45, 220}});
+    open.timeline.track("Sprite_lid", Prop::Y, {{0, 60}, {30, 60}, {45, 170}});
     open.timeline.track("Sprite_lid", Prop::OPACITY, {{0, 255}, {40, 255}, {55, 0}});
     open.timeline.scaleTrack("Sprite_burst", {{0, 0}, {30, 0}, {50, 1.3}, {72, 1.0}});
     open.timeline.track("Sprite_burst", Prop::OPACITY, {{0, 0}, {30, 0}, {40, 255}});

@@ -251,9 +251,8 @@ std::string themeIcon(Assets& a, int t) {
     Canvas c(330, 124);
     c.roundRectGradient(0, 0, 330, 124, 20, th.bgTop, th.bgBottom);
     for (int i = 0; i < 3; ++i) {
-        Rgba face = tileColor(t, i + 1);
         float x = 50 + 80.f * i;
-        c.roundRect(x, 10, 70, 70, 14, face);
+        paintTile(c, x, 10, 70, 70, t, i + 1);
         TextStyle st;
         st.scale = 4;
         st.color = numberColor(t, i + 1);

@@ -12,11 +12,17 @@ constexpr int kThemeCount = 9;
 // (a chain of 16+ tiles of the highest tile, 14, shows 18).
 constexpr int kMaxValueId = 18;
 
+// How a tile face is painted: raised with a gloss, flat with a rim, or a dark
+// face with a coloured neon rim (the number then takes the rim colour).
+enum class TileStyle { GLOSS, FLAT, NEON };
+
 struct Theme {
     const char* name;
     Rgba bgTop, bgBottom;  // screen background gradient
     Rgba board;            // the panel behind the grid
     float hue0, hueStep, sat, val;
+    TileStyle style;
+    float corner;  // tile corner radius as a share of the tile size
 };
 
 const Theme& theme(int id);
@@ -24,6 +30,8 @@ const Theme& theme(int id);
 Rgba tileColor(int themeId, int v);
 // Colour of the number drawn on that tile.
 Rgba numberColor(int themeId, int v);
+// Paints the face of value id v (0 the blank cell) into the box, in the theme's style.
+void paintTile(Canvas& c, float x, float y, float w, float h, int themeId, int v);
 // Link-line colour of value id v.
 Rgba lineColor(int themeId, int v);
 // "2", "4" … the face value of a value id.

@@ -21,14 +21,7 @@ std::string themeDir(int t) { return "theme_" + std::to_string(t) + "/"; }
 std::string tileImage(Assets& a, int t, int v) {
     std::string path = themeDir(t) + "tile_" + std::to_string(v) + ".png";
     Canvas c(kTile, kTile);
-    Rgba face = tileColor(t, v);
-    if (v <= 0) {
-        c.roundRect(4, 4, kTile - 8, kTile - 8, 22, face);
-    } else {
-        c.roundRect(2, 8, kTile - 4, kTile - 10, 24, face.shade(0.62f));
-        c.roundRectGradient(2, 2, kTile - 4, kTile - 10, 24, face.shade(1.12f), face.shade(0.94f));
-        c.roundRect(14, 8, kTile - 28, 26, 12, Rgba(255, 255, 255, 50));
-    }
+    paintTile(c, 2, 2, kTile - 4, kTile - 4, t, v);
     a.image(path, c);
     return path;
 }
@@ -42,7 +35,8 @@ std::string numberImage(Assets& a, int t, int v) {
     }
     TextStyle st;
     st.color = numberColor(t, v);
-    if (st.color.luma() > 0.5f) st.outline = 3, st.outlineColor = tileColor(t, v).shade(0.55f);
+    if (st.color.luma() > 0.5f && theme(t).style != TileStyle::NEON)
+        st.outline = 3, st.outlineColor = tileColor(t, v).shade(0.55f);
     st.scale = font::fitScale(text, kTile - 20, 7, st.outline);
     Canvas c(font::textWidth(text, st) + 4, font::textHeight(st) + 4);
     font::drawCentered(c, text, c.width() / 2.f, c.height() / 2.f, st);

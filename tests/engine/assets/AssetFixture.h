@@ -3,6 +3,7 @@
 // independent of the decoder under test (stored deflate, hand-made chunks).
 #pragma once
 #include <gtest/gtest.h>
+#include <spng.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,30 @@ struct PngSpec {
     std::string plte, trns;
     bool badCrc = false;
 };
+
+// A decode bomb: a w x h 1-bit grey picture of zeros, deflated for real, so a
+// file of a few KiB claims w * h * 4 bytes of RGBA.
+inline std::string bombPng(uint32_t w, uint32_t h) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = w;
+    ihdr.height = h;
+    ihdr.bit_depth = 1;
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    spng_set_ihdr(ctx, &ihdr);
+    std::vector<uint8_t> rows(size_t((w + 7) / 8) * h, 0);
+    std::string out;
+    if (spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        size_t len = 0;
+        int err = 0;
+        void* buf = spng_get_png_buffer(ctx, &len, &err);
+        if (buf && !err) out.assign(static_cast<const char*>(buf), len);
+        free(buf);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
 
 inline std::string makePng(const PngSpec& s) {
     std::string png("\x89PNG\r\n\x1a\n", 8);

@@ -16,6 +16,13 @@ std::vector<uint8_t> px(const Image& img, int x, int y) {
     size_t i = (size_t(y) * img.getWidth() + x) * 4;
     return {d[i], d[i + 1], d[i + 2], d[i + 3]};
 }
+std::string header4097() {
+    PngSpec s;
+    s.w = Image::kMaxSide + 1;
+    s.h = 1;
+    s.rows = std::string(5, '\0');
+    return makePng(s);
+}
 }  // namespace
 
 TEST(Image, DecodesPngsOfEveryColourKindToRgba) {
@@ -49,7 +56,8 @@ TEST(Image, DecodesPngsOfEveryColourKindToRgba) {
 
 TEST(Image, EncodesAndSavesWhatItDecodes) {
     std::vector<uint8_t> data;
-    for (int i = 0; i < 5 * 4; ++i) data.insert(data.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 7)});
+    for (int i = 0; i < 5 * 4; ++i)
+        data.insert(data.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 7)});
     auto img = Image::create();
     ASSERT_TRUE(img->initWithRGBA(5, 4, data));
     std::string png;
@@ -110,6 +118,41 @@ TEST(Image, RefusesBadBytesWithoutCrashing) {
     std::string big = good;
     big.resize(Image::kMaxBytes + 1);
     EXPECT_FALSE(decode(img, big));
+}
+
+TEST(Image, LimitsOfAKindAreCheckedFromTheHeader) {
+    const ImageLimits full{1024, 2048, 2u * 1024 * 1024};
+    const ImageLimits icon{256, 256, 256u * 1024};
+    const std::string bomb = bombPng(4096, 4096);  // 64 MiB of RGBA
+    ASSERT_FALSE(bomb.empty());
+    EXPECT_LT(bomb.size(), 8u * 1024);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ImageLimits lim;
+        bool ok;
+    } cases[] = {
+        {"bomb as a full picture", bomb, full, false},
+        {"bomb as an icon", bomb, icon, false},
+        {"full picture at its limit", bombPng(1024, 2048), full, true},
+        {"one column wider", bombPng(1025, 16), full, false},
+        {"one row taller", bombPng(16, 2049), full, false},
+        {"icon at its limit", bombPng(256, 256), icon, true},
+        {"icon too wide", bombPng(257, 4), icon, false},
+        {"a JPEG", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), full, false},
+        {"bytes over the kind's cap", rgbaPng(2, 2) + std::string(300 * 1024, '\0'), icon, false},
+        // Looser limits than the decoder's own are not looser.
+        {"past the hard side", header4097(), ImageLimits{100000, 100000, 1u << 30}, false},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        std::string err;
+        EXPECT_EQ(img.initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                        c.lim, &err),
+                  c.ok)
+            << c.what << ": " << err;
+        if (!c.ok) EXPECT_TRUE(img.getData().empty()) << c.what;
+    }
 }
 
 TEST(Image, RgbaNeedsMatchingSizeWithinLimits) {

@@ -459,6 +459,20 @@ TEST_F(DriverTest, DumpTreeDescribesEveryNode) {
     EXPECT_FALSE(ok(one("dump tree")));
 }
 
+// The journal is a ring: a session that never drains stays bounded, and the next
+// dump says how many events it lost (then counts from zero again).
+TEST_F(DriverTest, EventsPastTheJournalsSizeAreDroppedAndCounted) {
+    for (size_t i = 0; i < Journal::kCapacity + 5; ++i)
+        Journal::get().append("{\"kind\":\"n\",\"i\":" + std::to_string(i) + "}");
+    auto r = script("dump events\ndump events\n");
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r[0]["events"].Size(), Journal::kCapacity);
+    EXPECT_EQ(r[0]["events"][0]["i"].GetInt(), 5);  // the oldest went first
+    EXPECT_EQ(r[0]["dropped"].GetInt(), 5);
+    EXPECT_EQ(r[1]["events"].Size(), 0u);
+    EXPECT_FALSE(r[1].HasMember("dropped"));
+}
+
 TEST_F(DriverTest, EventsGameCommandsAndScreenshots) {
     Journal::get().append("{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}");
     Journal::get().append("{\"kind\":\"host\",\"call\":\"closeBannerAd\",\"args\":[]}");

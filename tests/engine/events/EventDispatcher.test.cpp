@@ -118,8 +118,9 @@ TEST_F(EngineTest, ListenersRemovedOrReleasedMidDispatchAreSafe) {
     };
     events().addEventListenerWithSceneGraphPriority(highL.get(), high.get());
     tap(Vec2());
+    EXPECT_EQ(j, (std::vector<std::string>{"high began"}));  // mid left the scene: never asked
+    Director::getInstance()->mainLoop(1.0f / 60);  // removed nodes are released after the frame
     EXPECT_TRUE(midGone);
-    EXPECT_EQ(j, (std::vector<std::string>{"high began"}));
     EXPECT_EQ(events().listenerCount(), 1u);
 }
 
@@ -139,6 +140,8 @@ TEST_F(EngineTest, NodeRemovedInItsOwnTouchCallbackLivesUntilItReturns) {
     p.reset();
     tap(Vec2());
     EXPECT_TRUE(aliveInside);
+    EXPECT_FALSE(gone);  // out of the tree, released after the frame
+    Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_TRUE(gone);
     EXPECT_EQ(events().listenerCount(), 0u);  // went with its node
 }
@@ -202,4 +205,35 @@ TEST_F(EngineTest, BackKeyOnReleaseTopmostFirstAndStoppable) {
     events().dispatchKey(KeyCode::KEY_BACK, true);
     events().dispatchKey(KeyCode::KEY_BACK, false);
     EXPECT_EQ(j.back(), "high released");  // stopped before the lower one
+}
+
+// The asking order is kept between touches and rebuilt as soon as the tree or the
+// listeners change: a reorder, a new listener, a claimer hidden mid-touch.
+TEST_F(EngineTest, TouchOrderFollowsTreeChangesBetweenTouches) {
+    auto a = Node::create(), b = Node::create();
+    scene->addChild(a.get(), 1);
+    scene->addChild(b.get(), 2);
+    listen(a.get(), "a", &j, true, true);
+    listen(b.get(), "b", &j, true, true);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "b began");
+    j.clear();
+    a->setLocalZOrder(3);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "a began");
+    j.clear();
+    auto c = Node::create();
+    scene->addChild(c.get(), 9);
+    listen(c.get(), "c", &j, true, true);
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "c began");
+    j.clear();
+    // Hidden while it holds the touch: it still gets the rest of its sequence.
+    events().dispatchTouch(TouchPhase::BEGAN, 0, Vec2());
+    c->setVisible(false);
+    events().dispatchTouch(TouchPhase::ENDED, 0, Vec2());
+    EXPECT_EQ(j, (std::vector<std::string>{"c began", "c ended"}));
+    j.clear();
+    tap(Vec2());
+    EXPECT_EQ(j.front(), "a began");
 }

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "engine/scene/Director.h"
@@ -43,6 +45,16 @@ HttpReply route(const std::string& path) {
     } else if (path == "/loop") {
         r.status = 302;
         r.headers.push_back("Location: /loop");
+    } else if (path == "/drip") {
+        r.body.assign(400, 'd');
+        r.dripBytes = 1;
+        r.dripIntervalMs = 100;
+    } else if (path == "/endless") {
+        r.body = "0123456789";
+        r.endless = true;
+    } else if (path == "/short") {
+        r.body = "only ten b";
+        r.claimedLength = 1000;
     } else if (path == "/to-hello") {
         r.status = 302;
         r.headers.push_back("Location: /hello");
@@ -137,6 +149,8 @@ TEST_F(HttpClientTest, EveryFailureReachesTheCallbackAsAFailure) {
         {"ftp scheme", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/", 0, "http"},
         {"redirect to file", server.url("/to-file"), 302, ""},
         {"redirect loop", server.url("/loop"), 302, "edirect"},
+        {"endless body", server.url("/endless"), 200, "larger than 1024"},
+        {"shorter than its Content-Length", server.url("/short"), 200, ""},
         {"empty address", "", 0, "http"},
     };
     HttpLimits l = client()->getLimits();
@@ -153,6 +167,92 @@ TEST_F(HttpClientTest, EveryFailureReachesTheCallbackAsAFailure) {
     }
     // The refused redirect never fetched anything beyond the server.
     EXPECT_EQ(fetch(server.url("/hello")).data, "hello world");
+}
+
+TEST_F(HttpClientTest, ARequestMayCarryItsOwnLimits) {
+    HttpLimits tight = client()->getLimits();
+    tight.maxBodyBytes = 5;
+    HttpResponse own, shared;
+    client()->send(HttpRequest{server.url("/hello"), "own", [&](const HttpResponse& r) { own = r; }, tight});
+    client()->send(HttpRequest{server.url("/hello"), "shared", [&](const HttpResponse& r) { shared = r; }});
+    ASSERT_TRUE(client()->waitIdle(10000));
+    client()->dispatchResponses();
+    EXPECT_FALSE(own.succeed);
+    EXPECT_NE(own.errorBuffer.find("larger than 5"), std::string::npos) << own.errorBuffer;
+    EXPECT_TRUE(shared.succeed) << shared.errorBuffer;
+}
+
+// A server that sends one byte every 100 ms never reaches the total time-out
+// quickly; the low-speed rule ends it.
+TEST_F(HttpClientTest, ADripIsAbortedByTheLowSpeedRule) {
+    HttpLimits l = client()->getLimits();
+    l.totalTimeoutMs = 60000;
+    l.lowSpeedBytesPerSec = 100;
+    l.lowSpeedSeconds = 1;
+    auto start = std::chrono::steady_clock::now();
+    HttpResponse r;
+    client()->send(HttpRequest{server.url("/drip"), "drip", [&](const HttpResponse& x) { r = x; }, l});
+    ASSERT_TRUE(client()->waitIdle(20000));
+    client()->dispatchResponses();
+    EXPECT_FALSE(r.succeed);
+    EXPECT_NE(r.errorBuffer.find("slow"), std::string::npos) << r.errorBuffer;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// One answer held back by the server does not hold up the others.
+TEST_F(HttpClientTest, TransfersRunSideBySide) {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool open = false;
+    LoopbackHttpServer gated([&](const std::string& path) {
+        HttpReply r;
+        r.body = path;
+        if (path == "/held")
+            r.gate = [&] {
+                std::unique_lock<std::mutex> l(mu);
+                cv.wait(l, [&] { return open; });
+            };
+        return r;
+    });
+    std::vector<std::string> order;
+    auto keep = [&](const HttpResponse& r) {
+        order.push_back(r.succeed ? r.data : "failed " + r.errorBuffer);
+    };
+    client()->send(HttpRequest{gated.url("/held"), "held", keep});
+    for (int i = 0; i < 3; ++i) client()->send(HttpRequest{gated.url("/quick"), "quick", keep});
+    for (int i = 0; i < 500 && order.size() < 3; ++i) {
+        client()->dispatchResponses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/quick", "/quick", "/quick"}));
+    {
+        std::lock_guard<std::mutex> l(mu);
+        open = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(client()->waitIdle(10000));
+    client()->dispatchResponses();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[3], "/held");
+}
+
+// A proxy in the environment is for the outside world: loopback goes direct.
+TEST_F(HttpClientTest, TheEnvironmentsProxyIsNotUsedForLoopback) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort());
+    setenv("http_proxy", dead.c_str(), 1);
+    setenv("no_proxy", "example.org", 1);
+    EXPECT_EQ(HttpClient::noProxyList(), "example.org,localhost,127.0.0.1,::1");
+    HttpResponse r = fetch(server.url("/hello"));
+    unsetenv("http_proxy");
+    unsetenv("no_proxy");
+    EXPECT_TRUE(r.succeed) << r.errorBuffer;
+    EXPECT_EQ(HttpClient::noProxyList(), "localhost,127.0.0.1,::1");
+}
+
+TEST(HttpClientRedirects, NeverFromHttpsDownToHttp) {
+    EXPECT_STREQ(HttpClient::redirectProtocolsFor("https://example.org/c"), "https");
+    EXPECT_STREQ(HttpClient::redirectProtocolsFor("HTTPS://example.org/c"), "https");
+    EXPECT_STREQ(HttpClient::redirectProtocolsFor("http://example.org/c"), "http,https");
 }
 
 // A TLS server with a self-signed certificate for 127.0.0.1 (openssl s_server):
@@ -201,24 +301,30 @@ TEST_F(HttpClientTest, ShutdownAbortsATransferAndFailsWhatIsQueued) {
     client()->setLimits(l);
     std::vector<HttpResponse> got;
     auto keep = [&](const HttpResponse& r) { got.push_back(r); };
-    client()->send(HttpRequest{server.url("/slow"), "slow", keep});
-    client()->send(HttpRequest{server.url("/hello"), "queued", keep});
-    // Let the worker reach the hanging transfer.
-    while (server.requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Every transfer slot hangs, and one more request waits behind them.
+    for (size_t i = 0; i <= HttpClient::kMaxParallel; ++i)
+        client()->send(HttpRequest{server.url("/slow"), "slow", keep});
+    while (server.requests() < static_cast<int>(HttpClient::kMaxParallel))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     auto start = std::chrono::steady_clock::now();
     client()->shutdown();
     // A hang would take the full minute.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     client()->dispatchResponses();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), HttpClient::kMaxParallel + 1);
     for (auto& r : got) {
         EXPECT_FALSE(r.succeed);
         EXPECT_NE(r.errorBuffer.find("cancelled"), std::string::npos) << r.errorBuffer;
     }
 
     // The client starts again on the next request.
-    client()->setLimits(HttpLimits{2000, 3000, 1024, 3});
+    HttpLimits again;
+    again.connectTimeoutMs = 2000;
+    again.totalTimeoutMs = 3000;
+    again.maxBodyBytes = 1024;
+    again.maxRedirects = 3;
+    client()->setLimits(again);
     EXPECT_TRUE(fetch(server.url("/hello")).succeed);
 }
 

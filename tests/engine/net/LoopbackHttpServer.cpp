@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -33,13 +34,14 @@ int portOf(int fd) {
     return ntohs(a.sin_port);
 }
 
-void sendAll(int fd, const std::string& s) {
+bool sendAll(int fd, const std::string& s) {
     size_t off = 0;
     while (off < s.size()) {
         ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) return;  // the client went away (e.g. it hit its size cap)
+        if (n <= 0) return false;  // the client went away (e.g. it hit its size cap)
         off += static_cast<size_t>(n);
     }
+    return true;
 }
 
 const char* reason(int status) {
@@ -77,6 +79,18 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LoopbackHttpServer::paths() const {
+    std::lock_guard<std::mutex> l(logMu_);
+    return paths_;
+}
+
+int LoopbackHttpServer::count(const std::string& path) const {
+    std::lock_guard<std::mutex> l(logMu_);
+    int n = 0;
+    for (const auto& p : paths_) n += p == path;
+    return n;
 }
 
 int LoopbackHttpServer::closedPort() {
@@ -119,14 +133,19 @@ void LoopbackHttpServer::serve(int fd) {
         if (n <= 0) break;
         req.append(buf, static_cast<size_t>(n));
     }
-    ++requests_;
     std::string path = "/";
     size_t sp = req.find(' ');
     if (sp != std::string::npos) {
         size_t sp2 = req.find(' ', sp + 1);
         path = req.substr(sp + 1, sp2 == std::string::npos ? std::string::npos : sp2 - sp - 1);
     }
+    {
+        std::lock_guard<std::mutex> l(logMu_);
+        paths_.push_back(path);
+    }
+    ++requests_;
     HttpReply r = handler_(path);
+    if (r.gate) r.gate();
     if (r.hang) {
         // Hold the connection until the client gives up or the server stops.
         while (!stop_) {
@@ -137,10 +156,28 @@ void LoopbackHttpServer::serve(int fd) {
         return;
     }
     std::string head = "HTTP/1.0 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
-    if (r.sendLength) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (r.claimedLength >= 0)
+        head += "Content-Length: " + std::to_string(r.claimedLength) + "\r\n";
+    else if (r.sendLength && !r.endless)
+        head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     for (auto& h : r.headers) head += h + "\r\n";
     head += "Connection: close\r\n\r\n";
-    sendAll(fd, head + r.body);
+    if (r.dripBytes == 0 && !r.endless) {
+        sendAll(fd, head + r.body);
+    } else if (sendAll(fd, head) && !r.body.empty()) {
+        size_t piece = r.dripBytes ? r.dripBytes : r.body.size();
+        size_t off = 0;
+        while (!stop_) {
+            if (r.dripIntervalMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(r.dripIntervalMs));
+            if (off >= r.body.size()) {
+                if (!r.endless) break;
+                off = 0;
+            }
+            if (!sendAll(fd, r.body.substr(off, piece))) break;
+            off += piece;
+        }
+    }
     shutdown(fd, SHUT_WR);
     close(fd);
 }

@@ -16,6 +16,11 @@ struct HttpReply {
     std::vector<std::string> headers;  // extra "Name: value" lines
     bool sendLength = true;            // false: the body runs until the connection closes
     bool hang = false;                 // never answer; hold the connection until the client leaves
+    long claimedLength = -1;           // >= 0: the Content-Length sent, whatever the body's size
+    size_t dripBytes = 0;              // > 0: the body goes out in pieces this size …
+    int dripIntervalMs = 0;            // … with this pause before each
+    bool endless = false;              // the body repeats until the client leaves
+    std::function<void()> gate;        // runs before anything is sent (a test holds the answer in it)
 };
 
 class LoopbackHttpServer {
@@ -29,6 +34,10 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const;
     int requests() const { return requests_; }
+    // The paths asked for, in arrival order.
+    std::vector<std::string> paths() const;
+    // How many times `path` was asked for.
+    int count(const std::string& path) const;
 
     // A loopback port that nothing listens on (bound, then closed).
     static int closedPort();
@@ -47,6 +56,8 @@ private:
     std::thread acceptThread_;
     std::mutex mu_;
     std::vector<std::thread> conns_;
+    mutable std::mutex logMu_;
+    std::vector<std::string> paths_;
 };
 
 }  // namespace testing_support

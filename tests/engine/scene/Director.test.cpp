@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/actions/Action.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Renderer.h"
@@ -93,6 +95,7 @@ TEST_F(EngineTest, MainLoopOrderHooksInputSchedulesActionsRender) {
     EXPECT_EQ(d->getTotalFrames(), before + 1);
     d->removeFrameHook(hook);
     j.clear();
+    d->setNeedsDraw();
     d->mainLoop(1.0f / 60);
     EXPECT_EQ(j, (std::vector<std::string>{"render"}));
 }
@@ -120,7 +123,8 @@ TEST_F(EngineTest, RenderWalksVisibleNodesInDrawOrderWithCascadedOpacity) {
     ASSERT_EQ(r.drawn, (std::vector<std::pair<int, int>>{{3, 128}, {1, 128}, {2, 128}, {6, 200 * 64 / 255}}));
     EXPECT_EQ(r.origins[3], Vec2(105, 205));
     EXPECT_EQ(r.lastDrawCalls(), 4);
-    Director::getInstance()->pause();  // paused still renders
+    Director::getInstance()->pause();  // paused still renders what changed
+    parent->setPosition(101, 200);
     d->mainLoop(1.0f / 60);
     EXPECT_EQ(r.frames(), 2u);
 }
@@ -146,6 +150,7 @@ TEST_F(EngineTest, ClippingLayoutWrapsItselfAndItsSubtreeInOneClip) {
     scene->addChild(rect(3).get());
     d->mainLoop(1.0f / 60);
     r.journal = &log;
+    d->setNeedsDraw();
     d->mainLoop(1.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"render", "clip 20,30 40x50", "rect 1", "rect 9", "rect 2", "unclip",
                                              "rect 3"}));
@@ -214,4 +219,161 @@ TEST_F(EngineTest, ResetDropsScenesListenersActionsAndSchedules) {
     EXPECT_EQ(d->getTotalFrames(), 0u);
     EXPECT_TRUE(d->isAnimating());
     d->mainLoop(0.1f);  // no scene: still fine
+}
+
+// A frame is drawn only when something that shows changed since the last drawn one.
+TEST_F(EngineTest, FramesThatChangeNothingAreNotDrawn) {
+    auto* d = Director::getInstance();
+    NullRenderer r;
+    d->setRenderer(&r);
+    auto box = rect(1);
+    auto label = Label::create("12", 20);
+    auto atlas = ui::TextAtlas::create("7", "", 10, 10);
+    auto moving = rect(2);
+    scene->addChild(box.get());
+    scene->addChild(label.get());
+    scene->addChild(atlas.get());
+    scene->addChild(moving.get());
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) d->mainLoop(1.0f / 60);
+    };
+    settle();
+    d->mainLoop(1.0f / 60);
+    EXPECT_FALSE(d->lastFrameDrawn());
+    unsigned long framesBefore = r.frames();
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the same position again", [&] { box->setPosition(box->getPosition()); }, false},
+        {"the same label text", [&] { label->setString("12"); }, false},
+        {"the same atlas text", [&] { atlas->setString("7"); }, false},
+        {"a moved node", [&] { box->setPosition(5, 6); }, true},
+        {"a scaled node", [&] { box->setScale(2); }, true},
+        {"a faded node", [&] { box->setOpacity(10); }, true},
+        {"a hidden node", [&] { box->setVisible(false); }, true},
+        {"a recoloured rect", [&] { box->setFillColor(Color4B(3, 3, 3, 255)); }, true},
+        {"a changed label", [&] { label->setString("13"); }, true},
+        {"a restyled label", [&] { label->style().fontSize = 30; }, true},
+        {"a changed atlas", [&] { atlas->setString("8"); }, true},
+        {"a reordered child", [&] { box->setLocalZOrder(5); }, true},
+        {"an added child", [&] { scene->addChild(rect(4).get()); }, true},
+        {"a removed child", [&] { moving->removeFromParent(); }, true},
+        {"a new frame size (resize)", [&] { d->setFrameSize(800, 1400); }, true},
+        {"a forced frame (exposed)", [&] { d->setNeedsDraw(); }, true},
+    };
+    for (const auto& c : cases) {
+        settle();
+        unsigned long before = r.frames();
+        c.edit();
+        d->mainLoop(1.0f / 60);
+        EXPECT_EQ(d->lastFrameDrawn(), c.drawn) << c.what;
+        EXPECT_EQ(r.frames() - before, c.drawn ? 1u : 0u) << c.what;
+    }
+    EXPECT_GT(r.frames(), framesBefore);
+
+    // An action step that moves its node draws every frame it runs, and then stops drawing.
+    settle();
+    box->runAction(MoveBy::create(3.0f / 60, Vec2(30, 0)));
+    int drawn = 0;
+    for (int i = 0; i < 10; ++i) {
+        d->mainLoop(1.0f / 60);
+        drawn += d->lastFrameDrawn();
+    }
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 4);
+    d->mainLoop(1.0f / 60);
+    EXPECT_FALSE(d->lastFrameDrawn());
+    // An action that changes nothing on screen (a delay) draws nothing.
+    box->runAction(DelayTime::create(0.5f));
+    d->mainLoop(1.0f / 60);
+    EXPECT_FALSE(d->lastFrameDrawn());
+}
+
+// A renderer that counts nothing (the driver's null backend) is not walked at all.
+TEST_F(EngineTest, ARendererThatDrawsNothingIsNotWalked) {
+    auto* d = Director::getInstance();
+    NullRenderer r;
+    r.setCounting(false);
+    d->setRenderer(&r);
+    scene->addChild(rect(1).get());
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(d->lastFrameDrawn());
+    EXPECT_EQ(r.frames(), 0u);
+    EXPECT_EQ(d->getDrawnFrames(), 1u);
+}
+
+// A node removed from the running tree leaves it at once and is released after the
+// frame, so a callback that removes its own node (or its parent) may run on; a node
+// never in the running tree goes at once.
+TEST_F(EngineTest, NodesRemovedFromTheRunningTreeAreReleasedAfterTheFrame) {
+    auto* d = Director::getInstance();
+    bool gone = false, childGone = false, offGone = false;
+    auto parent = Probe::make("p", &j, &gone);
+    auto child = Probe::make("c", &j, &childGone);
+    parent->addChild(child.get());
+    scene->addChild(parent.get());
+    Node* raw = parent.get();
+    parent.reset();
+    child.reset();
+    // A scheduled callback of the child removes the parent, then keeps using both.
+    bool usedAfter = false;
+    raw->getChildren()[0]->scheduleOnce(
+        [&, raw](float) {
+            raw->removeFromParent();
+            EXPECT_EQ(raw->getParent(), nullptr);
+            EXPECT_FALSE(raw->isRunning());
+            usedAfter = raw->getChildrenCount() == 1 && !gone;
+        },
+        0, "drop");
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(usedAfter);
+    EXPECT_TRUE(gone);  // released when the frame ended
+    EXPECT_TRUE(childGone);
+    EXPECT_EQ(d->pendingReleases(), 0u);
+
+    // Removed between frames (the driver's touches): released by the next frame.
+    auto n = Probe::make("n", &j, &gone);
+    gone = false;
+    scene->addChild(n.get());
+    n->removeFromParent();
+    n.reset();
+    EXPECT_FALSE(gone);
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(gone);
+
+    // Never in the running tree: released at once.
+    auto off = Node::create();
+    auto offChild = Probe::make("o", &j, &offGone);
+    off->addChild(offChild.get());
+    offChild.reset();
+    off->removeAllChildren();
+    EXPECT_TRUE(offGone);
+}
+
+// How long the window may wait for input: as long as nothing moves or is due.
+TEST_F(EngineTest, IdleTimeIsTheTimeToTheNextScheduledChange) {
+    auto* d = Director::getInstance();
+    NullRenderer r;
+    d->setRenderer(&r);
+    auto n = Probe::make("n");
+    scene->addChild(n.get());
+    EXPECT_EQ(d->idleSeconds(), 0);  // a change waits to be drawn
+    d->mainLoop(1.0f / 60);
+    EXPECT_GT(d->idleSeconds(), 60);  // nothing at all to come
+    n->scheduleOnce([](float) {}, 2.0f, "later");
+    d->mainLoop(0.5f);
+    EXPECT_NEAR(d->idleSeconds(), 1.5f, 1e-3);
+    n->runAction(DelayTime::create(1));
+    EXPECT_EQ(d->idleSeconds(), 0);  // an action steps every frame
+    n->stopAllActions();
+    EXPECT_NEAR(d->idleSeconds(), 1.5f, 1e-3);
+    n->scheduleUpdate();
+    EXPECT_EQ(d->idleSeconds(), 0);
+    n->unscheduleUpdate();
+    n->pause();  // paused schedules never come due
+    EXPECT_GT(d->idleSeconds(), 60);
 }

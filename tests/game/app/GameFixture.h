@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "game/ads/ADsControl.h"
+#include "game/ads/HttpGetAdsData.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/HostService.h"
 #include "game/audio/MusicHelper.h"
@@ -57,6 +58,7 @@ protected:
 
         uiData::resetForTests();
         uiDataTime::resetForTests();
+        HttpGetAdsData::resetForTests();
         ADsControl::curVideoRewardID.store(-1);
         ADsControl::RewardResult.store(false);
         AppDelegate::setClockThreadEnabled(false);
@@ -77,6 +79,7 @@ protected:
         eng::FileUtils::getInstance().reset();
         uiData::resetForTests();
         uiDataTime::resetForTests();
+        HttpGetAdsData::resetForTests();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

@@ -117,6 +117,7 @@ void fillDistinct() {
     uiData::curWordID = 24;
     uiData::curWordGetCount = 5;
     uiData::bestNumID = 14;
+    for (int k = 0; k < 15; ++k) uiData::themeVideoInfo[k] = k >= 6 && k <= 8 ? k - 3 : 0;  // 3, 4, 5
     for (int m = 0; m < uiData::MODE_SLOTS; ++m) {
         uiData::modesBest[m] = m;
         uiData::undoNum[m] = m % 3;
@@ -277,6 +278,11 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {4534 + 4, -1, [] { return uiData::undoMapSaveInfo_1[0][0][0][1]; }, 0, "undoMapSaveInfo_1"},
         {7834 + 4 * 3 * 274, 1000, [] { return uiData::undoMapSaveInfo_2[10][4][4][0]; }, 1,
          "undoMapSaveInfo_2"},
+        // Videos to go: 0 .. the fresh count of the theme; the slots past theme 8 stay 0.
+        {4430 + 4 * 6, -3, [] { return uiData::themeVideoInfo[6]; }, 0, "themeVideoInfo[6] -3"},
+        {4430 + 4 * 8, 11, [] { return uiData::themeVideoInfo[8]; }, 10, "themeVideoInfo[8] 11"},
+        {4430 + 4 * 2, 1, [] { return uiData::themeVideoInfo[2]; }, 0, "themeVideoInfo[2] 1"},
+        {4430 + 4 * 9, 4, [] { return uiData::themeVideoInfo[9]; }, 0, "themeVideoInfo[9] 4"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;

@@ -138,12 +138,20 @@ TEST_F(MenuDriver, FreshStartCoinVideoThenBackAndQuit) {
     ASSERT_TRUE(p.started());
     ask(p, "frames 200");
     EXPECT_EQ(text(p, "AtlasLabel_Coin"), "10");
+    // A fresh start is a new day: the gift box opens by itself; take its 30 coins first.
+    ask(p, "frames 40");
+    EXPECT_EQ(classCount(p, "LayerGGift"), 1);
+    ask(p, "tap-node Button_1");
+    ask(p, "frames 120");
+    ask(p, "tap-node Button_2");
+    ask(p, "frames 2");
+    EXPECT_EQ(classCount(p, "LayerGGift"), 0);
     ask(p, "host video ready");
     ask(p, "tap-node Button_6");
     ask(p, "host reward 0 1");
     ask(p, "frames 2");
-    EXPECT_EQ(ask(p, "dump data")["uiData"]["curCoin"].GetInt(), 35);
-    EXPECT_EQ(text(p, "AtlasLabel_Coin"), "35");
+    EXPECT_EQ(ask(p, "dump data")["uiData"]["curCoin"].GetInt(), 65);
+    EXPECT_EQ(text(p, "AtlasLabel_Coin"), "65");
 
     // The privacy page opens through the host's open-URL call.
     ask(p, "tap-node Button_3");
@@ -170,7 +178,7 @@ TEST_F(MenuDriver, FreshStartCoinVideoThenBackAndQuit) {
     // The background save kept the coins.
     testsupport::DriverProcess again(args());
     ask(again, "frames 200");
-    EXPECT_EQ(ask(again, "dump data")["uiData"]["curCoin"].GetInt(), 35);
+    EXPECT_EQ(ask(again, "dump data")["uiData"]["curCoin"].GetInt(), 65);
 }
 
 }  // namespace

@@ -58,3 +58,15 @@ TEST(RecordingAudio, RemembersRequestsInOrderWithIncreasingEffectIds) {
     Journal::get().setEnabled(false);
     a->setBackend(nullptr);
 }
+
+TEST(RecordingAudio, KeepsTheNewestRequestsOnly) {
+    RecordingAudio rec;
+    for (size_t i = 0; i < RecordingAudio::kCapacity + 3; ++i) rec.playEffect("e" + std::to_string(i), false, 1, 0, 1);
+    auto r = rec.requests();
+    ASSERT_EQ(r.size(), RecordingAudio::kCapacity);
+    EXPECT_EQ(r.front().path, "e3");
+    EXPECT_EQ(rec.dropped(), 3u);
+    EXPECT_EQ(rec.takeRequests().size(), RecordingAudio::kCapacity);
+    EXPECT_EQ(rec.dropped(), 0u);
+    EXPECT_TRUE(rec.requests().empty());
+}

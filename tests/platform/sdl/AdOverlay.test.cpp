@@ -47,9 +47,11 @@ protected:
     }
     void use(float rewardSeconds, bool interactive = true) {
         overlay = std::make_unique<plsdl::AdOverlay>(*source, rewardSeconds, interactive);
-        win->renderer().setOverlay([this](plsdl::SdlRenderer& r) {
-            overlay->draw(r, eng::Director::getInstance()->getVisibleSize(), 1.0f / 60);
-        });
+        win->renderer().setOverlay(
+            [this](plsdl::SdlRenderer& r) {
+                overlay->draw(r, eng::Director::getInstance()->getVisibleSize(), 1.0f / 60);
+            },
+            [this] { return overlay->moving(); });
     }
     void TearDown() override {
         if (win) win->renderer().setOverlay(nullptr);

@@ -136,14 +136,14 @@ TEST_F(SdlScaledCopyTest, CopiesAreBoundedSkipAnimatedScalesAndDieWithTheirTextu
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_LE(r.cachedScaledCopies(), SdlRenderer::kMaxScaledCopies);
 
-    // Sprites and textures gone: their copies go with them.
+    // Sprites and textures gone (removed sprites are released after the frame): their copies go with them.
     scene->removeAllChildren();
     sprites.clear();
     sizes.clear();
     shared.reset();
+    frame();
     EXPECT_EQ(r.cachedScaledCopies(), 0u);
     EXPECT_EQ(r.cachedScaledBytes(), 0u);
-    frame();
 }
 
 TEST_F(SdlScaledCopyTest, CopiesStayInsideTheClip) {

@@ -68,7 +68,9 @@ protected:
         scene.reset();
         win.reset();
     }
+    // Drawn even when the scene held still: these tests look at the renderer.
     Frame frame() {
+        eng::Director::getInstance()->setNeedsDraw();
         eng::Director::getInstance()->mainLoop(1.0f / 60);
         Frame f;
         EXPECT_TRUE(win->renderer().readPixels(&f.rgba, &f.w, &f.h));

@@ -2,6 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,6 +32,29 @@ TEST(SdlWindowGl, CpuEmulatedGlIsRecognised) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(plsdl::SdlWindow::softwareGl(c.glRenderer), c.software) << (c.glRenderer ? c.glRenderer : "null");
+}
+
+// The GPU guess from device nodes, on a fake /dev.
+TEST(SdlWindowGl, GpuIsGuessedFromDeviceNodes) {
+    char tmpl[] = "/tmp/pairlink-dev-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dev = tmpl;
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    auto touch = [&](const std::string& p) { fclose(fopen((dev + p).c_str(), "w")); };
+    EXPECT_FALSE(plsdl::SdlWindow::gpuLikely(dev));  // nothing at all
+    ASSERT_EQ(mkdir((dev + "/dri").c_str(), 0700), 0);
+    touch("/dri/by-path");
+    EXPECT_FALSE(plsdl::SdlWindow::gpuLikely(dev));
+    touch("/dri/renderD128");
+    EXPECT_TRUE(plsdl::SdlWindow::gpuLikely(dev));
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_FALSE(plsdl::SdlWindow::gpuLikely(dev));
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    unlink((dev + "/dri/renderD128").c_str());
+    touch("/nvidia0");
+    EXPECT_TRUE(plsdl::SdlWindow::gpuLikely(dev));
+    std::string rm = "rm -rf '" + dev + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 // A window on a real X display: when SDL's GL renderer would run on the CPU (a
