@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRunner.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,20 @@ using Clock = std::chrono::steady_clock;
 // The longest idle wait: frame hooks (HTTP answers) are looked at this often.
 constexpr double kMaxIdleWait = 0.1;
 
+// A terminal closed under ./play (SIGHUP), SIGQUIT, SIGTERM and Ctrl-C all end the
+// window the way closing it does: through the background save.
+volatile sig_atomic_t g_quitSignal = 0;
+
+void onQuitSignal(int) { g_quitSignal = 1; }
+
+void installQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    // Installed before SDL starts, so SDL keeps its own handlers out of the way.
+    for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
+
 class Lifecycle {
 public:
     explicit Lifecycle(eng::Application& app) : app_(app) {}
@@ -57,6 +72,7 @@ private:
 
 int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overlay) {
     auto start = Clock::now();
+    installQuitSignals();
     if (!SdlWindow::displayConfigured()) {
         eng::log("%s", noDisplayHint("DISPLAY and WAYLAND_DISPLAY are unset").c_str());
         return 2;
@@ -102,6 +118,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     bool showAgain = false;  // the window lost its picture (exposed): present the last one again
     auto last = Clock::now(), next = last;
     while (!quit) {
+        if (g_quitSignal) {
+            quit = closed = true;
+            break;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) quit = closed = true;
@@ -147,7 +167,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             else
                 eng::log("sdl: screenshot %s failed: %s", cfg.screenshotFile.c_str(), why.c_str());
         }
-        if (quit || (cfg.quitAfter > 0 && frames >= cfg.quitAfter)) break;
+        if (cfg.quitAfter > 0 && frames >= cfg.quitAfter) quit = closed = true;
+        if (quit) break;
 
         double interval = d->getAnimationInterval();
         if (!(interval > 0) || interval > 1) interval = 1.0 / 60;
@@ -174,7 +195,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
 
     input.cancel(*d);
     // A phone never ends an app without sending it to the background first, and the
-    // game saves its progress there: closing the window must not lose it.
+    // game saves its progress there: no way of ending the window may lose it.
     if (closed && !life.background()) app.applicationDidEnterBackground();
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);

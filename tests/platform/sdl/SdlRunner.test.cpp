@@ -107,7 +107,9 @@ TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) 
     cfg.quitAfter = 3;
     TestApp app;
     EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "frame 1080x2400", "background", "foreground"}));
+    // --quit-after ends the window like closing it: through the background (and its save).
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "frame 1080x2400", "background", "foreground",
+                                                   "background"}));
     EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 3u);
     EXPECT_EQ(eng::Director::getInstance()->getRenderer(), nullptr) << "the window's renderer is gone";
 
