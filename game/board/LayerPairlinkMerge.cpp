@@ -214,11 +214,6 @@ void LayerPairlink::endGame() {
     isGameOver = true;
     if (endSequenceStarted) return;
     endSequenceStarted = true;
-    // A continued game keeps its older copy on offer until now: a save before the
-    // fail screen's (the background's, then a kill) must not offer the finished game.
-    // A saved board that is dead as it is restored still gets its resume prompt.
-    int mode = uiData::curModeID;
-    if (isRunning() && mode >= 0 && mode < uiData::MODE_SLOTS) uiData::IsSaveMapInfo[mode] = false;
     if (skillTouchLayer) {
         // A target tapped now would change a finished board.
         eng::log("LayerPairlink: the game ended with tool %d waiting for a target; it is closed", curToolType);

@@ -4,6 +4,7 @@
 // end a chain, and the fail screen's tiles.
 #include <functional>
 
+#include "game/app/AppDelegate.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/data/uiRms.h"
@@ -145,7 +146,8 @@ TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
     open(6);
     ASSERT_TRUE(uiData::IsSaveMapInfo[6]);
     endByTime();
-    uiRms::saveOnBackground();
+    AppDelegate().applicationDidEnterBackground();
+    eng::Director::getInstance()->startAnimation();
     uiData::IsSaveMapInfo[6] = true;
     uiRms::readRMS();
     EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
