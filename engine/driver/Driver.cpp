@@ -330,6 +330,7 @@ std::string Driver::execute(const std::string& rawLine) {
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
+    const unsigned long frameBefore = frames_;
     const Handler* h = nullptr;
     size_t used = 0;
     for (size_t k = words.size(); k >= 1 && !h; --k) {
@@ -355,6 +356,7 @@ std::string Driver::execute(const std::string& rawLine) {
         reply.setBool("ended", true);
         endGame();
     }
+    if (observer_) observer_(line, reply.ok(), frameBefore);
     return reply.toJson();
 }
 

@@ -26,6 +26,8 @@ eng::Application* createGameApplication(const GameSettings& settings) {
     return new AppDelegate();
 }
 
+const char* gameVersion() { return PAIRLINK_VERSION; }
+
 void gameSecondTick() { AppDelegate::secondTick(); }
 
 void setGameClockThreadEnabled(bool enabled) { AppDelegate::setClockThreadEnabled(enabled); }

@@ -47,24 +47,31 @@ void installQuitSignals() {
 
 class Lifecycle {
 public:
-    explicit Lifecycle(eng::Application& app) : app_(app) {}
+    Lifecycle(eng::Application& app, const RunConfig::Drive* drive) : app_(app), drive_(drive) {}
     // Minimised or hidden: the game goes to the background; shown again: it comes back.
     void onWindowEvent(Uint8 ev) {
         if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_HIDDEN) {
             if (background_) return;
             background_ = true;
-            app_.applicationDidEnterBackground();
+            if (drive_)
+                drive_->lifecycle(true);
+            else
+                app_.applicationDidEnterBackground();
         } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
                    ev == SDL_WINDOWEVENT_MAXIMIZED) {
             if (!background_) return;
             background_ = false;
-            app_.applicationWillEnterForeground();
+            if (drive_)
+                drive_->lifecycle(false);
+            else
+                app_.applicationWillEnterForeground();
         }
     }
     bool background() const { return background_; }
 
 private:
     eng::Application& app_;
+    const RunConfig::Drive* drive_;
     bool background_ = false;
 };
 
@@ -106,7 +113,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             [&] { return overlay->moving(); });
         input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
     }
-    Lifecycle life(app);
+    if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
+    Lifecycle life(app, cfg.drive);
     app.applicationDidFinishLaunching();
 
     // Drivers without input (offscreen, dummy) have no blocking wait: SDL would poll.
@@ -137,7 +145,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             input.handle(e, r, *d);
         }
         if (quit) break;
-        if (life.background() || !d->isAnimating()) {
+        if (!cfg.drive && (life.background() || !d->isAnimating())) {
             // Nothing to draw: wait for the window to come back without spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = next = Clock::now();
@@ -146,7 +154,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+        if (cfg.drive)
+            cfg.drive->frame();
+        else
+            d->mainLoop(std::clamp(dt, 0.f, 0.1f));
         // A frame that changed nothing is neither drawn nor presented.
         if (d->lastFrameDrawn() || showAgain) {
             r.present();
@@ -178,8 +189,9 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         // Nothing moves and nothing is due for a while: wait for input (or the next
         // scheduled change, at most kMaxIdleWait so HTTP answers still arrive) instead
         // of running empty frames.
-        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate.
-        double idle = d->lastFrameDrawn() || showAgain || scripted ? 0 : d->idleSeconds();
+        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate,
+        // and so do driven ones: their virtual time moves with the frames.
+        double idle = d->lastFrameDrawn() || showAgain || scripted || cfg.drive ? 0 : d->idleSeconds();
         if (idle > 2 * interval) {
             idle = std::min(idle, kMaxIdleWait);
             if (canWait) {
@@ -196,7 +208,12 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     input.cancel(*d);
     // A phone never ends an app without sending it to the background first, and the
     // game saves its progress there: no way of ending the window may lose it.
-    if (closed && !life.background()) app.applicationDidEnterBackground();
+    if (closed && !life.background()) {
+        if (cfg.drive)
+            cfg.drive->lifecycle(true);
+        else
+            app.applicationDidEnterBackground();
+    }
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);
     // The mixer closes before SDL goes away.
