@@ -26,11 +26,32 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
             o.ads = DesktopOptions::Ads::FAIL;
         else
             return fail("--ads wants ready, none or fail, not '" + val + "'");
+    } else if (flag == "--mode" && val == "all") {
+        o.bot.allModes = true;
+        o.game.hasMode = false;
     } else if (flag == "--mode") {
+        o.bot.allModes = false;
         if (!eng::parseWholeNumber(val.c_str(), 0, 10, &n))
             return fail("--mode wants a number 0..10, not '" + val + "'");
         o.game.hasMode = true;
         o.game.mode = static_cast<int>(n);
+    } else if (flag == "--record" || flag == "--replay") {
+        if (val.empty()) return fail(flag + " needs a file name");
+        (flag == "--record" ? o.recordFile : o.replayFile) = val;
+    } else if (flag == "--bot") {
+        if (!eng::parseWholeNumber(val.c_str(), 1, 10000000, &n))
+            return fail("--bot wants a number of games per mode 1..10000000, not '" + val + "'");
+        o.bot.games = static_cast<int>(n);
+    } else if (flag == "--policy") {
+        if (!parseBotPolicy(val, &o.bot.policy)) return fail("--policy wants hint, greedy or random, not '" + val + "'");
+    } else if (flag == "--report") {
+        auto ends = [&](const char* t) {
+            size_t k = std::string(t).size();
+            return val.size() > k && val.compare(val.size() - k, k, t) == 0;
+        };
+        if (!ends(".svg") && !ends(".png") && !ends(".json"))
+            return fail("--report wants a file name ending in .svg, .png or .json, not '" + val + "'");
+        o.bot.report = val;
     } else {
         if (!isWebAddress(val)) return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
         if (flag == "--config-url")
@@ -50,11 +71,35 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out, std::string* error) {
     DesktopOptions o;
     eng::ExtraFlags extra;
-    extra.names = {"--host", "--ads", "--mode", "--config-url", "--config-fallback-url", "--privacy-url", "--terms-url"};
-    extra.read = [&o](const std::string& flag, const std::string& val, std::string* why) {
+    extra.names = {"--host",        "--ads",       "--mode",     "--config-url", "--config-fallback-url",
+                   "--privacy-url", "--terms-url", "--bot",      "--policy",     "--report",
+                   "--record",      "--replay"};
+    bool policyGiven = false;
+    extra.read = [&o, &policyGiven](const std::string& flag, const std::string& val, std::string* why) {
+        policyGiven = policyGiven || flag == "--policy";
         return readFlag(o, flag, val, why);
     };
     if (!eng::parseOptions(argc, argv, &o.engine, error, &extra)) return false;
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        return refuse("--record and --replay do not go together; record a fresh run, or play one back");
+    if ((!o.recordFile.empty() || !o.replayFile.empty()) && o.host == DesktopOptions::Host::SIM)
+        return refuse(std::string(o.recordFile.empty() ? "--replay" : "--record") +
+                      " needs the script host: the simulated one answers on timers of its own");
+    if (!o.recordFile.empty() && !o.engine.driver && o.engine.backend == eng::Options::Backend::NUL)
+        return refuse("--backend null draws nothing; it is for the driver (--driver FILE|-)");
+    if (o.bot.games == 0) {
+        if (o.bot.allModes) return refuse("--mode all is for --bot; one game opens one mode");
+        if (!o.bot.report.empty()) return refuse("--report is for --bot");
+        if (policyGiven) return refuse("--policy is for --bot");
+    } else {
+        if (o.engine.driver) return refuse("--bot plays on its own; it does not take --driver");
+        if (o.game.hasMode && o.game.mode > 6) return refuse("--bot plays the board modes 0..6");
+        if (!o.game.hasMode) o.bot.allModes = true;
+    }
     *out = o;
     return true;
 }
@@ -65,5 +110,10 @@ std::string desktopUsage() {
            "  --ads ready|none|fail  simulated ad readiness\n"
            "  --mode N               board mode 0..10 for the game\n"
            "  --config-url URL, --config-fallback-url URL, --privacy-url URL, --terms-url URL\n"
-           "                         override the built-in addresses\n";
+           "                         override the built-in addresses\n"
+           "  --bot N                play N games per mode headless and print their figures (docs/bot.md);\n"
+           "                         with --mode M|all (default all), --policy hint|greedy|random,\n"
+           "                         --report FILE.svg|.png|.json, --seed S, --data-dir DIR\n"
+           "  --record FILE          write the run down (driver or window), to play it again (docs/replay.md)\n"
+           "  --replay FILE          play a recorded run back first (driver or window)\n";
 }

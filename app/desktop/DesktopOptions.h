@@ -5,6 +5,7 @@
 
 #include "engine/driver/Options.h"
 #include "game/app/GameSettings.h"
+#include "game/bot/BotPlayer.h"
 
 struct DesktopOptions {
     enum class Host { DEFAULT, SIM, SCRIPT };  // DEFAULT: script in the driver, sim in the window
@@ -14,6 +15,17 @@ struct DesktopOptions {
     Host host = Host::DEFAULT;
     Ads ads = Ads::READY;
     GameSettings game;
+
+    // --bot N: N games per mode, headless (docs/bot.md).
+    struct Bot {
+        int games = 0;  // 0: no bot run
+        bool allModes = false;  // --mode all, also the default without --mode
+        BotPolicy policy = BotPolicy::HINT;
+        std::string report;
+    } bot;
+
+    // --record FILE, --replay FILE (docs/replay.md).
+    std::string recordFile, replayFile;
 };
 
 // argv[0] is the program name. On failure returns false, leaves *out alone and says

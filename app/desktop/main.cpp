@@ -2,28 +2,39 @@
 // utilities at <exe dir>/res and the data directory, picks the backends and the host
 // and hands control to the game: headless under the driver (--driver FILE|-),
 // otherwise the SDL window.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "app/desktop/BotRunner.h"
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/Replay.h"
+#include "engine/assets/DataDirLock.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
 #include "game/app/HostService.h"
+#include "game/bot/BotPlayer.h"
+#include "game/data/uiRms.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
@@ -91,7 +102,7 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
 }
 
 // Headless backends: no pixels (unless --backend sdl), sounds recorded, virtual time.
-eng::ManualClock* setUpHeadless(const eng::Options& o) {
+eng::ManualClock* setUpHeadless(const eng::Options& o, int64_t startMs) {
     static eng::NullRenderer nullRenderer;
     eng::Renderer* renderer = &nullRenderer;
     if (o.backend == eng::Options::Backend::SDL) {
@@ -104,17 +115,228 @@ eng::ManualClock* setUpHeadless(const eng::Options& o) {
     }
     eng::Director::getInstance()->setRenderer(renderer);
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
-    int64_t startMs = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
     auto clock = std::make_unique<eng::ManualClock>(startMs);
     eng::ManualClock* c = clock.get();
     eng::Clock::set(std::move(clock));
     return c;
 }
 
-int runDriver(const eng::Options& o, const GameSettings& game) {
+std::string readWholeFile(const std::string& path, bool* exists) {
+    std::ifstream f(path, std::ios::binary);
+    *exists = static_cast<bool>(f);
+    std::string bytes;
+    if (f) bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+// --replay: the run starts from what the recording started from, in a data dir
+// that holds the recording's save file. False (said why) when it cannot.
+bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempDir) {
+    std::string why;
+    if (!readReplayFile(all.replayFile, gameVersion(), replay, &why)) {
+        fprintf(stderr, "pairlink: --replay refused: %s\n", why.c_str());
+        return false;
+    }
+    std::string dir = all.engine.dataDir;
+    if (dir.empty()) {
+        // Never the player's own data dir: its save file would be replaced.
+        const char* tmp = getenv("TMPDIR");
+        std::string t = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pairlink-replay-XXXXXX";
+        std::vector<char> buf(t.begin(), t.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            fprintf(stderr, "pairlink: --replay cannot make a data dir in %s (%s)\n", t.c_str(), strerror(errno));
+            return false;
+        }
+        dir = *tempDir = buf.data();
+    }
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    const std::string save = RecordStore::pathFor(uiRms::RMS_NAME);
+    bool exists = false;
+    readWholeFile(save, &exists);
+    if (exists) {
+        fprintf(stderr, "pairlink: --replay refused: %s already holds a save file; give an empty --data-dir\n",
+                dir.c_str());
+        return false;
+    }
+    if (replay->hasSave) {
+        std::ofstream f(save, std::ios::binary | std::ios::trunc);
+        f.write(replay->save.data(), static_cast<std::streamsize>(replay->save.size()));
+        if (!f.flush()) {
+            fprintf(stderr, "pairlink: --replay cannot write the save file %s\n", save.c_str());
+            return false;
+        }
+    }
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(replay->screenW),
+                                               static_cast<float>(replay->screenH));
+    // Unseeded, rand() runs as if seeded with 1.
+    srand(replay->hasSeed ? replay->seed : 1);
+    return true;
+}
+
+// What a driver run and a recorded or replayed window share: the replay it starts
+// from, the recording it writes, virtual time, and the driver that runs the game.
+class DrivenRun {
+public:
+    ~DrivenRun() {
+        driver_.setObserver(nullptr);
+        if (!replayDir_.empty()) std::filesystem::remove_all(replayDir_);
+    }
+
+    // Before the game exists. Returns 0, or the exit status to stop with.
+    int prepare(const DesktopOptions& all, const eng::Options& o) {
+        game_ = all.game;
+        startMs_ = o.hasNow ? o.nowSeconds * 1000 : eng::SystemClock().nowMillis();
+        screenW_ = o.screenW;
+        screenH_ = o.screenH;
+        replaying_ = !all.replayFile.empty();
+        if (replaying_) {
+            if (!prepareReplay(all, &replay_, &replayDir_)) return 2;
+            game_ = replay_.game;
+            startMs_ = replay_.startMs;
+            screenW_ = replay_.screenW;
+            screenH_ = replay_.screenH;
+        }
+        if (!all.recordFile.empty()) {
+            Replay head;
+            head.version = gameVersion();
+            head.screenW = o.screenW;
+            head.screenH = o.screenH;
+            head.hasSeed = o.hasSeed;
+            head.seed = o.seed;
+            head.startMs = startMs_;
+            head.game = game_;
+            // The save file as the game is about to read it.
+            head.save = readWholeFile(RecordStore::pathFor(uiRms::RMS_NAME), &head.hasSave);
+            recorder_ = std::make_unique<ReplayRecorder>();
+            std::string why;
+            if (!recorder_->open(all.recordFile, head, &why)) {
+                fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
+                return 2;
+            }
+            recordFile_ = all.recordFile;
+        }
+        return 0;
+    }
+
+    // The game with virtual time on the main thread; the caller launches it.
+    eng::Application* createApp(eng::ManualClock* clock) {
+        // "host …" commands go to the script host (they fail politely under another host).
+        setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
+            std::string error;
+            if (!handleHostCommand(args, &error)) reply.fail(error);
+        });
+        driver_.setClock(clock);
+        driver_.setSecondTick(gameSecondTick);
+        setGameClockThreadEnabled(false);
+        // The delegate lives as long as the process (no orderly shutdown of the game).
+        static eng::Application* app = createGameApplication(game_);
+        driver_.setApplication(app);
+        registerGameDriverCommands(driver_);
+        if (recorder_) {
+            ReplayRecorder* rec = recorder_.get();
+            // Failed commands change nothing, so only the ones that ran are kept.
+            // The end is written at "quit", before its reply: whoever reads the reply
+            // and stops the process finds the recording complete.
+            driver_.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
+                if (ok && replayableCommand(line)) rec->step(frame, line);
+                if (ok && line.find_first_not_of(" \t") != std::string::npos &&
+                    line.substr(line.find_first_not_of(" \t"), 4) == "quit")
+                    rec->finish(frame);
+            });
+        }
+        return app;
+    }
+
+    // Runs the next replayed step (a "frames N" step one frame at a time when
+    // `oneFrame`); false once the replay is over.
+    bool replayStep(bool oneFrame) {
+        if (!replaying_) return false;
+        if (framesLeft_ > 0) {
+            driver_.runFrames(1);
+            --framesLeft_;
+            return true;
+        }
+        if (next_ >= replay_.steps.size()) {
+            finishReplay();
+            return false;
+        }
+        const Replay::Step& st = replay_.steps[next_++];
+        if (!diverged_ && driver_.framesRun() != st.frame) {
+            eng::log("replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
+                     "follows the recording",
+                     next_, st.frame, driver_.framesRun());
+            diverged_ = true;
+        }
+        long long n = 0;
+        if (oneFrame && st.command.rfind("frames ", 0) == 0 &&
+            eng::parseWholeNumber(st.command.c_str() + 7, 0, 1000000, &n)) {
+            framesLeft_ = static_cast<long>(n);
+            if (framesLeft_ > 0) {
+                driver_.runFrames(1);
+                --framesLeft_;
+            }
+            return true;
+        }
+        std::string reply = driver_.execute(st.command);
+        if (!diverged_ && reply.rfind("{\"ok\":true", 0) != 0) {
+            eng::log("replay: step %zu ('%s') failed where it had worked; the run no longer follows the recording",
+                     next_, st.command.c_str());
+            diverged_ = true;
+        }
+        return true;
+    }
+
+    // Writes the recording's end; false (said why) when it could not.
+    bool finishRecording() {
+        driver_.setObserver(nullptr);
+        if (!recorder_) return true;
+        bool ok = recorder_->finish(driver_.framesRun());
+        recorder_.reset();
+        if (!ok) fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
+                         recordFile_.c_str());
+        return ok;
+    }
+
+    eng::Driver& driver() { return driver_; }
+    int64_t startMs() const { return startMs_; }
+    int screenW() const { return screenW_; }
+    int screenH() const { return screenH_; }
+    bool replaying() const { return replaying_ && !replayDone_; }
+
+private:
+    void finishReplay() {
+        if (replayDone_) return;
+        replayDone_ = true;
+        if (!diverged_ && driver_.framesRun() != replay_.endFrame)
+            eng::log("replay: ended at frame %lu, the recording at %lu", driver_.framesRun(), replay_.endFrame);
+        eng::log("replay: %zu steps played, frame %lu", replay_.steps.size(), driver_.framesRun());
+    }
+
+    eng::Driver driver_;
+    GameSettings game_;
+    int64_t startMs_ = 0;
+    int screenW_ = 0, screenH_ = 0;
+    Replay replay_;
+    std::string replayDir_, recordFile_;
+    bool replaying_ = false, replayDone_ = false, diverged_ = false;
+    size_t next_ = 0;
+    long framesLeft_ = 0;
+    std::unique_ptr<ReplayRecorder> recorder_;
+};
+
+int runDriver(const DesktopOptions& all) {
+    const eng::Options& o = all.engine;
     std::ifstream file;
     std::istream* in = &std::cin;
     if (o.driverFile != "-") {
+        // A directory opens as a stream but reads as nothing: an error like a missing file.
+        struct stat st;
+        if (stat(o.driverFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            fprintf(stderr, "pairlink: cannot read driver commands from '%s': it is a directory\n",
+                    o.driverFile.c_str());
+            return 2;
+        }
         file.open(o.driverFile);
         if (!file) {
             fprintf(stderr, "pairlink: cannot read driver commands from '%s'\n", o.driverFile.c_str());
@@ -122,25 +344,110 @@ int runDriver(const eng::Options& o, const GameSettings& game) {
         }
         in = &file;
     }
-    eng::ManualClock* clock = setUpHeadless(o);
-    // "host …" commands go to the script host (they fail politely under another host).
-    setGameHostCommandHandler([](const std::vector<std::string>& args, eng::DriverReply& reply) {
-        std::string error;
-        if (!handleHostCommand(args, &error)) reply.fail(error);
-    });
+    static DrivenRun run;
+    if (int rc = run.prepare(all, o)) return rc;
+    eng::ManualClock* clock = setUpHeadless(o, run.startMs());
+    eng::Application* app = run.createApp(clock);
+    app->applicationDidFinishLaunching();
+    while (run.replayStep(false)) {
+    }
+    int rc = run.driver().run(*in, std::cout);
+    if (!run.finishRecording()) rc = rc ? rc : 1;
+    return rc;
+}
+
+// One bot game, in a worker process that has run no game code yet: the driver's
+// set-up (null renderer, virtual time, the script host) in a data dir of its own.
+BotGameResult playBotGameHere(const DesktopOptions& all, int mode, uint64_t seed, const std::string& dir) {
+    eng::Options o = all.engine;
+    o.backend = eng::Options::Backend::NUL;
+    // A fixed calendar day unless told otherwise, so the same seed plays the same games.
+    if (!o.hasNow && !eng::parseLocalDateTime("2026-01-01T12:00:00", &o.nowSeconds))
+        eng::log("pairlink: bot start time not understood; using the real time");
+    o.hasNow = true;
+    eng::FileUtils::getInstance().setWritablePath(dir);
+    eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
+    setCurrentHost(std::make_unique<ScriptHost>());
+    eng::ManualClock* clock = setUpHeadless(o, o.nowSeconds * 1000);
+    srand(static_cast<unsigned>(seed));
     static eng::Driver driver;
+    // Nobody drains the journal here.
+    eng::Journal::get().setEnabled(false);
     driver.setClock(clock);
     driver.setSecondTick(gameSecondTick);
     setGameClockThreadEnabled(false);
-    // The delegate lives as long as the process (no orderly shutdown of the game).
+    GameSettings game = all.game;
+    game.hasMode = true;
+    game.mode = mode;
     static eng::Application* app = createGameApplication(game);
     driver.setApplication(app);
     registerGameDriverCommands(driver);
     app->applicationDidFinishLaunching();
-    return driver.run(*in, std::cout);
+    return playBotGame(driver, all.bot.policy, seed ^ 0x6a09e667f3bcc909ULL);
+}
+
+int runBotGames(const DesktopOptions& all) {
+    BotRunOptions b;
+    b.games = all.bot.games;
+    if (all.bot.allModes)
+        for (int m = 0; m <= 6; ++m) b.modes.push_back(m);
+    else
+        b.modes.push_back(all.game.mode);
+    b.policy = all.bot.policy;
+    b.seed = all.engine.hasSeed ? all.engine.seed : 1;
+    b.report = all.bot.report;
+    b.dataDir = all.engine.dataDir;
+    b.font = all.engine.font;
+    return runBot(b, [&all](int mode, uint64_t seed, const std::string& dir) {
+        return playBotGameHere(all, mode, seed, dir);
+    });
 }
 
 // The desktop window: real time, SDL drawing, sound and input.
+// The window on virtual time, driven through the driver: a recording writes down
+// what the player does, a replay plays the recording first (the player's input
+// waits until it is over), then the game goes on under the player's hands.
+int runDrivenWindow(const DesktopOptions& all) {
+    const eng::Options& o = all.engine;
+    static DrivenRun run;
+    if (int rc = run.prepare(all, o)) return rc;
+    auto clock = std::make_unique<eng::ManualClock>(run.startMs());
+    eng::ManualClock* c = clock.get();
+    eng::Clock::set(std::move(clock));
+    eng::Application* app = run.createApp(c);
+    eng::Driver& d = run.driver();
+    char buf[96];
+    plsdl::RunConfig::Drive drive;
+    drive.frame = [&] {
+        if (!run.replayStep(true)) d.execute("frames 1");
+    };
+    drive.touch = [&](eng::TouchPhase phase, const eng::Vec2& p) {
+        if (run.replaying()) return;
+        static const char* const kPhase[] = {"down", "move", "up", "cancel"};
+        int i = static_cast<int>(phase);
+        if (i < 0 || i > 3) return;
+        snprintf(buf, sizeof buf, "%s %.2f %.2f", kPhase[i], static_cast<double>(p.x), static_cast<double>(p.y));
+        d.execute(buf);
+    };
+    drive.back = [&](bool down) {
+        if (!down && !run.replaying()) d.execute("key back");
+    };
+    drive.lifecycle = [&](bool toBackground) {
+        if (!run.replaying()) d.execute(toBackground ? "background" : "foreground");
+    };
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = run.screenW();
+    cfg.window.frameH = run.screenH();
+    cfg.window.font = o.font;
+    cfg.screenshotAfter = o.screenshotAfter;
+    cfg.screenshotFile = o.screenshotFile;
+    cfg.quitAfter = o.quitAfter;
+    cfg.drive = &drive;
+    int rc = plsdl::runWindow(cfg, *app);
+    if (!run.finishRecording()) rc = rc ? rc : 1;
+    return rc;
+}
+
 int runWindowed(const eng::Options& o, const GameSettings& game) {
     if (o.backend == eng::Options::Backend::NUL) {
         fprintf(stderr, "pairlink: --backend null draws nothing; it is for the driver (--driver FILE|-)\n");
@@ -182,18 +489,42 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The window shows a phone-sized screen unless told otherwise.
-    if (!opt.driver && !opt.hasScreen) {
+    if (!opt.driver && !opt.hasScreen && all.bot.games == 0) {
         opt.screenW = 1080;
         opt.screenH = 1920;
     }
-    if (opt.hasSeed) srand(opt.seed);
-
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());
-    fu.setWritablePath(dataDir(opt));
+    // Without its assets the game would run on empty screens: say so once and stop.
+    struct stat res;
+    const std::string resDir = fu.getResourceRoot() + "res";
+    if (stat(resDir.c_str(), &res) != 0 || !S_ISDIR(res.st_mode)) {
+        fprintf(stderr, "pairlink: the game's assets are missing: no folder %s beside the executable "
+                        "(they are generated by the build: cmake --build --target assets)\n",
+                resDir.c_str());
+        return 2;
+    }
+    // Before the data dir: the bot never opens the player's.
+    if (all.bot.games > 0) return runBotGames(all);
+    if (opt.hasSeed) srand(opt.seed);
+
+    // One game per data directory, or the last one to save would undo the other's progress.
+    // (Where nothing can be saved, setWritablePath has said so and there is nothing to guard.)
+    // A replay without --data-dir plays in a fresh directory of its own.
+    const bool replayOwnDir = !all.replayFile.empty() && opt.dataDir.empty();
+    std::string lockWhy;
+    if (!replayOwnDir && fu.setWritablePath(dataDir(opt)) && !eng::lockDataDir(fu.getWritablePath(), &lockWhy)) {
+        fprintf(stderr, "pairlink: %s\n", lockWhy.c_str());
+        return 2;
+    }
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
+    // A recorded or replayed window answers like the driver's host: the simulated
+    // one decides on timers of its own, which no recording could hold.
+    if (!opt.driver && (!all.recordFile.empty() || !all.replayFile.empty())) all.host = DesktopOptions::Host::SCRIPT;
     setCurrentHost(makeDesktopHost(all));
 
-    return opt.driver ? runDriver(opt, all.game) : runWindowed(opt, all.game);
+    if (opt.driver) return runDriver(all);
+    if (!all.recordFile.empty() || !all.replayFile.empty()) return runDrivenWindow(all);
+    return runWindowed(opt, all.game);
 }

@@ -1,6 +1,7 @@
 #include "engine/assets/FileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,14 +20,20 @@ std::string withSlash(std::string d) {
     if (d.back() != '/') d += '/';
     return d;
 }
-// Creates every missing directory of an absolute or relative path.
-void makeDirs(const std::string& dir) {
+// Creates every missing directory of an absolute or relative path; the errno of
+// the last mkdir that failed for another reason than "exists", else 0.
+int makeDirs(const std::string& dir) {
     std::string cur;
+    int err = 0;
+    auto make = [&err](const std::string& d) {
+        if (mkdir(d.c_str(), 0755) != 0 && errno != EEXIST) err = errno;
+    };
     for (size_t i = 0; i < dir.size(); ++i) {
         cur += dir[i];
-        if (dir[i] == '/' && cur.size() > 1) mkdir(cur.c_str(), 0755);
+        if (dir[i] == '/' && cur.size() > 1) make(cur);
     }
-    mkdir(dir.c_str(), 0755);
+    make(dir);
+    return err;
 }
 }  // namespace
 
@@ -111,9 +118,23 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     return ok;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) {
+bool FileUtils::setWritablePath(const std::string& dir) {
     writable_ = withSlash(dir);
-    makeDirs(writable_);
+    int mkdirErr = makeDirs(writable_);
+    // One line up front, rather than a failed save at every save point.
+    std::string why;
+    struct stat st;
+    // Without the trailing slash, so a file in the way is named as such.
+    std::string bare = writable_.size() > 1 ? writable_.substr(0, writable_.size() - 1) : writable_;
+    if (stat(bare.c_str(), &st) != 0)
+        why = std::string("cannot be created (") + strerror(mkdirErr ? mkdirErr : errno) + ")";
+    else if (!S_ISDIR(st.st_mode))
+        why = "is not a directory";
+    else if (access(writable_.c_str(), W_OK | X_OK) != 0)
+        why = std::string("is not writable (") + strerror(errno) + ")";
+    if (why.empty()) return true;
+    log("FileUtils: the data directory %s %s; progress will not be saved", writable_.c_str(), why.c_str());
+    return false;
 }
 
 void FileUtils::reset() {

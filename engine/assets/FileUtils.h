@@ -30,8 +30,9 @@ public:
     // Whole-file write to an absolute path; false on any failure.
     [[nodiscard]] bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
 
-    // Writable directory, always ending with '/'; created when set.
-    void setWritablePath(const std::string& dir);
+    // Writable directory, always ending with '/'; created when set. False (and one
+    // log line naming the path and the reason) when nothing can be saved there.
+    bool setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writable_; }
 
     // Clears search paths and caches (tests).

@@ -1,6 +1,7 @@
 #include "engine/assets/SafeWrite.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,21 @@ bool fsyncDirectoryOf(const std::string& path) {
 
 FILE* beginSafeWrite(const std::string& path) {
     if (path.empty()) return nullptr;
-    return fopen((path + kTmpSuffix).c_str(), "wb");
+    // Never blocks on a FIFO or a device left at the temporary name (an open for
+    // writing would wait for a reader), and writes only into a regular file.
+    const std::string tmp = path + kTmpSuffix;
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) close(fd);
+    return f;
 }
 
 bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char* who) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -79,12 +80,16 @@ bool parseCount(const std::string& s, long lo, long hi, long* out) {
     return true;
 }
 
-// Pairs of design coordinates; false when any is not a finite number.
+// Pairs of design coordinates; false when any is not a finite number or does not
+// fit a float (it would become infinite on the way to the touch).
 bool parsePoints(const Driver::Args& a, std::vector<Vec2>* out) {
     if (a.size() % 2 != 0) return false;
+    auto fits = [](double v) {
+        return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+    };
     for (size_t i = 0; i < a.size(); i += 2) {
         double x = 0, y = 0;
-        if (!parseNumber(a[i], &x) || !parseNumber(a[i + 1], &y)) return false;
+        if (!parseNumber(a[i], &x) || !parseNumber(a[i + 1], &y) || !fits(x) || !fits(y)) return false;
         out->emplace_back(static_cast<float>(x), static_cast<float>(y));
     }
     return true;
@@ -325,6 +330,7 @@ std::string Driver::execute(const std::string& rawLine) {
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
+    const unsigned long frameBefore = frames_;
     const Handler* h = nullptr;
     size_t used = 0;
     for (size_t k = words.size(); k >= 1 && !h; --k) {
@@ -350,6 +356,7 @@ std::string Driver::execute(const std::string& rawLine) {
         reply.setBool("ended", true);
         endGame();
     }
+    if (observer_) observer_(line, reply.ok(), frameBefore);
     return reply.toJson();
 }
 

@@ -66,6 +66,11 @@ public:
     // for a built-in name replaces it.
     void addCommand(const std::string& name, Handler h);
 
+    // Sees every command once it has run: the line as given, whether it succeeded,
+    // and the frame count before it ran (a recorder writes them down).
+    using Observer = std::function<void(const std::string& line, bool ok, unsigned long frameBefore)>;
+    void setObserver(Observer o) { observer_ = std::move(o); }
+
     // Reads commands until "quit" or the end of the input; returns 0.
     int run(std::istream& in, std::ostream& out);
     // One command line to its reply (no newline). Blank lines and lines starting
@@ -96,6 +101,7 @@ private:
     std::map<std::string, Handler> commands_;
     ManualClock* clock_ = nullptr;
     std::function<void()> secondTick_;
+    Observer observer_;
     Application* app_ = nullptr;
     unsigned long frames_ = 0;
     // Virtual time in 1/60 ms: a frame is exactly 1000 units.

@@ -11,6 +11,7 @@
 #include "game/ads/ADsControl.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/app/LayerLogo.h"
+#include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 #include "game/data/uiRms.h"
@@ -111,7 +112,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     uiData::setTimeBackGround(0);
-    // A phone may kill a backgrounded app: keep the player data as it stands.
+    // A phone may kill a backgrounded app (its usual way to end one): keep the
+    // player data as it stands, with the game in progress resumable.
+    if (uiData::isCreated())
+        if (LayerPairlink* board = LayerPairlink::getRunningBoard()) board->keepForResume();
     uiRms::saveOnBackground();
     Director::getInstance()->stopAnimation();
 }

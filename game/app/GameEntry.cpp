@@ -26,6 +26,8 @@ eng::Application* createGameApplication(const GameSettings& settings) {
     return new AppDelegate();
 }
 
+const char* gameVersion() { return PAIRLINK_VERSION; }
+
 void gameSecondTick() { AppDelegate::secondTick(); }
 
 void setGameClockThreadEnabled(bool enabled) { AppDelegate::setClockThreadEnabled(enabled); }
@@ -100,6 +102,9 @@ std::string dumpUiData() {
         .add("undoNum", uiData::undoNum)
         .add("undoMapSaveInfo_1", uiData::undoMapSaveInfo_1)
         .add("undoMapSaveInfo_2", uiData::undoMapSaveInfo_2)
+        .add("saveScore", uiData::saveScore)
+        .add("saveLeftMoves", uiData::saveLeftMoves)
+        .add("saveLeftTimeMs", uiData::saveLeftTimeMs)
         .add("curThemeID", uiData::curThemeID)
         .add("themeVideoInfo", uiData::themeVideoInfo)
         .add("timeVideoDelayS", uiData::timeVideoDelayS)

@@ -11,6 +11,8 @@ class Driver;
 
 // Creates the game's application delegate (not yet launched), started with these settings.
 eng::Application* createGameApplication(const GameSettings& settings);
+// The game's version ("1.0.0"): a replay plays only in the version that recorded it.
+const char* gameVersion();
 // The game's own driver commands ("dump data", "dump board", "host …").
 void registerGameDriverCommands(eng::Driver& driver);
 // The one-second clock tick the clock thread runs; the driver runs it once per virtual second.

@@ -3,6 +3,8 @@
 // saving the board, themes and the per-frame update.
 #include "game/board/LayerPairlink.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Action.h"
@@ -279,6 +281,7 @@ void LayerPairlink::loadMapBg() {
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
+        restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.
         for (const auto& row : mapNums)
             for (const ObjNum* t : row)
@@ -353,6 +356,33 @@ void LayerPairlink::saveMapDataInfo() {
             uiData::mapSaveInfo[mode][r][c][0] = t ? t->numId : -1;
             uiData::mapSaveInfo[mode][r][c][1] = t ? t->addId : 0;
         }
+    uiData::saveScore[mode] = uiData::curScore;
+    uiData::saveLeftMoves[mode] = isMoveMode(mode) ? leftMoves : 0;
+    // 0 stands for the full allowance, so a last fraction of a second is kept as 1 ms.
+    int ms = 0;
+    if (isTimeMode(mode) && leftTime > 0) ms = std::max(1, static_cast<int>(std::lround(leftTime * 1000.0)));
+    uiData::saveLeftTimeMs[mode] = ms;
+}
+
+void LayerPairlink::keepForResume() {
+    int mode = modeSlot();
+    // A merged tile still waiting for its animation belongs to the board being kept.
+    flushPendingMerges();
+    if (isGameOver) {
+        uiData::IsSaveMapInfo[mode] = false;
+        return;
+    }
+    saveMapDataInfo();
+    uiData::IsSaveMapInfo[mode] = true;
+}
+
+void LayerPairlink::restoreScoreAndLimits(int mode) {
+    uiData::curScore = uiData::saveScore[mode];
+    shownScore = uiData::curScore;
+    int moves = uiData::saveLeftMoves[mode];
+    if (isMoveMode(mode) && moves > 0) leftMoves = std::min(moves, leftMoves);
+    float secs = static_cast<float>(uiData::saveLeftTimeMs[mode]) / 1000.0f;
+    if (isTimeMode(mode) && secs > 0) leftTime = std::min(secs, leftTime);
 }
 
 void LayerPairlink::ReloadThemeAllRes() {

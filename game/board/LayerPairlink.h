@@ -50,6 +50,9 @@ public:
     void ReloadThemeAllRes() override;
     void loadNewGameMapData() override;
     void saveMapDataInfo() override;
+    // Stores the game in progress as its mode's resumable board (pause → home, going to
+    // the background); a game that is over is not offered again.
+    void keepForResume() override;
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();
@@ -167,6 +170,8 @@ private:
     void buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters, const char* what);
     // After a deal or restore: refill blank cells, then the end test.
     void settleDealtGrid();
+    // A continued board takes its mode's saved score and limits.
+    void restoreScoreAndLimits(int mode);
     // Sets isGameOver and starts the end sequence once per game.
     void endGame();
     void pulse(eng::Node* node);

@@ -196,7 +196,7 @@ void LayerPairlink::landCoin(eng::Node* coin) {
 }
 
 void LayerPairlink::decTaskData(int) {
-    uiData::curCoin += 1;
+    uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, 1);
     for (int id : {0, 15, 16, 17, 18}) uiData::taksCountModify(id, 1);
     MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
 }
@@ -233,7 +233,7 @@ void LayerPairlink::startNoMoreMoveAction() {
 void LayerPairlink::showLayerFail() {
     if (endRecorded) return;
     endRecorded = true;
-    uiData::playGameCount += 1;
+    uiData::playGameCount = uiData::saturatedAdd(uiData::playGameCount, 1);
     // The game is over: a board saved earlier on its way (pause, home) must not be
     // offered for continuing when the app is closed on the fail screen.
     int mode = uiData::curModeID;

@@ -7,27 +7,36 @@
 
 namespace rmsio {
 
-// A field that finds the end of the data reads as 0 (a flag as false).
+// A field that finds the end of the data keeps the value it had (its first-run
+// value when the store reads the file), also when only part of it is there.
 struct Reader {
     FILE* f;
     int badFlags = 0;  // flag bytes other than 0 and 1
 
-    int32_t raw() {
+    bool raw(int32_t* out) {
         unsigned char b[4] = {0, 0, 0, 0};
-        if (fread(b, 1, 4, f) != 4) return 0;
-        return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+        if (fread(b, 1, 4, f) != 4) return false;
+        *out = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                                     static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        return true;
     }
-    void i(int& v) { v = raw(); }
-    void ai(std::atomic<int32_t>& v) { v.store(raw(), std::memory_order_relaxed); }
+    void i(int& v) {
+        int32_t x;
+        if (raw(&x)) v = x;
+    }
+    void ai(std::atomic<int32_t>& v) {
+        int32_t x;
+        if (raw(&x)) v.store(x, std::memory_order_relaxed);
+    }
     void b(bool& v) {
         unsigned char c = 0;
-        if (fread(&c, 1, 1, f) != 1) c = 0;
+        if (fread(&c, 1, 1, f) != 1) return;
         if (c > 1) ++badFlags;
         v = c != 0;
     }
     void reserved(int ints) {
-        for (int k = 0; k < ints; ++k) raw();
+        int32_t x;
+        for (int k = 0; k < ints; ++k) raw(&x);
     }
 };
 

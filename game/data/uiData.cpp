@@ -1,6 +1,7 @@
 #include "game/data/uiData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -24,6 +25,9 @@ uiData::BoardSave uiData::mapSaveInfo = {};
 int uiData::undoNum[MODE_SLOTS] = {};
 uiData::BoardSave uiData::undoMapSaveInfo_1 = {};
 uiData::BoardSave uiData::undoMapSaveInfo_2 = {};
+int uiData::saveScore[MODE_SLOTS] = {};
+int uiData::saveLeftMoves[MODE_SLOTS] = {};
+int uiData::saveLeftTimeMs[MODE_SLOTS] = {};
 
 int uiData::curThemeID = 3;
 int uiData::themeVideoInfo[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
@@ -120,6 +124,9 @@ uiData::uiData() {
     std::fill(std::begin(undoNum), std::end(undoNum), 0);
     std::memset(undoMapSaveInfo_1, 0, sizeof undoMapSaveInfo_1);
     std::memset(undoMapSaveInfo_2, 0, sizeof undoMapSaveInfo_2);
+    std::fill(std::begin(saveScore), std::end(saveScore), 0);
+    std::fill(std::begin(saveLeftMoves), std::end(saveLeftMoves), 0);
+    std::fill(std::begin(saveLeftTimeMs), std::end(saveLeftTimeMs), 0);
     std::fill(std::begin(curTaskCount), std::end(curTaskCount), 0);
     std::fill(std::begin(wordCharAppear), std::end(wordCharAppear), false);
     std::fill(std::begin(modesBest), std::end(modesBest), 0);
@@ -138,6 +145,12 @@ uiData* uiData::getInstance() {
 bool uiData::isCreated() { return g_instance != nullptr; }
 
 int uiData::getCoins() { return curCoin; }
+
+int uiData::saturatedAdd(int a, int64_t b) {
+    // b is held first so the 64-bit sum itself cannot overflow.
+    b = std::clamp<int64_t>(b, INT32_MIN, INT32_MAX);
+    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 void uiData::updateScoreTop() {
     if (scoreTop[0] < highScore) {
@@ -244,6 +257,9 @@ void uiData::resetForTests() {
     std::fill(std::begin(undoNum), std::end(undoNum), 0);
     std::memset(undoMapSaveInfo_1, 0, sizeof undoMapSaveInfo_1);
     std::memset(undoMapSaveInfo_2, 0, sizeof undoMapSaveInfo_2);
+    std::fill(std::begin(saveScore), std::end(saveScore), 0);
+    std::fill(std::begin(saveLeftMoves), std::end(saveLeftMoves), 0);
+    std::fill(std::begin(saveLeftTimeMs), std::end(saveLeftTimeMs), 0);
     curThemeID = 3;
     static const int videos[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
     std::copy(std::begin(videos), std::end(videos), themeVideoInfo);
@@ -277,4 +293,5 @@ void uiData::resetForTests() {
     std::fill(std::begin(knifeLockInfo), std::end(knifeLockInfo), 0);
     std::fill(std::begin(equipBoxInfo), std::end(equipBoxInfo), 0);
     uiDataTime::resetForTests();
+    uiRms::resetForTests();
 }

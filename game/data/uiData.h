@@ -24,6 +24,8 @@ public:
     static bool isCreated();
 
     static int getCoins();
+    // a + b held to the int range: coins, scores and counters never wrap.
+    static int saturatedAdd(int a, int64_t b);
 
     // Leaving a board for the main menu: a best score not yet listed goes to the top.
     static void updateScoreTop();
@@ -72,6 +74,11 @@ public:
     static int undoNum[MODE_SLOTS];
     static BoardSave undoMapSaveInfo_1;
     static BoardSave undoMapSaveInfo_2;
+    // Score and limits of each mode's resumable board, kept in the file's reserved ints.
+    // 0 moves or 0 ms means the mode's full allowance (a file from before holds zeros).
+    static int saveScore[MODE_SLOTS];
+    static int saveLeftMoves[MODE_SLOTS];
+    static int saveLeftTimeMs[MODE_SLOTS];
 
     // Themes, videos, daily gift.
     static int curThemeID;

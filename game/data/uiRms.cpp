@@ -1,8 +1,13 @@
 #include "game/data/uiRms.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/assets/FileUtils.h"
@@ -11,10 +16,29 @@
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/ui/uiTools.h"
 
 namespace {
 
 constexpr int kTrailingReserved = 60;
+// Of the trailing reserved ints, the first hold the resumable boards' score and limits.
+constexpr int kResumeInts = 3 * uiData::MODE_SLOTS;
+constexpr int kMaxLeftMoves = 60;
+constexpr int kMaxLeftTimeMs = 120000;
+
+// Set when the save file exists but could not be read: it is never written over.
+bool g_saveRefused = false;
+std::string g_refusedWhy;
+
+// The trailing block: per mode the score, moves left and time left of its resumable board.
+template <class V>
+void walkTrailing(V& v) {
+    using rmsio::each;
+    each(v, uiData::saveScore);
+    each(v, uiData::saveLeftMoves);
+    each(v, uiData::saveLeftTimeMs);
+    v.reserved(kTrailingReserved - kResumeInts);
+}
 
 // The uiData part of the file, in file order (the calendar block follows it).
 template <class V>
@@ -105,6 +129,50 @@ void clampBoard(const char* name, uiData::BoardSave& board) {
     if (badAddon) eng::log("uiRms: %d cells of %s with an add-on id outside 0..27, using 0", badAddon, name);
 }
 
+// Held to lo..hi (the nearest bound), logged.
+void clampInto(const char* name, int& v, int lo, int hi) {
+    if (v >= lo && v <= hi) return;
+    int safe = v < lo ? lo : hi;
+    eng::log("uiRms: %s %d out of range %d..%d in the save file, using %d", name, v, lo, hi, safe);
+    v = safe;
+}
+
+void clampArrayInto(const char* name, int* a, int n, int lo, int hi) {
+    int bad = 0;
+    for (int k = 0; k < n; ++k) {
+        if (a[k] >= lo && a[k] <= hi) continue;
+        a[k] = a[k] < lo ? lo : hi;
+        ++bad;
+    }
+    if (bad)
+        eng::log("uiRms: %d entries of %s out of range %d..%d in the save file, held to it", bad, name, lo,
+                 hi);
+}
+
+// Currencies, scores and counters: never negative; the gift's day never after today
+// (a day in the future would keep the gift box away for good).
+void clampAmounts() {
+    using D = uiData;
+    using T = uiDataTime;
+    clampInto("curCoin", D::curCoin, 0, INT32_MAX);
+    clampInto("highScore", D::highScore, 0, INT32_MAX);
+    clampArrayInto("scoreTop", D::scoreTop, 6, 0, INT32_MAX);
+    clampInto("playGameCount", D::playGameCount, 0, INT32_MAX);
+    for (int id = 0; id < D::TASK_COUNT; ++id) {
+        char name[32];
+        snprintf(name, sizeof name, "curTaskCount[%d]", id);
+        clampInto(name, D::curTaskCount[id], 0, D::taskData[id][0]);
+    }
+    clampInto("lastAllDays", D::lastAllDays, 0, uiTools::GetAbsDays(uiTools::getcurrTime()));
+    clampInto("curdayLoginCount", T::curdayLoginCount, 0, INT32_MAX);
+    clampInto("curdayWinCount", T::curdayWinCount, 0, INT32_MAX);
+    clampInto("curdayFailCount", T::curdayFailCount, 0, INT32_MAX);
+    clampInto("curdayShowRateCount", T::curdayShowRateCount, 0, INT32_MAX);
+    clampArrayInto("saveScore", D::saveScore, D::MODE_SLOTS, 0, INT32_MAX);
+    clampArrayInto("saveLeftMoves", D::saveLeftMoves, D::MODE_SLOTS, 0, kMaxLeftMoves);
+    clampArrayInto("saveLeftTimeMs", D::saveLeftTimeMs, D::MODE_SLOTS, 0, kMaxLeftTimeMs);
+}
+
 // Each theme's videos to go lie in 0 .. its fresh count (the slots past the
 // nine themes stay 0); a negative count would show a theme unlocked that can never be chosen.
 void clampThemeVideos() {
@@ -122,6 +190,7 @@ void clampThemeVideos() {
 // Values that index arrays or name assets must be usable whatever the file held.
 void sanitizeLoaded() {
     using D = uiData;
+    clampAmounts();
     clampField("curModeID", D::curModeID, 0, D::MODE_SLOTS - 1, 0);
     clampField("curThemeID", D::curThemeID, 0, D::THEME_COUNT - 1, 3);
     clampField("curTaskID", D::curTaskID, 0, D::TASK_COUNT - 1, 0);
@@ -134,6 +203,46 @@ void sanitizeLoaded() {
     clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
     clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
     clampThemeVideos();
+}
+
+}  // namespace
+
+namespace {
+
+// Opens without blocking (a FIFO or a device at the path must not hang the game)
+// and accepts only a regular file. -1 with *why set otherwise; ENOENT stays in errno.
+int openRegular(const std::string& path, int flags, std::string* why) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        *why = strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *why = "not a regular file";
+        errno = EINVAL;
+        return -1;
+    }
+    // Back to blocking reads and writes for a regular file.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The whole file (at most `cap` bytes); false on a read error.
+bool readAll(int fd, size_t cap, std::string* out, std::string* why) {
+    char buf[4096];
+    while (out->size() < cap) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, cap - out->size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        out->append(buf, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 }  // namespace
@@ -152,9 +261,18 @@ FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
         eng::log("RecordStore: refusing record store name \"%s\"", name ? name : "(null)");
         return nullptr;
     }
-    if (op == RMS_READ) return fopen(path.c_str(), "rb");
     if (op == RMS_WRITE) return eng::beginSafeWrite(path);
-    return nullptr;
+    if (op != RMS_READ) return nullptr;
+    // Never blocks on a FIFO or a device, and opens only a regular file.
+    std::string why;
+    int fd = openRegular(path, O_RDONLY, &why);
+    if (fd < 0) {
+        if (errno != ENOENT) eng::log("RecordStore: cannot open %s: %s", path.c_str(), why.c_str());
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
 }
 
 bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
@@ -162,44 +280,98 @@ bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
 }
 
 void uiRms::readRMS() {
-    FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_READ);
-    // A directory (or a device) under the save file's name opens but cannot be read:
-    // that is no save file, and must not turn every field into 0.
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        eng::log("uiRms: %s is not a regular file; read as no save file",
-                 RecordStore::pathFor(RMS_NAME).c_str());
-        fclose(f);
-        f = nullptr;
-    }
-    if (!f) {
+    g_saveRefused = false;
+    g_refusedWhy.clear();
+    const std::string path = RecordStore::pathFor(RMS_NAME);
+    std::string why, bytes;
+    int fd = openRegular(path, O_RDONLY, &why);
+    // ENOTDIR: the data directory itself is missing (a file in its place): no save file either.
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         eng::log("file isNULL");
         return;
     }
+    // Any other failure is a file we could not read, not a first run: the player's
+    // progress may be in it, so this run must not replace it.
+    bool readOk = fd >= 0 && readAll(fd, static_cast<size_t>(FILE_BYTES), &bytes, &why);
+    if (fd >= 0) close(fd);
+    if (!readOk) {
+        g_saveRefused = true;
+        g_refusedWhy = why;
+        eng::log("file isNULL");
+        eng::log("uiRms: cannot read the save file %s (%s); playing on first-run values, and this run "
+                 "saves nothing over it",
+                 path.c_str(), why.c_str());
+        return;
+    }
     eng::log("file isOK");
-    rmsio::Reader r{f};
-    walkUiData(r);
-    uiDataTime::readRMS(f);
-    r.reserved(kTrailingReserved);
-    fclose(f);
-    if (r.badFlags)
-        eng::log("uiRms: %d flag bytes other than 0 and 1 in the save file, read as set", r.badFlags);
+    loadFromBytes(bytes);
+}
+
+void uiRms::loadFromBytes(const std::string& bytes) {
+    if (bytes.size() < static_cast<size_t>(FILE_BYTES))
+        eng::log("uiRms: the save file is %zu bytes, not %ld; the fields it does not hold keep their first-run "
+                 "values",
+                 bytes.size(), FILE_BYTES);
+    if (!bytes.empty()) {
+        // fmemopen cannot take an empty buffer; with no bytes every field keeps its value anyway.
+        FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+        if (!f) {
+            eng::log("uiRms: cannot read the save file's bytes (%s); first-run values kept", strerror(errno));
+            return;
+        }
+        rmsio::Reader r{f};
+        walkUiData(r);
+        uiDataTime::readRMS(f);
+        walkTrailing(r);
+        fclose(f);
+        if (r.badFlags)
+            eng::log("uiRms: %d flag bytes other than 0 and 1 in the save file, read as set", r.badFlags);
+    }
     sanitizeLoaded();
 }
 
+std::string uiRms::saveToBytes() {
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* f = open_memstream(&buf, &len);
+    if (!f) return std::string();
+    rmsio::Writer w{f};
+    walkUiData(w);
+    bool ok = uiDataTime::writeRMS(f);
+    walkTrailing(w);
+    ok = fclose(f) == 0 && ok && w.ok;
+    std::string out = ok && buf ? std::string(buf, len) : std::string();
+    free(buf);
+    return out;
+}
+
+bool uiRms::isSaveRefused() { return g_saveRefused; }
+
+void uiRms::resetForTests() {
+    g_saveRefused = false;
+    g_refusedWhy.clear();
+}
+
 bool uiRms::writeRMS() {
+    if (g_saveRefused) {
+        eng::log("uiRms: not saving: %s could not be read at start (%s); it is left as it was",
+                 RecordStore::pathFor(RMS_NAME).c_str(), g_refusedWhy.c_str());
+        return false;
+    }
     uiDataTime::recordTimeData();
+    const std::string bytes = saveToBytes();
+    if (bytes.size() != static_cast<size_t>(FILE_BYTES)) {
+        eng::log("uiRms: the save came to %zu bytes instead of %ld; nothing written", bytes.size(), FILE_BYTES);
+        return false;
+    }
     FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_WRITE);
     if (!f) {
         eng::log("file isNULL");
         return false;
     }
     eng::log("file isOK");
-    rmsio::Writer w{f};
-    walkUiData(w);
-    bool ok = w.ok && uiDataTime::writeRMS(f);
-    w.reserved(kTrailingReserved);
-    return RecordStore::commit(RMS_NAME, f, ok && w.ok);
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return RecordStore::commit(RMS_NAME, f, ok);
 }
 
 void uiRms::saveOnBackground() {

@@ -28,9 +28,19 @@ public:
     static constexpr const char* RMS_NAME = "engine_ui_rms";
     static constexpr long FILE_BYTES = 11691;
 
+    // Only a missing file is a first run. A file that exists but cannot be read
+    // (permissions, a FIFO or device, an I/O error) leaves the first-run values and
+    // turns saving off for the rest of the run, so the player's file is never replaced.
     static void readRMS();
     // false when nothing was saved (the old file, if any, is intact).
     static bool writeRMS();
+    // The file's bytes into the fields (a short buffer leaves the fields it does not
+    // reach as they are), and the fields as the file's bytes. No disk, no clock.
+    static void loadFromBytes(const std::string& bytes);
+    static std::string saveToBytes();
+    // The save file could not be read at start: this run writes nothing over it.
+    static bool isSaveRefused();
+    static void resetForTests();
     // The app went to the background: save the player data as it stands, but only
     // once the store has read the save file (else a first save would wipe it).
     static void saveOnBackground();

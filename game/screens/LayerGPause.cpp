@@ -48,10 +48,7 @@ void LayerGPause::goToMainUI() {
         // visit never offers a board that was not saved.
         if (board) {
             int m = dialogkit::modeSlot("LayerGPause");
-            if (m >= 0) {
-                board->saveMapDataInfo();
-                uiData::IsSaveMapInfo[m] = true;
-            }
+            if (m >= 0) board->keepForResume();
         } else {
             eng::log("LayerGPause: not on a board; nothing to keep for resuming");
         }

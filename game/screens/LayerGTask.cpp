@@ -86,7 +86,7 @@ void LayerGTask::btGetCoin() {
     }
     MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
     int id = uiData::curTaskID;
-    uiData::curCoin += uiData::taskData[id][1];
+    uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, uiData::taskData[id][1]);
     uiData::antoCreateNewTask();
     closeDialog();
 }

@@ -54,7 +54,7 @@ void LayerGWordQuest::btGetCoin() {
         return;
     }
     MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
-    uiData::curCoin += kReward;
+    uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kReward);
     uiData::antoCreateNewWordTask();
     closeDialog();
 }

@@ -63,7 +63,7 @@ bool LayerSms::onRewardAdResultLogic() {
 }
 
 void LayerSms::BuyCoin25SuccessLogic() {
-    uiData::curCoin += kCoins;
+    uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kCoins);
     uiRms::writeRMS();
     closeDialog();
 }

@@ -8,6 +8,9 @@ public:
     virtual void loadNewGameMapData() = 0;
     // Stores the grid into the current mode's saved-board slot (keeping it for resuming).
     virtual void saveMapDataInfo() = 0;
+    // Keeps the game in progress for resuming (grid, score, limits, the mode's flag);
+    // a game that is over is not offered again.
+    virtual void keepForResume() = 0;
     // Reloads the art of the current theme (after the theme changed).
     virtual void ReloadThemeAllRes() = 0;
 

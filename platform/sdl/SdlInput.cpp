@@ -38,7 +38,12 @@ bool SdlInput::toDesign(float wx, float wy, const SdlRenderer& r, eng::Director&
 void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p, eng::Director& d) {
     if (phase == eng::TouchPhase::BEGAN) toOverlay_ = intercept_ && intercept_(phase, p);
     else if (toOverlay_ && intercept_) intercept_(phase, p);
-    if (!toOverlay_) d.getEventDispatcher()->queueTouch(phase, 0, p);
+    if (!toOverlay_) {
+        if (touchSink_)
+            touchSink_(phase, p);
+        else
+            d.getEventDispatcher()->queueTouch(phase, 0, p);
+    }
     last_ = p;
     if (phase == eng::TouchPhase::ENDED || phase == eng::TouchPhase::CANCELLED) {
         down_ = false;
@@ -110,6 +115,11 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
             if (e.key.repeat) return false;
             eng::KeyCode k = keyFor(e.key.keysym.sym);
             if (k == eng::KeyCode::KEY_NONE) return false;
+            if (backSink_) {
+                // A driven run knows the back key only.
+                if (k == eng::KeyCode::KEY_BACK) backSink_(e.type == SDL_KEYDOWN);
+                return true;
+            }
             d.getEventDispatcher()->queueKey(k, e.type == SDL_KEYDOWN);
             return true;
         }

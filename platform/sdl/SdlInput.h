@@ -25,6 +25,14 @@ public:
     // touch away from the game (an ad overlay above the scene takes it).
     using Intercept = std::function<bool(eng::TouchPhase, const eng::Vec2&)>;
     void setIntercept(Intercept i) { intercept_ = std::move(i); }
+    // A run driven from outside takes the game's touches and the back key itself
+    // (down true, then false) instead of their being queued for the next frame.
+    using TouchSink = std::function<void(eng::TouchPhase, const eng::Vec2&)>;
+    using BackSink = std::function<void(bool down)>;
+    void setSinks(TouchSink touch, BackSink back) {
+        touchSink_ = std::move(touch);
+        backSink_ = std::move(back);
+    }
 
     // Feeds one event; true when it was input (touch or key) this class handled.
     bool handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d);
@@ -37,6 +45,8 @@ private:
     bool toDesign(float wx, float wy, const SdlRenderer& r, eng::Director& d, eng::Vec2* out) const;
 
     Intercept intercept_;
+    TouchSink touchSink_;
+    BackSink backSink_;
     bool down_ = false, byFinger_ = false, toOverlay_ = false;
     int64_t finger_ = 0;
     eng::Vec2 last_;

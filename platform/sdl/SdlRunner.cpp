@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRunner.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,26 +31,47 @@ using Clock = std::chrono::steady_clock;
 // The longest idle wait: frame hooks (HTTP answers) are looked at this often.
 constexpr double kMaxIdleWait = 0.1;
 
+// A terminal closed under ./play (SIGHUP), SIGQUIT, SIGTERM and Ctrl-C all end the
+// window the way closing it does: through the background save.
+volatile sig_atomic_t g_quitSignal = 0;
+
+void onQuitSignal(int) { g_quitSignal = 1; }
+
+void installQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    // Installed before SDL starts, so SDL keeps its own handlers out of the way.
+    for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
+
 class Lifecycle {
 public:
-    explicit Lifecycle(eng::Application& app) : app_(app) {}
+    Lifecycle(eng::Application& app, const RunConfig::Drive* drive) : app_(app), drive_(drive) {}
     // Minimised or hidden: the game goes to the background; shown again: it comes back.
     void onWindowEvent(Uint8 ev) {
         if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_HIDDEN) {
             if (background_) return;
             background_ = true;
-            app_.applicationDidEnterBackground();
+            if (drive_)
+                drive_->lifecycle(true);
+            else
+                app_.applicationDidEnterBackground();
         } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
                    ev == SDL_WINDOWEVENT_MAXIMIZED) {
             if (!background_) return;
             background_ = false;
-            app_.applicationWillEnterForeground();
+            if (drive_)
+                drive_->lifecycle(false);
+            else
+                app_.applicationWillEnterForeground();
         }
     }
     bool background() const { return background_; }
 
 private:
     eng::Application& app_;
+    const RunConfig::Drive* drive_;
     bool background_ = false;
 };
 
@@ -57,6 +79,7 @@ private:
 
 int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overlay) {
     auto start = Clock::now();
+    installQuitSignals();
     if (!SdlWindow::displayConfigured()) {
         eng::log("%s", noDisplayHint("DISPLAY and WAYLAND_DISPLAY are unset").c_str());
         return 2;
@@ -90,7 +113,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             [&] { return overlay->moving(); });
         input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
     }
-    Lifecycle life(app);
+    if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
+    Lifecycle life(app, cfg.drive);
     app.applicationDidFinishLaunching();
 
     // Drivers without input (offscreen, dummy) have no blocking wait: SDL would poll.
@@ -102,6 +126,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     bool showAgain = false;  // the window lost its picture (exposed): present the last one again
     auto last = Clock::now(), next = last;
     while (!quit) {
+        if (g_quitSignal) {
+            quit = closed = true;
+            break;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) quit = closed = true;
@@ -120,7 +148,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             input.handle(e, r, *d);
         }
         if (quit) break;
-        if (life.background() || !d->isAnimating()) {
+        if (!cfg.drive && (life.background() || !d->isAnimating())) {
             // Nothing to draw: wait for the window to come back without spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = next = Clock::now();
@@ -129,7 +157,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+        if (cfg.drive)
+            cfg.drive->frame();
+        else
+            d->mainLoop(std::clamp(dt, 0.f, 0.1f));
         // A frame that changed nothing is neither drawn nor presented.
         if (d->lastFrameDrawn() || showAgain) {
             r.present(showAgain);
@@ -150,7 +181,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             else
                 eng::log("sdl: screenshot %s failed: %s", cfg.screenshotFile.c_str(), why.c_str());
         }
-        if (quit || (cfg.quitAfter > 0 && frames >= cfg.quitAfter)) break;
+        if (cfg.quitAfter > 0 && frames >= cfg.quitAfter) quit = closed = true;
+        if (quit) break;
 
         double interval = d->getAnimationInterval();
         if (!(interval > 0) || interval > 1) interval = 1.0 / 60;
@@ -160,8 +192,9 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         // Nothing moves and nothing is due for a while: wait for input (or the next
         // scheduled change, at most kMaxIdleWait so HTTP answers still arrive) instead
         // of running empty frames.
-        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate.
-        double idle = d->lastFrameDrawn() || showAgain || scripted ? 0 : d->idleSeconds();
+        // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate,
+        // and so do driven ones: their virtual time moves with the frames.
+        double idle = d->lastFrameDrawn() || showAgain || scripted || cfg.drive ? 0 : d->idleSeconds();
         if (idle > 2 * interval) {
             idle = std::min(idle, kMaxIdleWait);
             if (canWait) {
@@ -177,8 +210,13 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
 
     input.cancel(*d);
     // A phone never ends an app without sending it to the background first, and the
-    // game saves its progress there: closing the window must not lose it.
-    if (closed && !life.background()) app.applicationDidEnterBackground();
+    // game saves its progress there: no way of ending the window may lose it.
+    if (closed && !life.background()) {
+        if (cfg.drive)
+            cfg.drive->lifecycle(true);
+        else
+            app.applicationDidEnterBackground();
+    }
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);
     // The mixer closes before SDL goes away.

@@ -3,6 +3,7 @@
 // optional scripted screenshot and quit. Exit codes: 0 after a normal close, 2 when
 // there is no display (the log line says how to run headless instead).
 #pragma once
+#include <functional>
 #include <string>
 #include "engine/base/Types.h"
 #include "engine/events/EventDispatcher.h"
@@ -35,6 +36,16 @@ struct RunConfig {
     std::string screenshotFile;
     long quitAfter = 0;        // close after this many frames (0: run until closed)
     bool audio = true;         // SDL_mixer; false keeps the engine's current backend
+    // A run driven from outside (recorded or played back): the runner hands every
+    // frame, touch, back key and background/foreground to these instead of running
+    // and queueing them itself; frames then keep coming while in the background.
+    struct Drive {
+        std::function<void()> frame;  // one frame of 1/60 s into the window's renderer
+        std::function<void(eng::TouchPhase, const eng::Vec2&)> touch;
+        std::function<void(bool down)> back;
+        std::function<void(bool toBackground)> lifecycle;
+    };
+    const Drive* drive = nullptr;
 };
 
 // Opens the window, installs the SDL renderer (and audio), launches app and runs it.

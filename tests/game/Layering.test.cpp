@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 // For each folder, the folders it may include besides itself.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"app", {"board", "screens", "ads", "ui", "data", "audio"}},
+    // The balancing bot plays the board from outside; nothing in the game includes it.
+    {"bot", {"board", "ui", "data"}},
     // The host front (JniMethods, QZAdSDK) lives in the shell; everyone calls it.
     {"board", {"ads", "ui", "data", "audio", "app"}},
     {"screens", {"ads", "ui", "data", "audio", "app"}},

@@ -158,7 +158,8 @@ protected:
         std::string line;
         while (std::getline(lines, line)) {
             replies.emplace_back();
-            replies.back().Parse(line.c_str());
+            // Every reply must also be valid UTF-8.
+            replies.back().Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
             EXPECT_FALSE(replies.back().HasParseError()) << line;
             EXPECT_TRUE(replies.back().IsObject() && replies.back().HasMember("ok")) << line;
         }
@@ -377,7 +378,9 @@ TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
         "bogus",           "frames",           "frames -1",  "frames x", "frames 1 2",   "frames 99999999",
         "advance-time -1", "advance-time nan", "tap 1",      "tap a b",  "tap 1 inf",    "drag 1 2",
         "drag 1 2 3",      "move 1 1",         "key menu",   "dump",     "dump nothing", "dump tree now",
-        "screenshot",      "screenshot a.txt", "foreground", "quit now", "tap-node"};
+        "screenshot",      "screenshot a.txt", "foreground", "quit now", "tap-node",
+        // Finite, but beyond what a float holds: it would reach the touch as infinity.
+        "tap 1e39 5", "down 5 -3.5e38", "drag 0 0 1e300 1"};
     std::string text;
     for (const char* b : bad) text += std::string(b) + "\n";
     // Blank lines and comments are not commands; CR line ends are fine.
@@ -405,6 +408,28 @@ TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
     fresh.run(in, out);
     EXPECT_EQ(out.str().substr(0, 12), "{\"ok\":false,");
     EXPECT_NE(out.str().find("\n{\"ok\":true"), std::string::npos);
+}
+
+TEST_F(DriverTest, BytesThatAreNotUtf8NeverReachAReplyRaw) {
+    // Stray continuation, overlong '/', a surrogate, a sequence cut short, beyond U+10FFFF.
+    const std::string bad[] = {"\x80",       "\xC0\xAF", "\xED\xA0\x80",
+                               "\xE2\x82", "\xF4\x90\x80\x80", "\xFF"};
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(testing::PrintToString(b));
+        for (const std::string& line : {"bo" + b + "gus", "tap-node Na" + b + "me"}) {
+            auto r = one(line);  // parsed with UTF-8 validation
+            ASSERT_FALSE(ok(r));
+            std::string err = r["error"].GetString();
+            EXPECT_NE(err.find("\xEF\xBF\xBD"), std::string::npos) << err;
+        }
+    }
+    // Well-formed text passes unchanged, in replies and in the tree.
+    auto r = one("tap-node Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x8E\xB2");
+    EXPECT_NE(std::string(r["error"].GetString()).find("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x8E\xB2"),
+              std::string::npos);
+    button->setName("Bad\xFFName");
+    EXPECT_TRUE(ok(one("dump tree")));
+    EXPECT_NE(driver->execute("dump tree").find("\"Bad\xEF\xBF\xBDName\""), std::string::npos);
 }
 
 TEST_F(DriverTest, DumpTreeDescribesEveryNode) {

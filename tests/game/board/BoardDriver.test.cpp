@@ -394,3 +394,48 @@ TEST_F(BoardDriver, ShuffleAfterTheEndOfModeSixLeavesTheCoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone kills a backgrounded app without warning: the game in progress comes
+// back as it was, score, moves and coins included, and no coin is paid twice.
+TEST_F(BoardDriver, KilledInTheBackgroundResumesTheSameBoard) {
+    Board kept;
+    int score = 0, coins = 0;
+    {
+        Driver d(dir, 3, 11);
+        ASSERT_TRUE(d.started());
+        d.ask("frames 200");
+        for (int move = 0; move < 3; ++move) {
+            Board b = readBoard(d);
+            int r1, c1, r2, c2;
+            ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, true));
+            d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+            d.ask("frames 90");
+            closeDialogIfAny(d);
+        }
+        kept = readBoard(d);
+        ASSERT_FALSE(kept.over);
+        score = dataInt(d, "curScore");
+        coins = dataInt(d, "curCoin");
+        ASSERT_GT(score, 0);
+        d.ask("background");
+    }  // SIGKILL
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("restart " + std::to_string(run));
+        Driver d(dir, 3, 99);
+        ASSERT_TRUE(d.started());
+        d.ask("frames 200");
+        EXPECT_TRUE(treeHas(d, "LayerGContinue"));
+        Board b = readBoard(d);
+        EXPECT_TRUE(b.sameValues(kept));
+        EXPECT_TRUE(std::equal(&b.a[0][0], &b.a[0][0] + 25, &kept.a[0][0]));
+        EXPECT_EQ(b.leftMoves, kept.leftMoves);
+        EXPECT_LT(b.leftMoves, 30);
+        EXPECT_EQ(dataInt(d, "curScore"), score);
+        EXPECT_EQ(dataInt(d, "curCoin"), coins);
+        d.ask("background");
+    }
+}
+
+}  // namespace

@@ -137,9 +137,9 @@ TEST_F(ScreenTest, ToolButtonsShowPriceOrVideoIcon) {
 
 TEST_F(ScreenTest, OpeningPulsesNothingAndChangesPulseTheirLabel) {
     uiData::curCoin = 40;
-    uiData::curScore = 120;
+    uiData::saveScore[0] = 120;
     uiData::highScore = 500;
-    saveBoard(0, kMixed);  // a continued game keeps the score of the store
+    saveBoard(0, kMixed);  // a continued game takes the score it was kept with
     open(0);
     for (auto* l : {board->labelCoin, board->labelScore, board->labelHighScore})
         EXPECT_EQ(l->getNumberOfRunningActions(), 0u);
@@ -217,13 +217,61 @@ TEST_F(ScreenTest, DamagedSavedCellsGetFreshTiles) {
     up(at(0, 4));
 }
 
-TEST_F(ScreenTest, ContinuedMoveModeGetsFullMovesAndKeepsItsScore) {
-    uiData::curScore = 345;
-    saveBoard(3, kMixed);
+TEST_F(ScreenTest, ContinuedBoardKeepsItsScoreAndLimits) {
+    // Zeros are what a file from before holds: the full allowance, as before.
+    struct {
+        int mode, score, moves, ms;
+        int wantMoves;
+        float wantTime;
+    } cases[] = {
+        {3, 345, 12, 0, 12, 0},      {3, 345, 0, 0, 30, 0}, {4, 0, 99, 0, 60, 0},
+        {5, 7, 0, 41250, 0, 41.25f}, {6, 7, 0, 0, 0, 60},   {6, 7, 0, 90000, 0, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " moves " + std::to_string(c.moves));
+        uiData::curScore = 999;  // another mode's game
+        uiData::saveScore[c.mode] = c.score;
+        uiData::saveLeftMoves[c.mode] = c.moves;
+        uiData::saveLeftTimeMs[c.mode] = c.ms;
+        saveBoard(c.mode, kMixed);
+        open(c.mode);
+        EXPECT_EQ(board->leftMoves, c.wantMoves);
+        EXPECT_FLOAT_EQ(board->leftTime, c.wantTime);
+        EXPECT_EQ(uiData::curScore, c.score);
+        EXPECT_EQ(text(board->labelScore), std::to_string(c.score));
+        EXPECT_EQ(values(), kMixed);
+    }
+}
+
+TEST_F(ScreenTest, CoinsAndGamesPlayedStopAtTheTopOfTheRange) {
+    uiData::curCoin = INT32_MAX;
+    uiData::playGameCount = INT32_MAX;
     open(3);
-    EXPECT_EQ(board->leftMoves, 30);
-    EXPECT_EQ(uiData::curScore, 345);
-    EXPECT_EQ(values(), kMixed);
+    board->decTaskData(0);  // the coin of a tile reaches the task button
+    EXPECT_EQ(uiData::curCoin, INT32_MAX);
+    board->showLayerFail();
+    EXPECT_EQ(uiData::playGameCount, INT32_MAX);
+    frames(1);
+    EXPECT_EQ(text(board->labelCoin), std::to_string(INT32_MAX));
+}
+
+TEST_F(ScreenTest, KeepingForResumeStoresBoardScoreAndLimits) {
+    open(5);
+    settle();
+    board->leftTime = 33.5f;
+    uiData::curScore = 480;
+    board->keepForResume();
+    EXPECT_TRUE(uiData::IsSaveMapInfo[5]);
+    EXPECT_EQ(uiData::saveScore[5], 480);
+    EXPECT_EQ(uiData::saveLeftTimeMs[5], 33500);
+    EXPECT_EQ(uiData::saveLeftMoves[5], 0);
+    board->leftTime = 0.0001f;  // a last sliver is not the full allowance
+    board->keepForResume();
+    EXPECT_EQ(uiData::saveLeftTimeMs[5], 1);
+    // A game that is over is not offered again.
+    board->isGameOver = true;
+    board->keepForResume();
+    EXPECT_FALSE(uiData::IsSaveMapInfo[5]);
 }
 
 TEST_F(ScreenTest, NewGameResetsTheGameAndSavingWritesTheBoard) {

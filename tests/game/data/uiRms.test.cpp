@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -101,7 +103,10 @@ std::vector<Slot> layout() {
                               A(11343, "onLineSecond", &T::onLineSecond),
                               A(11347, "onLineAccSecond", &T::onLineAccSecond),
                               A(11351, "onLineDragonSecond", &T::onLineDragonSecond),
-                              I(11355, "pickCount", &T::pickCount)};
+                              I(11355, "pickCount", &T::pickCount),
+                              I(11451, "saveScore", D::saveScore, 11),
+                              I(11495, "saveLeftMoves", D::saveLeftMoves, 11),
+                              I(11539, "saveLeftTimeMs", D::saveLeftTimeMs, 11)};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -121,7 +126,22 @@ void fillDistinct() {
     for (int m = 0; m < uiData::MODE_SLOTS; ++m) {
         uiData::modesBest[m] = m;
         uiData::undoNum[m] = m % 3;
+        uiData::saveScore[m] = 100 + m;
+        uiData::saveLeftMoves[m] = 50 + m;
+        uiData::saveLeftTimeMs[m] = 100000 + m;
     }
+    // Amounts and counters are never negative, and a task count stays within its target.
+    uiData::curCoin = 4321;
+    uiData::highScore = 98765;
+    for (int k = 0; k < 6; ++k) uiData::scoreTop[k] = 9000 - k;
+    uiData::playGameCount = 77;
+    for (int id = 0; id < uiData::TASK_COUNT; ++id)
+        uiData::curTaskCount[id] = id % (uiData::taskData[id][0] + 1);
+    uiData::lastAllDays = 738000;  // before the test's today
+    uiDataTime::curdayLoginCount = 3;
+    uiDataTime::curdayWinCount = 4;
+    uiDataTime::curdayFailCount = 5;
+    uiDataTime::curdayShowRateCount = 6;
     int c = 0;
     for (auto* board : {&uiData::mapSaveInfo, &uiData::undoMapSaveInfo_1, &uiData::undoMapSaveInfo_2})
         for (auto& mode : *board)
@@ -162,7 +182,8 @@ TEST_F(SaveFile, EveryFieldLandsAtItsOffsetAndReadsBack) {
             int inFile = s.flags ? static_cast<unsigned char>(bytes[off]) : leInt(bytes, off);
             ASSERT_EQ(inFile, s.get(k)) << s.name << "[" << k << "] at " << off;
         }
-    for (size_t off = 11359; off < 11691; ++off) ASSERT_EQ(bytes[off], 0) << "reserved byte " << off;
+    for (size_t off = 11359; off < 11451; ++off) ASSERT_EQ(bytes[off], 0) << "reserved byte " << off;
+    for (size_t off = 11583; off < 11691; ++off) ASSERT_EQ(bytes[off], 0) << "reserved byte " << off;
     // A few probes written out by hand.
     EXPECT_EQ(leInt(bytes, 33), uiData::curCoin);
     EXPECT_EQ(leInt(bytes, 4422), 8);
@@ -214,9 +235,9 @@ TEST_F(SaveFile, FirstRunFileCarriesTheKeptOnlyValues) {
     for (int k = 0; k < 15; ++k) EXPECT_EQ(leInt(b, 4430 + 4 * k), videos[k]);
 }
 
-// Every prefix of a valid file loads; fields before the cut keep their values,
-// fields from the cut on (including a field cut in half) read as 0.
-TEST_F(SaveFile, EveryTruncationLoadsWithTheShortFileRule) {
+// Every prefix of a valid file loads; fields before the cut take the file's values,
+// fields from the cut on (including a field cut in half) keep their first-run values.
+TEST_F(SaveFile, EveryTruncationKeepsFirstRunValuesPastTheCut) {
     fillDistinct();
     ASSERT_TRUE(uiRms::writeRMS());
     const std::string full = readFile(savePath());
@@ -227,25 +248,32 @@ TEST_F(SaveFile, EveryTruncationLoadsWithTheShortFileRule) {
     for (size_t len = full.size() + 1; len-- > 0;) {
         ASSERT_EQ(truncate(savePath().c_str(), static_cast<off_t>(len)), 0);
         uiData::resetForTests();
-        uiData::curCoin = 12345;  // must be overwritten even by an empty file
+        uiData::curCoin = 10;
+        uiData::setUnusedBlockValues();
+        std::vector<int> firstRun = snapshot();
         uiRms::readRMS();
         size_t i = 0;
         for (const Slot& s : slots)
             for (int k = 0; k < s.count; ++k, ++i) {
                 size_t end = s.offset + (k + 1) * s.elemBytes();
-                int want = end <= len ? original[i] : 0;
+                int want = end <= len ? original[i] : firstRun[i];
                 ASSERT_EQ(s.get(k), want) << s.name << "[" << k << "] with " << len << " bytes";
             }
+        ASSERT_EQ(logged("the save file is " + std::to_string(len) + " bytes"), len < full.size()) << len;
         logs_.clear();
     }
 }
 
-TEST_F(SaveFile, EmptyFileMeansZeroCoinsNotTheFirstRunTen) {
+TEST_F(SaveFile, EmptyFileKeepsTheFirstRunValuesAndSaysSo) {
     writeFile(savePath(), "");
     uiData::getInstance();
-    EXPECT_EQ(uiData::curCoin, 0);
-    EXPECT_EQ(uiData::curZuan, 0);
+    EXPECT_EQ(uiData::curCoin, 10);
+    EXPECT_EQ(uiData::curZuan, 25);
+    EXPECT_EQ(uiData::curThemeID, 3);
+    EXPECT_EQ(uiData::themeVideoInfo[6], 5);
+    EXPECT_EQ(uiData::themeVideoInfo[8], 10);
     EXPECT_TRUE(logged("file isOK"));
+    EXPECT_TRUE(logged("the save file is 0 bytes, not 11691"));
 }
 
 TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
@@ -278,6 +306,17 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {4534 + 4, -1, [] { return uiData::undoMapSaveInfo_1[0][0][0][1]; }, 0, "undoMapSaveInfo_1"},
         {7834 + 4 * 3 * 274, 1000, [] { return uiData::undoMapSaveInfo_2[10][4][4][0]; }, 1,
          "undoMapSaveInfo_2"},
+        // Amounts and counters: held to the nearest end of their range.
+        {33, -5, [] { return uiData::curCoin; }, 0, "curCoin -5"},
+        {29, INT32_MIN, [] { return uiData::highScore; }, 0, "highScore"},
+        {4 + 4 * 2, -1, [] { return uiData::scoreTop[2]; }, 0, "scoreTop"},
+        {11138 + 4 * 0, 11, [] { return uiData::curTaskCount[0]; }, 10, "curTaskCount[0] 11"},
+        {11138 + 4 * 21, -3, [] { return uiData::curTaskCount[21]; }, 0, "curTaskCount[21] -3"},
+        {45, INT32_MAX, [] { return uiData::lastAllDays; }, 738945, "lastAllDays"},
+        {11303, -9, [] { return uiDataTime::curdayWinCount; }, 0, "curdayWinCount"},
+        {11451 + 4 * 3, -100, [] { return uiData::saveScore[3]; }, 0, "saveScore"},
+        {11495 + 4 * 3, 61, [] { return uiData::saveLeftMoves[3]; }, 60, "saveLeftMoves"},
+        {11539 + 4 * 5, 120001, [] { return uiData::saveLeftTimeMs[5]; }, 120000, "saveLeftTimeMs"},
         // Videos to go: 0 .. the fresh count of the theme; the slots past theme 8 stay 0.
         {4430 + 4 * 6, -3, [] { return uiData::themeVideoInfo[6]; }, 0, "themeVideoInfo[6] -3"},
         {4430 + 4 * 8, 11, [] { return uiData::themeVideoInfo[8]; }, 10, "themeVideoInfo[8] 11"},
@@ -294,7 +333,10 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         EXPECT_EQ(c.field(), c.safe) << c.logPart << " (" << c.bad << ")";
         EXPECT_TRUE(logged(c.logPart)) << c.logPart;
         // Only the bad value changed.
-        EXPECT_EQ(uiData::playGameCount, leInt(good, 11287));
+        if (c.offset != 11287) {
+            EXPECT_EQ(uiData::playGameCount, leInt(good, 11287));
+        }
+        EXPECT_EQ(uiData::curCoin, c.offset == 33 ? c.safe : leInt(good, 33));
     }
 }
 
@@ -359,20 +401,77 @@ TEST_F(SaveFile, MissingFileKeepsFirstRunValues) {
     EXPECT_EQ(uiData::curCoin, 10);
 }
 
-// A directory in the save file's place opens but reads nothing: still no save file.
-TEST_F(SaveFile, DirectoryInPlaceOfTheFileCountsAsNoFile) {
-    ASSERT_EQ(mkdir(savePath().c_str(), 0755), 0);
+// A save file that is there but cannot be read is not a first run: the game plays
+// on first-run values and never writes over it, whatever it does in this run.
+TEST_F(SaveFile, UnreadableSaveFileIsLeftByteIdentical) {
+    uiData::curCoin = 4321;
+    ASSERT_TRUE(uiRms::writeRMS());
+    const std::string before = readFile(savePath());
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    // Too many open files: the next descriptor number is the limit.
+    int probe = dup(0);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    struct rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    uiData::resetForTests();
     uiData::getInstance();
-    EXPECT_TRUE(logged("not a regular file"));
-    EXPECT_TRUE(logged("file isNULL"));
-    EXPECT_FALSE(logged("file isOK"));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
     EXPECT_EQ(uiData::curCoin, 10);
-    EXPECT_EQ(uiData::curThemeID, 3);
-    // Nor can a save replace it: logged, and nothing is lost in memory.
+    EXPECT_TRUE(uiRms::isSaveRefused());
+    EXPECT_TRUE(logged("cannot read the save file " + savePath() + " (Too many open files)"));
+    uiData::curCoin = 11;
     EXPECT_FALSE(uiRms::writeRMS());
-    EXPECT_TRUE(logged("previous save is kept"));
+    uiRms::saveOnBackground();
+    EXPECT_TRUE(logged("not saving: " + savePath()));
+    EXPECT_EQ(readFile(savePath()), before);
+}
+
+// A directory, a FIFO or a device in the save file's place: refused at once (a FIFO
+// must not block the game), never replaced.
+TEST_F(SaveFile, NonRegularFileInPlaceIsRefusedWithoutBlocking) {
+    for (const char* kind : {"dir", "fifo"}) {
+        SCOPED_TRACE(kind);
+        uiData::resetForTests();
+        logs_.clear();
+        std::string k = kind;
+        ASSERT_EQ(k == "dir" ? mkdir(savePath().c_str(), 0755) : mkfifo(savePath().c_str(), 0644), 0);
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 500 && !done; ++i) usleep(10000);
+            // Unblocks a reader stuck on the FIFO so the test fails instead of hanging.
+            if (!done) close(open(savePath().c_str(), O_WRONLY | O_NONBLOCK));
+        });
+        uiData::getInstance();
+        done = true;
+        watchdog.join();
+        EXPECT_TRUE(logged("not a regular file"));
+        EXPECT_TRUE(logged("file isNULL"));
+        EXPECT_FALSE(logged("file isOK"));
+        EXPECT_EQ(uiData::curCoin, 10);
+        EXPECT_EQ(uiData::curThemeID, 3);
+        EXPECT_FALSE(uiRms::writeRMS());
+        struct stat st;
+        ASSERT_EQ(stat(savePath().c_str(), &st), 0);
+        EXPECT_TRUE(k == "dir" ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+        ASSERT_EQ(k == "dir" ? rmdir(savePath().c_str()) : unlink(savePath().c_str()), 0);
+    }
+    // /dev/zero as the save file (a symlink to it) reads forever if let: refused too.
+    ASSERT_EQ(symlink("/dev/zero", savePath().c_str()), 0);
+    uiData::resetForTests();
+    uiData::getInstance();
     EXPECT_EQ(uiData::curCoin, 10);
-    ASSERT_EQ(rmdir(savePath().c_str()), 0);
+    EXPECT_TRUE(uiRms::isSaveRefused());
+}
+
+TEST_F(SaveFile, CoinsAndCountersSaturateAtTheTop) {
+    uiData::curCoin = INT32_MAX;
+    EXPECT_EQ(uiData::saturatedAdd(uiData::curCoin, 1), INT32_MAX);
+    EXPECT_EQ(uiData::saturatedAdd(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(uiData::saturatedAdd(5, INT64_MAX), INT32_MAX);
+    EXPECT_EQ(uiData::saturatedAdd(5, -3), 2);
 }
 
 TEST_F(SaveFile, RecordStoreNamesStayInTheWritableDirectory) {

@@ -107,7 +107,9 @@ TEST_F(SdlRunnerTest, ScriptedRunLaunchesGoesToBackgroundAndBackShootsAndQuits) 
     cfg.quitAfter = 3;
     TestApp app;
     EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "frame 1080x2400", "background", "foreground"}));
+    // --quit-after ends the window like closing it: through the background (and its save).
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "frame 1080x2400", "background", "foreground",
+                                                   "background"}));
     EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 3u);
     EXPECT_EQ(eng::Director::getInstance()->getRenderer(), nullptr) << "the window's renderer is gone";
 
@@ -170,6 +172,77 @@ TEST_F(SdlRunnerTest, ClosingTheWindowSendsTheGameToTheBackgroundOnce) {
         EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background"})) << "minimised first: " << minimiseFirst;
         EXPECT_LT(eng::Director::getInstance()->getTotalFrames(), 50u);
     }
+}
+
+// A driven run (recorded or replayed) gets every frame, touch, back key and
+// background/foreground handed over, closing the window included; the game sees
+// none of them directly, and frames keep coming in the background.
+TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
+    std::vector<std::string> got;
+    int frames = 0;
+    plsdl::RunConfig::Drive drive;
+    drive.frame = [&] {
+        ++frames;
+        eng::Director* d = eng::Director::getInstance();
+        d->mainLoop(1.0f / 60);
+        if (frames == 2) pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (frames == 3) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (frames != 1) return;
+        SDL_Window* w = onlyWindow();
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.windowID = SDL_GetWindowID(w);
+        e.button.x = e.button.y = 100;
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(w);
+        e.motion.x = e.motion.y = 120;
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.windowID = SDL_GetWindowID(w);
+        e.button.x = e.button.y = 120;
+        SDL_PushEvent(&e);
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        }
+        pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    };
+    drive.touch = [&](eng::TouchPhase ph, const eng::Vec2&) { got.push_back("touch " + std::to_string(int(ph))); };
+    drive.back = [&](bool down) { got.push_back(down ? "back down" : "back up"); };
+    drive.lifecycle = [&](bool bg) { got.push_back(bg ? "background" : "foreground"); };
+    plsdl::RunConfig cfg;
+    cfg.window.frameW = 360;
+    cfg.window.frameH = 640;
+    cfg.window.visible = false;
+    cfg.quitAfter = 50;  // a safety net: the window closes on the third frame
+    cfg.drive = &drive;
+    // This run ends by its frame count.
+    struct NoClose : eng::Application {
+        std::vector<std::string> calls;
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launch");
+            eng::Director::getInstance()->runWithScene(eng::Scene::create().get());
+            return true;
+        }
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    } quiet;
+    EXPECT_EQ(plsdl::runWindow(cfg, quiet), 0);
+    EXPECT_EQ(quiet.calls, std::vector<std::string>{"launch"});
+    EXPECT_EQ(frames, 3) << "frames go on in the background";
+    EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up", "background",
+                                             "foreground", "background"}));
 }
 
 TEST_F(SdlRunnerTest, GameEndingStopsTheLoopAfterTheBackgroundSave) {

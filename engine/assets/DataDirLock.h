@@ -1,0 +1,19 @@
+// One game per data directory: an advisory lock on a file in it, held for the
+// life of the process. The kernel drops it when the process ends, crash included.
+#pragma once
+#include <string>
+
+namespace eng {
+
+// The lock file's name inside the data directory.
+constexpr const char* kDataDirLockName = "pairlink.lock";
+
+// Takes the lock of `dir` (ending with '/'). False, with the reason in *why, when
+// another process holds it. A directory where no lock file can be made (read-only,
+// missing) is not refused: nothing can be saved there anyway, which is said elsewhere.
+[[nodiscard]] bool lockDataDir(const std::string& dir, std::string* why);
+
+// Drops the lock this process holds (tests).
+void unlockDataDir();
+
+}  // namespace eng
