@@ -288,7 +288,22 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
         clipSet = true;
         lastClip = b;
     };
-    for (const Cmd& c : list.cmds) {
+    // The last draw that paints every pixel of the area without blending hides all
+    // draws before it there: they are skipped.
+    Box area = within ? *within : Box{0, 0, targetW_, targetH_};
+    size_t first = 0;
+    for (size_t i = list.cmds.size(); i-- > 0;) {
+        const Cmd& c = list.cmds[i];
+        // (Its box is then exactly what it paints: at least a whole pixel each way.)
+        bool paints = ((c.kind == Cmd::kFill && c.a == 255) || (c.kind == Cmd::kCopy && !c.unsafe)) &&
+                      c.dst[2] >= 1 && c.dst[3] >= 1;
+        if (paints && c.blend == SDL_BLENDMODE_NONE && holds(c.box, area)) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < list.cmds.size(); ++i) {
+        const Cmd& c = list.cmds[i];
         Box clip = c.clip;
         bool clipped = c.hasClip;
         if (within) {

@@ -33,6 +33,19 @@ RefPtr<eng::Texture2D> pattern(int w, int h) {
     return eng::Texture2D::create(img.get());
 }
 
+RefPtr<eng::Texture2D> opaque(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<uint8_t>(i / 4 % w * 2);
+        px[i + 1] = 160;
+        px[i + 2] = 90;
+        px[i + 3] = 255;
+    }
+    auto img = eng::Image::create();
+    EXPECT_TRUE(img->initWithRGBA(w, h, std::move(px)));
+    return eng::Texture2D::create(img.get());
+}
+
 RefPtr<eng::Sprite> sprite(eng::Texture2D* t, float x, float y, float scale) {
     auto s = eng::Sprite::createWithTexture(t);
     s->setPosition(x, y);
@@ -42,16 +55,23 @@ RefPtr<eng::Sprite> sprite(eng::Texture2D* t, float x, float y, float scale) {
 
 // The board's ingredients, then what one case changes from frame to frame.
 struct Board {
-    RefPtr<eng::Texture2D> tex = pattern(97, 83), bgTex = pattern(90, 160);
+    RefPtr<eng::Texture2D> tex = pattern(97, 83), bgTex = pattern(90, 160),
+                           pad = opaque(140, 120);
     std::vector<RefPtr<eng::Sprite>> tiles;
     RefPtr<eng::Label> label;
     RefPtr<eng::ui::Layout> panel;
     void build(eng::Node* scene) {
+        // Opaque: a fill over the whole frame, and pads under some tiles, which hide
+        // what is under them wherever they cover a changed rectangle.
+        auto fill = eng::ColorRect::create(Color4B(30, 30, 60, 255), Size(720, 1280));
+        fill->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(fill.get());
         auto bg = eng::Sprite::createWithTexture(bgTex.get());  // full screen, upscaled
         bg->setAnchorPoint(Vec2(0, 0));
         bg->setScale(720.f / 90, 1280.f / 160);
         scene->addChild(bg.get());
         for (int i = 0; i < 16; ++i) {
+            if (i % 3 == 0) scene->addChild(sprite(pad.get(), 120 + (i % 4) * 160.f, 300 + (i / 4) * 160.f, 1).get());
             auto t = sprite(tex.get(), 120 + (i % 4) * 160.f, 300 + (i / 4) * 160.f, 1.3f);
             scene->addChild(t.get());
             tiles.push_back(t);
