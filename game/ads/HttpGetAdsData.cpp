@@ -138,7 +138,9 @@ std::string HttpGetAdsData::fallbackUrl() {
 bool HttpGetAdsData::loadNativeCofigData() {
     std::string text;
     const std::string path = writable(configFileName());
-    if (!eng::FileUtils::getInstance().isFileExist(path)) {
+    // The path as it stands: the resource lookup would read a relative one from
+    // the resource root instead of the working directory.
+    if (access(path.c_str(), F_OK) != 0) {
         eng::log("HttpGetAdsData: no saved promotion document; promotion waits for a download");
         return false;
     }

@@ -160,6 +160,8 @@ void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 }
 
 void LayerMainUI::pressCoinVideo() {
+    // The button is dimmed only at the next frame: a second touch in this one must find it locked.
+    if (uiData::getTimeVideoDelayS() >= 1) return;
     if (!JniMethods::hasRewardAd()) {
         ObjEffectExp::addShowAdsLoadFail(getButton(6));
         return;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
@@ -134,14 +135,24 @@ TEST_F(PromoData, TheSavedCopyAndPicturesServeTheNextStartWithoutAnyAnswer) {
     s.configUrl = dead;
     s.configFallbackUrl = dead;
     setGameSettings(s);
-    HttpGetAdsData* d = start();
-    EXPECT_EQ(d->configVersion, 5);
-    EXPECT_EQ(d->cachedConfigVersion, 5);
-    EXPECT_EQ(d->cachedAppList, (std::vector<int>{1001, 1002, 1003, 0, 0}));
-    EXPECT_EQ(d->fullTextures.size(), 5u);
-    EXPECT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_TRUE(d->getTextureIcon(1002));
-    EXPECT_TRUE(HttpGetAdsData::checkCpiShowFull());
+    // The desktop's --data-dir may be relative to a working directory that is
+    // not the resource root.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::filesystem::path data(dataDir);
+    for (bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative" : "absolute");
+        std::filesystem::current_path(relative ? data.parent_path() : cwd);
+        eng::FileUtils::getInstance().setWritablePath(relative ? data.filename().string() : dataDir);
+        HttpGetAdsData* d = start();
+        EXPECT_EQ(d->configVersion, 5);
+        EXPECT_EQ(d->cachedConfigVersion, 5);
+        EXPECT_EQ(d->cachedAppList, (std::vector<int>{1001, 1002, 1003, 0, 0}));
+        EXPECT_EQ(d->fullTextures.size(), 5u);
+        EXPECT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, false, false}));
+        EXPECT_TRUE(d->getTextureIcon(1002));
+        EXPECT_TRUE(HttpGetAdsData::checkCpiShowFull());
+    }
+    std::filesystem::current_path(cwd);
 }
 
 TEST_F(PromoData, DownloadsOnlyWhatIsDue) {

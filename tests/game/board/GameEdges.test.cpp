@@ -4,8 +4,10 @@
 // end a chain, and the fail screen's tiles.
 #include <functional>
 
+#include "game/app/AppDelegate.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/data/uiRms.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGTask.h"
@@ -129,6 +131,26 @@ TEST_F(EdgesTest, LeavingThroughPauseDuringTheEndWaveKeepsNoBoardAndCountsTheGam
     EXPECT_FALSE(board->isRunning());
     EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
     EXPECT_EQ(uiData::playGameCount, games + 1);
+}
+
+// A phone may kill the app in the background; the save it makes on the way must
+// not offer a continued game that ended during its end wave.
+TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
+    uiData::getInstance();  // as after the splash: the save file was read
+    uiData::IsSaveMapInfo[6] = true;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            uiData::mapSaveInfo[6][r][c][0] = kTwoPairs[r][c];
+            uiData::mapSaveInfo[6][r][c][1] = 0;
+        }
+    open(6);
+    ASSERT_TRUE(uiData::IsSaveMapInfo[6]);
+    endByTime();
+    AppDelegate().applicationDidEnterBackground();
+    eng::Director::getInstance()->startAnimation();
+    uiData::IsSaveMapInfo[6] = true;
+    uiRms::readRMS();
+    EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
 }
 
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
@@ -342,6 +364,24 @@ TEST_F(EdgesTest, DialogsOverTheBoardStopTheClockAndEndTheChain) {
         frames(30);
         EXPECT_LT(board->leftTime, left);
     }
+}
+
+// The task dialog opened by its button refreshes itself; a coin landing under
+// it that completes the task must not stack a second one on top.
+TEST_F(EdgesTest, ATaskCompletedUnderItsOpenDialogOpensNoSecond) {
+    open(3);
+    uiData::curTaskID = 0;
+    uiData::curTaskCount[0] = uiData::getTaskMaxCount(0) - 1;
+    Grid coin(5, std::vector<int>(5, 0));
+    coin[0][0] = 1;
+    setGrid(kTwoPairs, coin);
+    drag({{0, 0}, {0, 1}});
+    frames(5);
+    press(5);
+    ASSERT_EQ(dialogCount("LayerGTask"), 1);
+    settle();
+    ASSERT_TRUE(uiData::CheckTaskComplete());
+    EXPECT_EQ(dialogCount("LayerGTask"), 1);
 }
 
 TEST_F(EdgesTest, NoIdleHintWhileTheTutorialCoversTheBoard) {
