@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 
+#include <SDL.h>
+
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "tests/platform/sdl/SdlTestWindow.h"
@@ -118,6 +120,20 @@ TEST_P(SdlDamageTest, PartialFramesMatchFullFramesPixelForPixel) {
                 }
             }
         ASSERT_EQ(differ, 0u) << "frame " << f << ", first at " << firstX << "," << firstY;
+        // The window is at the frame's size here: it gets only the changed rectangles,
+        // and then shows the frame exactly.
+        r.present();
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(r.sdl(), &ow, &oh);
+        ASSERT_EQ(ow, got.w);
+        ASSERT_EQ(oh, got.h);
+        std::vector<uint8_t> shown(got.rgba.size());
+        SDL_SetRenderTarget(r.sdl(), nullptr);
+        ASSERT_EQ(SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), ow * 4), 0);
+        size_t off = 0;  // colour only: the window's surface keeps no alpha
+        for (size_t i = 0; i < shown.size(); i += 4)
+            if (std::memcmp(&shown[i], &want.rgba[i], 3) != 0) ++off;
+        ASSERT_EQ(off, 0u) << "window, frame " << f;
     }
     // The partial path really ran (the first frames are full; a case may need a few).
     EXPECT_GE(partial, 20);
