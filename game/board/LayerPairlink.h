@@ -77,6 +77,9 @@ public:
     // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
     void collectCoinToTask(int kind, int addId, const eng::Vec2& start) override;
     void decTaskData(int unused);
+    // Pays every coin still in the air at once (the board is left or may be killed in
+    // the background); their flights go. Returns how many were paid.
+    int payCoinsInFlight();
     void ShowLayerRate();
     void startNoMoreMoveAction();
     void showLayerFail();
@@ -164,6 +167,8 @@ private:
     void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
+    // One coin into the store, with the tasks that count coins.
+    void payCoin();
     // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
