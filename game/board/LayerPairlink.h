@@ -118,6 +118,12 @@ public:
     int gameBestNumId = 1;
     int curToolType = 0;
     bool toolByVideo = false;
+    // A tool video was asked for and its answer has not come: the tools leave the video
+    // cool-down alone, so this keeps a second press from asking for a second one.
+    bool toolVideoAsked = false;
+    float toolVideoWaited = 0;
+    // An answer lost by the host frees the tools' videos after this much play.
+    static constexpr float kToolVideoWaitS = 30;
     eng::RefPtr<LayerGSkillTouch> skillTouchLayer;
     int leftMoves = 0;
     float leftTime = 0;
