@@ -37,13 +37,7 @@ bool LayerGTask::init() {
 
 void LayerGTask::updateShowBt() {
     bool complete = uiData::CheckTaskComplete();
-    if (eng::ui::Button* skip = dialogkit::at(buttons, 1)) {
-        skip->setVisible(!complete);
-        // Like every video button, dimmed and locked while the video cool-down counts.
-        bool ready = uiData::getTimeVideoDelayS() < 1;
-        if (skip->isBright() != ready) skip->setBright(ready);
-        if (skip->isTouchEnabled() != ready) skip->setTouchEnabled(ready);
-    }
+    if (eng::ui::Button* skip = dialogkit::at(buttons, 1)) skip->setVisible(!complete);
     if (eng::ui::Button* claim = dialogkit::at(buttons, 2)) claim->setVisible(complete);
 }
 
@@ -62,8 +56,6 @@ void LayerGTask::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             closeDialog();
             break;
         case 1:
-            // The button is locked only at the next frame: a second touch in this one must find it so.
-            if (uiData::getTimeVideoDelayS() >= 1) break;
             if (JniMethods::hasRewardAd()) {
                 uiData::setTimeVideoDelayS(5);
                 btSkipTaskByVideo();

@@ -14,8 +14,7 @@ public:
     bool init() override;
     void update(float dt) override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
-    // Skip visible exactly while the task is open, claim exactly while it is complete;
-    // skip dimmed and untouchable while the video cool-down counts.
+    // Skip visible exactly while the task is open, claim exactly while it is complete.
     void updateShowBt();
     void btSkipTaskByVideo();
     void btGetCoin();

@@ -267,45 +267,6 @@ TEST_F(DialogsTest, TaskSkipByVideoTakesOnlyItsOwnResult) {
     EXPECT_TRUE(uiData::CheckTaskComplete());
 }
 
-TEST_F(DialogsTest, TaskSkipVideoIsLockedWhileTheVideoCoolsDown) {
-    auto ready = std::make_unique<ReadyHost>();
-    ReadyHost* h = ready.get();
-    setCurrentHost(std::move(ready));
-    eng::Scene* scene = runPlain();
-    uiData::curTaskID = 3;
-    uiData::curTaskCount[3] = 1;
-    auto task = open(scene, LayerGTask::create());
-    eng::ui::Button* skip = dialogkit::at(task->buttons, 1);
-    ASSERT_NE(skip, nullptr);
-    EXPECT_TRUE(skip->isBright());
-    EXPECT_TRUE(skip->isTouchEnabled());
-    eng::Size s = skip->getContentSize();
-    eng::Vec2 at = skip->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-    touch(at);
-    touch(at);  // a second tap in the same frame
-    EXPECT_EQ(h->calls["showRewardAd"], 1);
-    EXPECT_EQ(uiData::getTimeVideoDelayS(), 5);
-    frames(1);
-    EXPECT_FALSE(skip->isBright());
-    EXPECT_FALSE(skip->isTouchEnabled());
-    touch(at);
-    EXPECT_EQ(h->calls["showRewardAd"], 1);
-
-    // A dialog opened during the cool-down starts locked, and opens up when it is over.
-    task->closeDialog();
-    task = LayerGTask::create();
-    skip = dialogkit::at(task->buttons, 1);
-    EXPECT_FALSE(skip->isBright());
-    EXPECT_FALSE(skip->isTouchEnabled());
-    open(scene, task);
-    uiData::setTimeVideoDelayS(0);
-    frames(1);
-    EXPECT_TRUE(skip->isBright());
-    EXPECT_TRUE(skip->isTouchEnabled());
-    touch(at);
-    EXPECT_EQ(h->calls["showRewardAd"], 2);
-}
-
 TEST_F(DialogsTest, WordQuestShowsTheLettersAndClaimsACompleteWord) {
     eng::Scene* scene = runPlain();
     uiData::curWordID = 3;  // ZEBRA
