@@ -104,7 +104,7 @@ void LayerMainUI::update(float) {
     // The frame that takes the reward does nothing else; the label follows next frame.
     bool watched = false;
     if (ADsControl::takeReward(kRewardId, &watched)) {
-        if (watched) uiData::curCoin += kVideoCoins;
+        if (watched) uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kVideoCoins);
         return;
     }
     updateShowData();
