@@ -155,6 +155,7 @@ SdlRenderer::~SdlRenderer() {
     text_.reset();
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     for (SDL_Texture* t : retiredBefore_) SDL_DestroyTexture(t);
+    dropDimCache();
     if (target_) SDL_DestroyTexture(target_);
 }
 
@@ -176,6 +177,7 @@ bool SdlRenderer::ensureTarget(int w, int h) {
     }
     if (target_ && w == targetW_ && h == targetH_) return true;
     if (target_) SDL_DestroyTexture(target_);
+    dropDimCache();
     target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target_) {
         eng::log("sdl: cannot make a %dx%d drawing target (%s); frames are not drawn", w, h,
@@ -302,7 +304,37 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
             break;
         }
     }
+    // A full frame under a dialog: the draws up to its dim, if the same as when the
+    // frame under it was kept, are that frame copied back (byte for byte).
+    size_t dim = list.cmds.size();
+    if (!within && dimCache_ && scaleCache_) {
+        for (size_t i = list.cmds.size(); i-- > first;) {
+            const Cmd& c = list.cmds[i];
+            if (c.kind == Cmd::kFill && c.blend == SDL_BLENDMODE_BLEND && c.a < 255 && !c.hasClip &&
+                holds(c.box, area)) {
+                dim = i;
+                break;
+            }
+        }
+        if (dim == list.cmds.size()) dropDimCache();
+    }
+    dimHit_ = false;
+    size_t last = list.cmds.size();
+    if (dim < last && underDim_ && dimKey_ && dimKey_->cmds.size() == dim + 1) {
+        bool same = true;
+        for (size_t i = 0; i <= dim && same; ++i) same = list.same(i, *dimKey_, i);
+        if (same) {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetTextureBlendMode(underDim_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(sdl_, underDim_, nullptr, nullptr);
+            clipSet = false;
+            first = dim + 1;
+            dim = last;  // nothing more to keep
+            dimHit_ = true;
+        }
+    }
     for (size_t i = first; i < list.cmds.size(); ++i) {
+        if (i == dim + 1) keepUnderDim(list, dim), clipSet = true;
         const Cmd& c = list.cmds[i];
         Box clip = c.clip;
         bool clipped = c.hasClip;
@@ -358,7 +390,32 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
                 break;
         }
     }
+    if (dim + 1 == list.cmds.size()) keepUnderDim(list, dim);
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void SdlRenderer::keepUnderDim(const CmdList& list, size_t dim) {
+    if (!underDim_) {
+        underDim_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+        if (!underDim_) return;
+    }
+    SDL_SetRenderTarget(sdl_, underDim_);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    bool ok = SDL_RenderCopy(sdl_, target_, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(sdl_, target_);
+    if (!ok) {
+        dropDimCache();
+        return;
+    }
+    if (!dimKey_) dimKey_ = std::make_unique<CmdList>();
+    dimKey_->cmds.assign(list.cmds.begin(), list.cmds.begin() + static_cast<long>(dim) + 1);
+    dimKey_->verts = list.verts;
+}
+
+void SdlRenderer::dropDimCache() {
+    if (underDim_) SDL_DestroyTexture(underDim_);
+    underDim_ = nullptr;
+    if (dimKey_) dimKey_->clear();
 }
 
 bool SdlRenderer::findDamage(std::vector<ClipBox>* out) const {
@@ -796,6 +853,7 @@ void SdlRenderer::endFrame() {
     // Draw now: without a present (the driver) SDL would keep queueing commands.
     SDL_RenderFlush(sdl_);
     inFrame_ = false;
+    if (!retiredBefore_.empty()) dropDimCache();  // its draws may name a freed texture's address
     for (SDL_Texture* t : retiredBefore_) SDL_DestroyTexture(t);
     retiredBefore_.clear();
     retiredBefore_.swap(retired_);

@@ -75,6 +75,12 @@ public:
     bool lastFrameFull() const { return lastFull_; }
     // Off: every frame is drawn in full.
     void setPartialRedraw(bool on) { partial_ = on; }
+    // Off: a full frame replays every draw under a full-frame dim too (see underDim_).
+    void setDimCache(bool on) {
+        dimCache_ = on;
+        dropDimCache();
+    }
+    bool dimCacheHit() const { return dimHit_; }
     // Draws the last frame again in full from its recorded draws; false before a frame.
     bool redrawInFull();
     // Window coordinates (as mouse events give them) to frame pixels; false outside the picture.
@@ -131,6 +137,8 @@ private:
     void record(Cmd c, const float* verts = nullptr);
     // Draws cmds, all of them or (within) only those touching the rectangle.
     void replay(const CmdList& list, const ClipBox* within);
+    // Keeps the target as it is now, after list's draws up to dim (the dim itself).
+    void keepUnderDim(const CmdList& list, size_t dim);
     // Rectangles that differ between the previous frame's draws and this one's; false: draw in full.
     bool findDamage(std::vector<ClipBox>* out) const;
     // Nothing draws a texture once it is let go, but the last frame's draws may name
@@ -175,6 +183,14 @@ private:
     std::vector<SDL_Texture*> retired_, retiredBefore_;
     bool partial_ = true, mustDrawAll_ = true, lastFull_ = false;
     std::vector<PixelRect> damage_;
+    // A dialog's full-frame dim is a blended fill, which a software renderer blends
+    // pixel by pixel (about 10 ms at 1080x1920). underDim_ keeps the frame as it was
+    // after the dim and dimKey_ the draws that made it; a full frame whose draws up to
+    // its dim are the same copies it back instead. Dropped whenever a texture is destroyed.
+    SDL_Texture* underDim_ = nullptr;
+    std::unique_ptr<CmdList> dimKey_;
+    bool dimCache_ = true, dimHit_ = false;
+    void dropDimCache();
     // Changed since the last present: nothing, some rectangles, or all.
     std::vector<PixelRect> unpresented_;
     bool unpresentedAll_ = true, windowLost_ = true;
