@@ -76,10 +76,8 @@ public:
     // Off: every frame is drawn in full.
     void setPartialRedraw(bool on) { partial_ = on; }
     // Off: a full frame replays every draw under a full-frame dim too (see underDim_).
-    void setDimCache(bool on) {
-        dimCache_ = on;
-        dropDimCache();
-    }
+    void setDimCache(bool on) { dimCache_ = on; }
+    // The last full drawing copied the frame kept under a dim back.
     bool dimCacheHit() const { return dimHit_; }
     // Draws the last frame again in full from its recorded draws; false before a frame.
     bool redrawInFull();

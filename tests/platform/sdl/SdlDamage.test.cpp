@@ -214,4 +214,44 @@ TEST_F(SdlDamageRects, UnchangedPixelsAreNotDrawnAgain) {
     EXPECT_TRUE(r.lastFrameFull());
 }
 
+// A dialog's dim over the board: a full frame copies back the frame kept under the dim
+// while the draws under it hold, and still matches, byte for byte, the frame drawn from
+// every draw, whatever changes under the dim or above it.
+TEST_F(SdlDamageRects, FramesUnderADimMatchFramesDrawnFromEveryDraw) {
+    open(1080, 1920);
+    Board b;
+    b.build(scene.get());
+    auto dim = eng::ColorRect::create(Color4B(0, 0, 0, 150), Size(720, 1280));
+    dim->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(dim.get());
+    auto dialog = sprite(b.tex.get(), 360, 640, 2.5f);
+    scene->addChild(dialog.get());
+    auto& r = win->renderer();
+    r.setPartialRedraw(false);
+    auto* d = eng::Director::getInstance();
+    int hits = 0;
+    for (int f = 0; f < 40; ++f) {
+        dialog->setPositionY(640 + 4.5f * std::sin(f * 0.5f));  // bobbing above the dim
+        if (f >= 12 && f < 16) b.tiles[4]->setScale(1.3f + 0.1f * f);  // a change under it
+        if (f == 20) b.label->setString("Score 990");  // a new text run; the old one is freed
+        if (f == 26) dim->setOpacity(140);
+        if (f == 30) dialog->setVisible(false);  // the dim is the last draw
+        d->setNeedsDraw();
+        d->mainLoop(1.0f / 60);
+        if (r.dimCacheHit()) ++hits;
+        sdltest::Frame got, want;
+        ASSERT_TRUE(r.readPixels(&got.rgba, &got.w, &got.h));
+        r.setDimCache(false);
+        ASSERT_TRUE(r.redrawInFull());
+        ASSERT_TRUE(r.readPixels(&want.rgba, &want.w, &want.h));
+        r.setDimCache(true);
+        ASSERT_EQ(got.rgba.size(), want.rgba.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < got.rgba.size(); i += 4)
+            if (std::memcmp(&got.rgba[i], &want.rgba[i], 4) != 0) ++differ;
+        ASSERT_EQ(differ, 0u) << "frame " << f << (r.dimCacheHit() ? " (copied back)" : "");
+    }
+    EXPECT_GE(hits, 20);
+}
+
 }  // namespace
