@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
-#include <set>
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
@@ -95,34 +95,44 @@ public:
 // A walk through the hint group: from its first tile, always on to the group
 // neighbour with the fewest onward choices.
 std::vector<ObjNum*> hintPath(const LayerPairlink& b) {
-    std::set<ObjNum*> group;
+    // Sets of cells as bits (row * 5 + col): the bot's own work stays small next to the game's.
+    auto bit = [](const ObjNum* t) {
+        bool on = t->mapRow >= 0 && t->mapRow < 5 && t->mapCol >= 0 && t->mapCol < 5;
+        return on ? uint32_t{1} << (t->mapRow * 5 + t->mapCol) : uint32_t{0};
+    };
+    uint32_t group = 0;
+    int members = 0;
     for (const auto& t : b.hintNums)
-        if (b.getCell(t->mapRow, t->mapCol) == t.get()) group.insert(t.get());
+        if (b.getCell(t->mapRow, t->mapCol) == t.get() && !(group & bit(t.get()))) group |= bit(t.get()), ++members;
     std::vector<ObjNum*> path;
-    if (group.size() < 2) return path;
+    if (members < 2) return path;
+    path.reserve(static_cast<size_t>(members));
     ObjNum* cur = b.hintNums.front().get();
-    std::set<ObjNum*> used{cur};
+    uint32_t used = bit(cur);
     path.push_back(cur);
-    auto nexts = [&](ObjNum* t) {
-        std::vector<ObjNum*> out;
+    auto nexts = [&](ObjNum* t, ObjNum** out) {
+        int k = 0;
         for (auto [dr, dc] : {std::pair{0, 1}, {1, 0}, {0, -1}, {-1, 0}}) {
             ObjNum* n = b.getCell(t->mapRow + dr, t->mapCol + dc);
-            if (n && group.count(n) && !used.count(n)) out.push_back(n);
+            if (n && (group & bit(n)) && !(used & bit(n))) out[k++] = n;
         }
-        return out;
+        return k;
     };
     while (true) {
-        std::vector<ObjNum*> options = nexts(cur);
-        if (options.empty()) break;
+        ObjNum* options[4];
+        int count = nexts(cur, options);
+        if (count == 0) break;
         ObjNum* best = options[0];
-        size_t fewest = 99;
-        for (ObjNum* o : options) {
-            used.insert(o);
-            size_t k = nexts(o).size();
-            used.erase(o);
+        int fewest = 99;
+        for (int i = 0; i < count; ++i) {
+            ObjNum* o = options[i];
+            ObjNum* onward[4];
+            used |= bit(o);
+            int k = nexts(o, onward);
+            used &= ~bit(o);
             if (k < fewest) fewest = k, best = o;
         }
-        used.insert(best);
+        used |= bit(best);
         path.push_back(best);
         cur = best;
     }

@@ -99,6 +99,8 @@ struct Rig {
         std::string err;
         win = plsdl::SdlWindow::open(cfg, &err);
         if (!win) return false;
+        // Every frame drawn in full: these measure drawing, not what partial redraws save.
+        win->renderer().setPartialRedraw(false);
         d->setFrameSize(static_cast<float>(w), static_cast<float>(h));
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
         d->setRenderer(&win->renderer());
@@ -139,18 +141,20 @@ struct GameData {
 };
 
 // Frames of a game screen, past its opening animations, drawn and presented.
-void gameScreenFrames(benchmark::State& state, RefPtr<Scene> (*make)()) {
+// partial: as the window draws, only what changed (the frame is not forced either).
+void gameScreenFrames(benchmark::State& state, RefPtr<Scene> (*make)(), bool partial = false) {
     Rig rig;
     if (!rig.open(1080, 1920)) {
         state.SkipWithError("no SDL window");
         return;
     }
+    rig.win->renderer().setPartialRedraw(partial);
     GameData data;
     Director* d = Director::getInstance();
     d->runWithScene(make().get());
     for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
     for (auto _ : state) {
-        d->setNeedsDraw();  // the drawing cost, even where the picture holds still
+        if (!partial) d->setNeedsDraw();  // the drawing cost, even where the picture holds still
         d->mainLoop(1.0f / 60);
         rig.win->renderer().present();
     }
@@ -243,3 +247,16 @@ static void BM_SdlBoardFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SdlBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same board left alone (tiles breathing), drawn as the window draws it: only
+// the rectangles that changed, and nothing where no pixel did.
+static void BM_SdlBoardFrameRedrawingWhatChanged(benchmark::State& state) {
+    gameScreenFrames(
+        state,
+        [] {
+            uiData::curModeID = 0;
+            return LayerPairlink::createScene();
+        },
+        true);
+}
+BENCHMARK(BM_SdlBoardFrameRedrawingWhatChanged)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // Actions run on a target node, stepped by the ActionManager each frame.
 #pragma once
 #include <functional>
+#include <unordered_map>
 #include <vector>
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -294,8 +295,13 @@ private:
         bool paused, dead = false;
     };
     void purge();
+    void markDead(Entry& e);
+    bool hasLive(Node* target) const { return live_.count(target) != 0; }
 
     std::vector<Entry> entries_, added_;
+    // Live entries per target: removing a node's actions (every node of a removed
+    // subtree asks) needs no walk of the lists when it has none.
+    std::unordered_map<Node*, int> live_;
     bool inUpdate_ = false;
 };
 

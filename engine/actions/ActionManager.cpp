@@ -22,18 +22,25 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
                 return;
             }
     target->retain();
+    ++live_[target];
     Entry e{RefPtr<Action>(action), target, paused};
     (inUpdate_ ? added_ : entries_).push_back(e);
     action->startWithTarget(target);
 }
 
+void ActionManager::markDead(Entry& e) {
+    e.dead = true;
+    auto it = live_.find(e.target);
+    if (it != live_.end() && --it->second <= 0) live_.erase(it);
+}
+
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (!target) return;
+    if (!target || !hasLive(target)) return;
     std::vector<RefPtr<Action>> gone;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (!e.dead && e.target == target) {
-                e.dead = true;
+                markDead(e);
                 gone.push_back(e.action);
             }
     for (auto& a : gone) a->stop();
@@ -47,7 +54,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (!e.dead && e.action.get() == action) {
-                e.dead = true;
+                markDead(e);
                 found = true;
             }
     if (!found) return;
@@ -60,6 +67,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    if (!hasLive(target)) return nullptr;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action.get();
@@ -67,6 +75,7 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
+    if (!hasLive(target)) return 0;
     size_t n = 0;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
@@ -90,12 +99,14 @@ bool ActionManager::hasActiveActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    if (!hasLive(target)) return;  // dead entries' flags do not matter
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    if (!hasLive(target)) return;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (e.target == target) e.paused = false;
@@ -114,7 +125,7 @@ void ActionManager::update(float dt) {
         action->step(dt);
         Entry& e = entries_[i];
         if (!e.dead && action->isDone()) {
-            e.dead = true;
+            markDead(e);
             action->stop();
         }
     }
@@ -129,7 +140,7 @@ void ActionManager::clear() {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (!e.dead) {
-                e.dead = true;
+                markDead(e);
                 live.push_back(e.action);
             }
     for (auto& a : live) a->stop();

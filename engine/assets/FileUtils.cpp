@@ -42,10 +42,14 @@ FileUtils& FileUtils::getInstance() {
     return f;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    root_ = withSlash(dir);
+    forgetLookups();
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
+    forgetLookups();
     if (front)
         searchPaths_.insert(searchPaths_.begin(), p);
     else
@@ -54,19 +58,29 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    forgetLookups();
     for (auto& p : paths) addSearchPath(p);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
+    std::lock_guard<std::mutex> lock(foundMutex_);
+    auto known = found_.find(name);
+    if (known != found_.end()) return known->second;
     for (const auto& sp : searchPaths_) {
         std::string base = sp[0] == '/' ? sp : root_ + sp;
         std::string cand = base + name;
-        if (isRegularFile(cand)) return cand;
+        if (isRegularFile(cand)) return found_.emplace(name, cand).first->second;
     }
     std::string cand = root_ + name;
-    return isRegularFile(cand) ? cand : "";
+    if (!isRegularFile(cand)) return "";
+    return found_.emplace(name, cand).first->second;
+}
+
+void FileUtils::forgetLookups() const {
+    std::lock_guard<std::mutex> lock(foundMutex_);
+    found_.clear();
 }
 
 std::string FileUtils::shortNameForPath(const std::string& fullPath) const {
@@ -114,6 +128,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     }
     bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = (fclose(f) == 0) && ok;
+    forgetLookups();  // the new file may shadow one found before
     if (!ok) log("FileUtils: short write to %s", fullPath.c_str());
     return ok;
 }
@@ -140,6 +155,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
 void FileUtils::reset() {
     searchPaths_.clear();
     root_ = "./";
+    forgetLookups();
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 // Resource search paths and the writable directory. Relative search paths hang
 // off the resource root that the executable sets; "res" is appended by the game.
 #pragma once
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -19,7 +21,12 @@ public:
 
     // Absolute names are returned as they are when they exist; relative names are
     // looked up in each search path in order, then in the root. "" when not found.
+    // A relative name once found is remembered until the search paths or the root
+    // change or a file is written or removed through the engine (a download saved
+    // into an earlier search path then wins); a name not found is looked up again.
     std::string fullPathForFilename(const std::string& name) const;
+    // Drops the remembered lookups (the engine calls it after writing a file).
+    void forgetLookups() const;
     bool isFileExist(const std::string& name) const;
     // The name as the game wrote it for a path that fullPathForFilename produced
     // (search-path prefix removed); other paths come back unchanged.
@@ -42,6 +49,8 @@ private:
     std::string root_ = "./";
     std::vector<std::string> searchPaths_;
     std::string writable_ = "./";
+    mutable std::mutex foundMutex_;  // a save may be written off the main thread
+    mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -64,6 +65,8 @@ bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char*
     if (!failed && fsync(fileno(f)) != 0) note("fsync");
     if (fclose(f) != 0) note("close");
     if (!failed && rename(tmp.c_str(), path.c_str()) != 0) note("rename");
+    // A new file may shadow one a lookup found before.
+    FileUtils::getInstance().forgetLookups();
     if (failed) {
         unlink(tmp.c_str());
         log("%s: %s of %s failed (%s); the previous save is kept", who, failed, tmp.c_str(),

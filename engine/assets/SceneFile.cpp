@@ -29,9 +29,27 @@ float sample(const ActionTimeline::Track& t, int frame) {
     float u = static_cast<float>(frame - a.frame) / static_cast<float>(b.frame - a.frame);
     return a.value + (b.value - a.value) * u;
 }
+
+// Past this key frame a track is sampled each time instead of tabulated.
+constexpr int kMaxTabulatedFrame = 4096;
 }  // namespace
 
 RefPtr<ActionTimeline> ActionTimeline::create() { return makeRef<ActionTimeline>(); }
+
+void ActionTimeline::addTrack(Track t) {
+    if (!tracks_)
+        tracks_ = std::make_shared<Tracks>();
+    else if (tracks_.use_count() > 1)
+        tracks_ = std::make_shared<Tracks>(Tracks{tracks_->tracks, {}, false});
+    tracks_->tracks.push_back(std::move(t));
+    tracks_->perFrame.clear();
+    tracks_->tabulated = false;
+}
+
+const std::vector<ActionTimeline::Track>& ActionTimeline::getTracks() const {
+    static const std::vector<Track> kNone;
+    return tracks_ ? tracks_->tracks : kNone;
+}
 
 void ActionTimeline::gotoFrameAndPlay(int startFrame, bool loop) {
     gotoFrameAndPlay(startFrame, duration_, loop);
@@ -63,8 +81,8 @@ void ActionTimeline::gotoFrameAndPause(int frame) {
 void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     bound_.clear();
-    bound_.reserve(tracks_.size());
-    for (const Track& t : tracks_) {
+    bound_.reserve(getTracks().size());
+    for (const Track& t : getTracks()) {
         Node* n = nullptr;
         if (target) {
             if (t.node.empty() || t.node == target->getName())
@@ -85,12 +103,24 @@ void ActionTimeline::stop() {
 }
 
 void ActionTimeline::apply(int frame) {
-    if (!target_) return;
-    for (size_t i = 0; i < tracks_.size() && i < bound_.size(); ++i) {
+    if (!target_ || !tracks_) return;
+    Tracks& d = *tracks_;
+    if (!d.tabulated) {
+        d.perFrame.assign(d.tracks.size(), {});
+        for (size_t i = 0; i < d.tracks.size(); ++i) {
+            const Track& t = d.tracks[i];
+            if (t.keys.empty() || t.keys.back().frame > kMaxTabulatedFrame) continue;
+            for (int f = 0; f <= std::max(0, t.keys.back().frame); ++f) d.perFrame[i].push_back(sample(t, f));
+        }
+        d.tabulated = true;
+    }
+    for (size_t i = 0; i < d.tracks.size() && i < bound_.size(); ++i) {
         Node* n = bound_[i].get();
-        const Track& t = tracks_[i];
+        const Track& t = d.tracks[i];
         if (!n || t.keys.empty()) continue;
-        float v = sample(t, frame);
+        const std::vector<float>& table = d.perFrame[i];
+        float v = frame >= 0 && static_cast<size_t>(frame) < table.size() ? table[static_cast<size_t>(frame)]
+                                                                          : sample(t, frame);
         switch (t.prop) {
             case Prop::X: n->setPositionX(v); break;
             case Prop::Y: n->setPositionY(v); break;
@@ -148,7 +178,7 @@ void ActionTimeline::step(float dt) {
 
 RefPtr<Action> ActionTimeline::clone() const {
     auto t = create();
-    t->tracks_ = tracks_;
+    t->tracks_ = tracks_;  // shared
     t->setDuration(duration_);
     t->setTag(tag_);
     return t;

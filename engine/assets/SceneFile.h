@@ -4,6 +4,7 @@
 // and yields an empty node (and an empty timeline).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "engine/actions/Action.h"
@@ -43,8 +44,8 @@ public:
     struct Key { int frame; float value; };
     struct Track { std::string node; Prop prop; std::vector<Key> keys; };  // node "" = root
     void setDuration(int frames) { duration_ = frames; end_ = frames; }
-    void addTrack(Track t) { tracks_.push_back(std::move(t)); }
-    const std::vector<Track>& getTracks() const { return tracks_; }
+    void addTrack(Track t);
+    const std::vector<Track>& getTracks() const;
 
     ActionTimeline() = default;
 
@@ -52,7 +53,14 @@ private:
     void apply(int frame);
     void tick();
     void fireLastFrame();
-    std::vector<Track> tracks_;
+    // The tracks, shared by every clone (copied before a clone adds one), with each
+    // track's value per frame worked out once: a tile's timeline steps every frame.
+    struct Tracks {
+        std::vector<Track> tracks;
+        std::vector<std::vector<float>> perFrame;  // empty until first applied
+        bool tabulated = false;
+    };
+    std::shared_ptr<Tracks> tracks_;
     // Track targets resolved at start; held so a node removed mid-play is never touched after free.
     std::vector<RefPtr<Node>> bound_;
     int duration_ = 0, start_ = 0, end_ = 0, current_ = 0;

@@ -11,6 +11,8 @@ namespace eng {
 // a target may run a destructor that edits these very lists.
 template <class Entry>
 void purgeDeadEntries(std::vector<Entry>& entries, std::vector<Entry>& added) {
+    if (added.empty() && std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.dead; }))
+        return;  // the usual frame: nothing to move
     std::vector<Entry> dead;
     for (auto& e : entries)
         if (e.dead) dead.push_back(std::move(e));

@@ -53,6 +53,13 @@ bool drawKey(Node* node, std::vector<int>* key) {
     return true;
 }
 
+EventListenerTouchOneByOne* asTouch(EventListener* l) {
+    return l && l->isTouch() ? static_cast<EventListenerTouchOneByOne*>(l) : nullptr;
+}
+EventListenerKeyboard* asKey(EventListener* l) {
+    return l && l->isKey() ? static_cast<EventListenerKeyboard*>(l) : nullptr;
+}
+
 struct Ranked {
     RefPtr<EventListener> listener;
     std::vector<int> key;
@@ -80,7 +87,7 @@ void EventDispatcher::removeEventListener(EventListener* l) {
     RefPtr<EventListener> hold(l);
     l->registered_ = false;
     l->node_ = nullptr;
-    if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) t->claimed_.clear();
+    if (auto* t = asTouch(l)) t->claimed_.clear();
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
                            [l](const RefPtr<EventListener>& x) { return x.get() == l; });
     if (it != listeners_.end()) listeners_.erase(it);
@@ -107,7 +114,7 @@ void EventDispatcher::removeAllEventListeners() {
     for (auto& l : all) {
         l->registered_ = false;
         l->node_ = nullptr;
-        if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l.get())) t->claimed_.clear();
+        if (auto* t = asTouch(l.get())) t->claimed_.clear();
     }
     touches_.clear();
     queue_.clear();
@@ -136,19 +143,24 @@ void EventDispatcher::dispatchQueued() {
 const std::vector<RefPtr<EventListener>>& EventDispatcher::touchOrder() {
     if (orderValid_ && orderTree_ == Node::treeChangeCount() && orderListeners_ == listenersVersion_)
         return touchOrder_;
-    std::vector<Ranked> ranked;
-    std::vector<int> key;
+    keys_.clear();
+    slots_.clear();
     touchListeners_ = 0;
     for (auto& l : listeners_) {
-        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
+        auto* tl = asTouch(l.get());
         if (tl) ++touchListeners_;
-        if (!tl || !drawKey(tl->node_, &key)) continue;
-        ranked.push_back(Ranked{l, key});
+        if (!tl || !drawKey(tl->node_, &key_)) continue;
+        slots_.push_back(KeySlot{keys_.size(), key_.size(), l.get()});
+        keys_.insert(keys_.end(), key_.begin(), key_.end());
     }
-    // Drawn last = on top = asked first.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    // Drawn last = on top = asked first (keys compared as sequences, greater first).
+    const int* base = keys_.data();
+    std::stable_sort(slots_.begin(), slots_.end(), [base](const KeySlot& a, const KeySlot& b) {
+        return std::lexicographical_compare(base + b.begin, base + b.begin + b.len, base + a.begin,
+                                            base + a.begin + a.len);
+    });
     touchOrder_.clear();
-    for (auto& r : ranked) touchOrder_.push_back(r.listener);
+    for (auto& r : slots_) touchOrder_.emplace_back(r.listener);
     orderTree_ = Node::treeChangeCount();
     orderListeners_ = listenersVersion_;
     orderValid_ = true;
@@ -191,9 +203,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
     if (ends) touches_.erase(found);
 
     auto claims = [&touch](EventListener* l) {
-        auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l);
+        auto* tl = asTouch(l);
         return tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end();
     };
+    // A touch nobody claimed (a refused down) goes nowhere: no order needed.
+    if (std::none_of(listeners_.begin(), listeners_.end(), [&](const RefPtr<EventListener>& l) { return claims(l.get()); }))
+        return;
     // Claimers in asking order; those no longer drawn (hidden, left the scene) last.
     std::vector<RefPtr<EventListener>> order;
     const auto& ranked = touchOrder();
@@ -225,7 +240,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     std::vector<Ranked> ranked;
     std::vector<int> k;
     for (auto& l : listeners_) {
-        auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
+        auto* kl = asKey(l.get());
         if (!kl || !kl->enabled_ || !drawKey(kl->node_, &k)) continue;
         ranked.push_back(Ranked{l, k});
     }

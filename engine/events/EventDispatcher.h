@@ -44,9 +44,14 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     Node* getNode() const { return node_; }
+    bool isTouch() const { return kind_ == Kind::TOUCH; }
+    bool isKey() const { return kind_ == Kind::KEY; }
 
 protected:
     friend class EventDispatcher;
+    // What the listener is, so dispatch needs no dynamic_cast per listener per touch.
+    enum class Kind { OTHER, TOUCH, KEY };
+    Kind kind_ = Kind::OTHER;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool registered_ = false;
@@ -54,6 +59,7 @@ protected:
 
 class EventListenerTouchOneByOne : public EventListener {
 public:
+    EventListenerTouchOneByOne() { kind_ = Kind::TOUCH; }
     static RefPtr<EventListenerTouchOneByOne> create();
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -72,6 +78,7 @@ enum class KeyCode { KEY_NONE, KEY_BACK, KEY_MENU, KEY_ENTER, KEY_SPACE, KEY_OTH
 
 class EventListenerKeyboard : public EventListener {
 public:
+    EventListenerKeyboard() { kind_ = Kind::KEY; }
     static RefPtr<EventListenerKeyboard> create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
@@ -106,6 +113,14 @@ private:
     const std::vector<RefPtr<EventListener>>& touchOrder();
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<RefPtr<EventListener>> touchOrder_;
+    // Scratch of the last rebuild (kept so a rebuild allocates nothing): every listener's draw
+    // key laid end to end, and where each one's key sits.
+    struct KeySlot {
+        size_t begin, len;
+        EventListener* listener;
+    };
+    std::vector<int> keys_, key_;
+    std::vector<KeySlot> slots_;
     unsigned long orderTree_ = 0, listenersVersion_ = 0, orderListeners_ = 0;
     size_t touchListeners_ = 0;  // of listeners_ when the order was built
     bool orderValid_ = false;

@@ -26,6 +26,8 @@ public:
     // The old scene is released once the new one runs (at the start of the next frame).
     void replaceScene(Scene* s);
     Scene* getRunningScene() const { return running_.get(); }
+    // The scene a replaceScene asked for that has not run yet, or null.
+    Scene* getNextScene() const { return next_.get(); }
 
     // --- frame loop
     // One frame: HTTP answers, queued input, schedulers and actions, timelines, render.

@@ -374,4 +374,11 @@ bool Scene::init() {
     return true;
 }
 
+bool Node::isShownInRunningTree() const {
+    if (!running_) return false;
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
 }  // namespace eng

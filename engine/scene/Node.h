@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -153,7 +154,9 @@ public:
     // --- drawing
     // Draws self; the director calls it between negative-z and non-negative-z children.
     virtual void draw(Renderer& r, const Affine& world, uint8_t opacity) {
-        (void)r; (void)world; (void)opacity;
+        (void)r;
+        (void)world;
+        (void)opacity;
     }
     // True when this node and its subtree are drawn only inside its content box.
     virtual bool clipsChildren() const { return false; }
@@ -168,7 +171,13 @@ public:
     // a drawable's content); the director draws a frame only when it moved.
     // Main thread only, like every other node call.
     static unsigned long changeCount() { return changes_; }
-    static void noteChange() { ++changes_; }
+    // A change under a hidden node, or of a node outside the running scene, shows
+    // nothing: a looping timeline on a hidden stage must not redraw the window.
+    // Showing the node later is a tree change of its own.
+    void noteChange() const {
+        if (isShownInRunningTree()) ++changes_;
+    }
+    bool isShownInRunningTree() const;
     // Bumped only when the shape of the tree or what is eligible for input can
     // change: children added, removed or reordered, shown or hidden, entering or
     // leaving the running scene. The event dispatcher keeps its order until then.

@@ -207,6 +207,7 @@ void HttpGetAdsData::dropStalePictures() {
                 eng::log("HttpGetAdsData: %s belonged to another app; removed", name.c_str());
         }
     }
+    eng::FileUtils::getInstance().forgetLookups();  // a removed file may have been found before
     savedFileApps_.assign(PromoConfig::kListSlots, 0);
     std::copy(promoAppList.begin(), promoAppList.end(), savedFileApps_.begin());
 }

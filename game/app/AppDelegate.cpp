@@ -115,7 +115,12 @@ void AppDelegate::applicationDidEnterBackground() {
     // A phone may kill a backgrounded app (its usual way to end one): keep the
     // player data as it stands, with the game in progress resumable.
     if (uiData::isCreated())
-        if (LayerPairlink* board = LayerPairlink::getRunningBoard()) board->keepForResume();
+        if (LayerPairlink* board = LayerPairlink::getRunningBoard()) {
+            // No frame runs in the background: a coin still in the air is paid before
+            // the save, or a kill there would lose it.
+            board->payCoinsInFlight();
+            board->keepForResume();
+        }
     uiRms::saveOnBackground();
     Director::getInstance()->stopAnimation();
 }

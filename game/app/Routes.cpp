@@ -37,6 +37,13 @@ void openOn(LayerPairlink* board, eng::RefPtr<T> dialog) {
     LayerBase::showDialog(board, dialog);
 }
 
+template <class T>
+bool showing(eng::Node* parent) {
+    for (const auto& c : parent->getChildren())
+        if (dynamic_cast<T*>(c.get())) return true;
+    return false;
+}
+
 // The target scene is made first, then it replaces the running one; the old
 // scene and its dialogs go once the new one runs.
 void replaceWith(eng::RefPtr<eng::Scene> next) { eng::Director::getInstance()->replaceScene(next); }
@@ -45,9 +52,21 @@ void replaceWith(eng::RefPtr<eng::Scene> next) { eng::Director::getInstance()->r
 
 namespace routes {
 
-void goHome() { replaceWith(LayerMainUI::createScene()); }
+bool sceneSwitchPending() { return eng::Director::getInstance()->getNextScene() != nullptr; }
+
+void goHome() {
+    if (sceneSwitchPending()) {
+        eng::log("routes: home ignored; a scene switch is already on its way");
+        return;
+    }
+    replaceWith(LayerMainUI::createScene());
+}
 
 void goBoard(int modeId) {
+    if (sceneSwitchPending()) {
+        eng::log("routes: board of mode %d ignored; a scene switch is already on its way", modeId);
+        return;
+    }
     uiData::curModeID = modeId;
     replaceWith(LayerPairlink::createScene());
 }
@@ -81,7 +100,11 @@ namespace boardroutes {
 void openContinue(LayerPairlink* board) { openOn(board, LayerGContinue::create(board)); }
 void openTeach(LayerPairlink* board) { openOn(board, LayerGTeach::create()); }
 void openPause(LayerPairlink* board) { openOn(board, LayerGPause::create(board)); }
-void openTask(LayerPairlink* board) { openOn(board, LayerGTask::create()); }
+void openTask(LayerPairlink* board) {
+    // The one already up follows the task itself (a coin can complete it under the dialog).
+    if (board && showing<LayerGTask>(board)) return;
+    openOn(board, LayerGTask::create());
+}
 void openWordQuest(LayerPairlink* board) { openOn(board, LayerGWordQuest::create()); }
 void openCoinVideo(LayerPairlink* board) { openOn(board, LayerSms::create(0)); }
 void openFail(LayerPairlink* board, int lastNumId) { openOn(board, LayerGFail::create(lastNumId, board)); }

@@ -442,6 +442,10 @@ void LayerPairlink::update(float dt) {
         MusicHelper::shared()->playEffect("soundapp/wait_hint.mp3");
         for (auto& t : hintNums) t->setBlinkAction();
     }
+    if (toolVideoAsked && (toolVideoWaited += dt) >= kToolVideoWaitS) {
+        eng::log("LayerPairlink: no answer to the tool video in %.0f s; the tools may ask again", kToolVideoWaitS);
+        toolVideoAsked = false;
+    }
     onRewardAdResultLogic();
 }
 

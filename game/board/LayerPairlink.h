@@ -77,6 +77,9 @@ public:
     // Coin flight to the task button from `start` (board coordinates); virtual so tests can watch it.
     void collectCoinToTask(int kind, int addId, const eng::Vec2& start) override;
     void decTaskData(int unused);
+    // Pays every coin still in the air at once (the board is left or may be killed in
+    // the background); their flights go. Returns how many were paid.
+    int payCoinsInFlight();
     void ShowLayerRate();
     void startNoMoreMoveAction();
     void showLayerFail();
@@ -115,6 +118,12 @@ public:
     int gameBestNumId = 1;
     int curToolType = 0;
     bool toolByVideo = false;
+    // A tool video was asked for and its answer has not come: the tools leave the video
+    // cool-down alone, so this keeps a second press from asking for a second one.
+    bool toolVideoAsked = false;
+    float toolVideoWaited = 0;
+    // An answer lost by the host frees the tools' videos after this much play.
+    static constexpr float kToolVideoWaitS = 30;
     eng::RefPtr<LayerGSkillTouch> skillTouchLayer;
     int leftMoves = 0;
     float leftTime = 0;
@@ -164,6 +173,8 @@ private:
     void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
+    // One coin into the store, with the tasks that count coins.
+    void payCoin();
     // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.

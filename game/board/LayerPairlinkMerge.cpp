@@ -195,9 +195,25 @@ void LayerPairlink::landCoin(eng::Node* coin) {
         }
 }
 
-void LayerPairlink::decTaskData(int) {
+int LayerPairlink::payCoinsInFlight() {
+    std::vector<CoinFlight> flights;
+    flights.swap(coinFlights);
+    for (const CoinFlight& f : flights) {
+        f.coin->removeFromParentAndCleanup(true);
+        payCoin();
+        // Booked like a landed coin, so an undo of its step still takes it back.
+        bookStepCoins(f.step, 1);
+    }
+    return static_cast<int>(flights.size());
+}
+
+void LayerPairlink::payCoin() {
     uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, 1);
     for (int id : {0, 15, 16, 17, 18}) uiData::taksCountModify(id, 1);
+}
+
+void LayerPairlink::decTaskData(int) {
+    payCoin();
     MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
 }
 
@@ -246,6 +262,9 @@ void LayerPairlink::showLayerFail() {
 }
 
 void LayerPairlink::onExit() {
+    // Coins still in the air would never land: they are paid now. The route that
+    // left (pause or fail, then home) saved before this, so they are saved here.
+    bool paid = payCoinsInFlight() > 0;
     // Leaving during the end wave (a pause dialog opened just before the end): the
     // game still counts and its board is not offered for continuing.
     if (isGameOver && !endRecorded) {
@@ -255,6 +274,8 @@ void LayerPairlink::onExit() {
         int mode = uiData::curModeID;
         if (mode >= 0 && mode < uiData::MODE_SLOTS) uiData::IsSaveMapInfo[mode] = false;
         if (!uiRms::writeRMS()) eng::log("LayerPairlink: the finished game was not saved");
+    } else if (paid && !uiRms::writeRMS()) {
+        eng::log("LayerPairlink: the coins paid on leaving the board were not saved");
     }
     ChainBoardLayer::onExit();
 }

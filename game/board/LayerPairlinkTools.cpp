@@ -117,6 +117,9 @@ void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
             bookStepCoins(currentUndoStep(), -kToolPrice);
             BtToolSuanXin();
         }
+    } else if (toolVideoAsked) {
+        eng::log("LayerPairlink: a tool video is still on its way; tool %d not asked again", toolType);
+        return;
     } else if (JniMethods::hasRewardAd()) {
         UseSkillByVideo(toolType);
     } else {
@@ -258,6 +261,8 @@ void LayerPairlink::UseSkillByVideo(int toolType) {
     if (!JniMethods::hasRewardAd()) return;
     ADsControl::setShowAdTime();
     JniMethods::showRewardAd(toolType + kFirstToolReward);
+    toolVideoAsked = true;
+    toolVideoWaited = 0;
 }
 
 bool LayerPairlink::onRewardAdResultLogic() {
@@ -267,6 +272,7 @@ bool LayerPairlink::onRewardAdResultLogic() {
     if (isGameOver) return false;
     bool watched = false;
     if (!ADsControl::takeReward(id, &watched)) return false;
+    toolVideoAsked = false;
     if (!watched) return false;
     if (id == kFirstToolReward && !anyTileCanBeDoubled()) {
         eng::log("LayerPairlink: no tile can be doubled; the watched video opens no overlay");

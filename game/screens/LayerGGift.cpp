@@ -59,12 +59,14 @@ void LayerGGift::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             break;
         case 2:
             MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
-            uiData::curCoin += kCoins;
+            uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kCoins);
             uiTools::getNextDayId();
             uiRms::writeRMS();
             closeDialog();
             break;
         case 3:
+            // Dimmed only at the next frame: a second touch in this one must find it locked.
+            if (uiData::getTimeVideoDelayS() >= 1) break;
             if (JniMethods::hasRewardAd()) {
                 uiData::setTimeVideoDelayS(5);
                 BuyCoinX2ByVideo();
@@ -110,7 +112,7 @@ bool LayerGGift::onRewardAdResultLogic() {
     bool watched = false;
     if (!ADsControl::takeReward(kRewardId, &watched)) return false;
     if (watched) {
-        uiData::curCoin += kVideoCoins;
+        uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kVideoCoins);
         uiRms::writeRMS();
         closeDialog();
     }

@@ -63,6 +63,8 @@ void LayerGMode::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 }
 
 void LayerGMode::goToScenePairlink(int modeId) {
+    // A second entry tapped in the frame of the first: the first mode stays chosen.
+    if (routes::sceneSwitchPending()) return;
     uiData::curModeID = modeId;
     JniMethods::trackEvent("Mode_In", "mode_id_" + std::to_string(modeId));
     routes::goBoard(modeId);

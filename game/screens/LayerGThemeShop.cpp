@@ -104,6 +104,9 @@ void LayerGThemeShop::menuThemeItemsCallback(eng::Ref* sender, TouchEventType ty
         uiData::curThemeID = t;
         return;
     }
+    // A locked entry is dimmed only at the next frame: a second touch in this one must find it
+    // locked, or one request would count two videos.
+    if (uiData::getTimeVideoDelayS() >= 1) return;
     JniMethods::trackEvent("BuyTheme", was);
     if (JniMethods::hasRewardAd()) {
         --uiData::themeVideoInfo[t];

@@ -104,7 +104,7 @@ void LayerMainUI::update(float) {
     // The frame that takes the reward does nothing else; the label follows next frame.
     bool watched = false;
     if (ADsControl::takeReward(kRewardId, &watched)) {
-        if (watched) uiData::curCoin += kVideoCoins;
+        if (watched) uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, kVideoCoins);
         return;
     }
     updateShowData();
@@ -160,6 +160,8 @@ void LayerMainUI::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
 }
 
 void LayerMainUI::pressCoinVideo() {
+    // The button is dimmed only at the next frame: a second touch in this one must find it locked.
+    if (uiData::getTimeVideoDelayS() >= 1) return;
     if (!JniMethods::hasRewardAd()) {
         ObjEffectExp::addShowAdsLoadFail(getButton(6));
         return;

@@ -40,6 +40,8 @@ void LayerSms::menuCloseCallback(eng::Ref*, TouchEventType type) {
 void LayerSms::menuBuyCallback(eng::Ref*, TouchEventType type) {
     if (type != TouchEventType::BEGAN) return;
     dialogkit::playClick();
+    // The button is dimmed only at the next frame: a second touch in this one must find it locked.
+    if (uiData::getTimeVideoDelayS() >= 1) return;
     if (JniMethods::hasRewardAd()) {
         JniMethods::trackEvent("Buy_Shop_con25");
         uiData::setTimeVideoDelayS(5);

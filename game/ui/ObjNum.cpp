@@ -1,6 +1,7 @@
 #include "game/ui/ObjNum.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/actions/Action.h"
 #include "engine/assets/SceneFile.h"
@@ -33,9 +34,9 @@ bool ObjNum::init(int numId, int addId) {
 }
 
 void ObjNum::loadElement() {
-    char file[64];
-    std::snprintf(file, sizeof file, "theme_%d/Node_element_ID_%d.csb", static_cast<int>(uiData::curThemeID),
-                  numId);
+    // Built by hand: a tile is made on every merge and refill, and snprintf costs more than the rest.
+    const std::string file = "theme_" + std::to_string(static_cast<int>(uiData::curThemeID)) +
+                             "/Node_element_ID_" + std::to_string(numId) + ".csb";
     eng::RefPtr<eng::Node> art = eng::SceneFile::createNode(file);
     spriteNum = art->findByName("Sprite_Num");
     uiTools::playTimeLineAni(art, file, true);

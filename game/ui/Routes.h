@@ -17,6 +17,9 @@ namespace routes {
 void goHome();
 // Sets the current mode and replaces the running scene with a new board.
 void goBoard(int modeId);
+// A switch asked for in this frame has not run yet; goHome and goBoard then do
+// nothing, so two taps in one frame build one scene.
+bool sceneSwitchPending();
 // The tutorial on `parent`; false (logged) when it could not be made.
 bool openTeach(eng::Node* parent);
 // The theme shop on `parent`; `board` (null on the main menu) stores itself and

@@ -36,7 +36,7 @@ struct Upload {
         if (u->owner) {
             u->owner->forget(u);
             u->dropScaled(u->owner);
-            if (u->tex) SDL_DestroyTexture(u->tex);
+            if (u->tex) u->owner->retire(u->tex);
         }
         delete u;
     }
@@ -65,16 +65,86 @@ eng::Affine translate(const eng::Affine& m, float x, float y) {
     return m * t;
 }
 
+bool operator==(const SDL_Vertex& x, const SDL_Vertex& y) {
+    return x.position.x == y.position.x && x.position.y == y.position.y && x.tex_coord.x == y.tex_coord.x &&
+           x.tex_coord.y == y.tex_coord.y && x.color.r == y.color.r && x.color.g == y.color.g &&
+           x.color.b == y.color.b && x.color.a == y.color.a;
+}
+
+using Box = SdlRenderer::PixelRect;
+
+bool empty(const Box& b) { return b.w <= 0 || b.h <= 0; }
+Box meet(const Box& p, const Box& q) {
+    int x0 = std::max(p.x, q.x), y0 = std::max(p.y, q.y);
+    int x1 = std::min(p.x + p.w, q.x + q.w), y1 = std::min(p.y + p.h, q.y + q.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+Box join(const Box& p, const Box& q) {
+    if (empty(p)) return q;
+    if (empty(q)) return p;
+    int x0 = std::min(p.x, q.x), y0 = std::min(p.y, q.y);
+    int x1 = std::max(p.x + p.w, q.x + q.w), y1 = std::max(p.y + p.h, q.y + q.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool touches(const Box& p, const Box& q) { return !empty(meet(p, q)); }
+bool holds(const Box& outer, const Box& in) {
+    return in.x >= outer.x && in.y >= outer.y && in.x + in.w <= outer.x + outer.w &&
+           in.y + in.h <= outer.y + outer.h;
+}
+long area(const Box& b) { return empty(b) ? 0 : static_cast<long>(b.w) * b.h; }
+// Whole pixels around float points, a pixel wider on each side than any rounding.
+Box around(const float* xs, const float* ys, int n) {
+    float x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
+    }
+    if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.f, -1e6f, 1e6f)); };
+    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.f, -1e6f, 1e6f)); };
+    return {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
+}
+
 }  // namespace
 
+struct SdlRenderer::CmdList {
+    std::vector<Cmd> cmds;
+    std::vector<SDL_Vertex> verts;
+    void clear() {
+        cmds.clear();
+        verts.clear();
+    }
+    bool same(size_t i, const CmdList& o, size_t j) const {
+        const Cmd &x = cmds[i], &y = o.cmds[j];
+        if (x.kind != y.kind || x.hasClip != y.hasClip || x.r != y.r || x.g != y.g || x.b != y.b || x.a != y.a ||
+            x.blend != y.blend || x.flip != y.flip || x.tex != y.tex || x.angle != y.angle)
+            return false;
+        if (x.hasClip && (x.clip.x != y.clip.x || x.clip.y != y.clip.y || x.clip.w != y.clip.w || x.clip.h != y.clip.h))
+            return false;
+        for (int k = 0; k < 4; ++k)
+            if (x.src[k] != y.src[k] || x.dst[k] != y.dst[k] || x.fdst[k] != y.fdst[k]) return false;
+        if (x.kind == Cmd::kGeometry)
+            for (int k = 0; k < 4; ++k)
+                if (!(verts[x.vert + k] == o.verts[y.vert + k])) return false;
+        return true;
+    }
+};
+
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
-    : sdl_(sdl), text_(std::make_unique<TextCache>(sdl, fontPath)) {
+    : sdl_(sdl),
+      text_(std::make_unique<TextCache>(sdl, fontPath)),
+      cmds_(std::make_unique<CmdList>()),
+      prev_(std::make_unique<CmdList>()) {
+    text_->setRetire([this](SDL_Texture* t) { retire(t); });
     SDL_RendererInfo info;
     // A GPU scales for free; a software renderer scales every pixel on every frame.
     if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) scaleCache_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
+    inFrame_ = false;
     for (Upload* u : uploads_) {
         u->dropScaled(this);
         if (u->tex) SDL_DestroyTexture(u->tex);
@@ -83,7 +153,13 @@ SdlRenderer::~SdlRenderer() {
     }
     uploads_.clear();
     text_.reset();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : retiredBefore_) SDL_DestroyTexture(t);
     if (target_) SDL_DestroyTexture(target_);
+}
+
+void SdlRenderer::retire(SDL_Texture* t) {
+    if (t) retired_.push_back(t);
 }
 
 bool SdlRenderer::hasFont() const { return text_->hasFont(); }
@@ -109,6 +185,7 @@ bool SdlRenderer::ensureTarget(int w, int h) {
     }
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    mustDrawAll_ = true;
     targetW_ = w;
     targetH_ = h;
     return true;
@@ -127,6 +204,7 @@ void SdlRenderer::beginFrame(const eng::Size& visible, float scaleX, float scale
     // Cleared at the first draw, unless that draw paints every pixel anyway (a
     // full-screen background): clearing is a pass over the whole frame.
     pendingClear_ = true;
+    cmds_->clear();
 }
 
 void SdlRenderer::clearUnlessCovered(const SDL_FRect* cover) {
@@ -141,9 +219,214 @@ void SdlRenderer::clearUnlessCovered(const SDL_FRect* cover) {
                        r(cover->x) + r(cover->w) >= targetW_ && r(cover->y) + r(cover->h) >= targetH_;
         if (covered) return;
     }
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);  // the whole target, whatever the clip
+    Cmd c;
+    c.kind = Cmd::kClear;  // the whole target, whatever the clip
+    record(c);
+}
+
+void SdlRenderer::record(Cmd c, const float* verts) {
+    if (!clips_.empty()) {
+        const ClipRect& k = clips_.back();
+        c.hasClip = true;
+        c.clip = {k.x, k.y, k.w, k.h};
+    }
+    Box frame{0, 0, targetW_, targetH_};
+    switch (c.kind) {
+        case Cmd::kClear:
+            c.hasClip = false;
+            c.box = frame;
+            break;
+        case Cmd::kFill:
+        case Cmd::kCopy:
+            // A rect under a pixel still may paint one.
+            c.box = {c.dst[0], c.dst[1], std::max(c.dst[2], 1), std::max(c.dst[3], 1)};
+            c.unsafe = c.kind == Cmd::kCopy && (c.src[2] != c.dst[2] || c.src[3] != c.dst[3]);
+            break;
+        case Cmd::kCopyEx: {
+            // The rect turned about its centre.
+            float cx = c.fdst[0] + c.fdst[2] / 2, cy = c.fdst[1] + c.fdst[3] / 2;
+            float rad = static_cast<float>(c.angle * kPi / 180.0), co = std::cos(rad), si = std::sin(rad);
+            float xs[4], ys[4];
+            for (int k = 0; k < 4; ++k) {
+                float dx = (k & 1 ? 0.5f : -0.5f) * c.fdst[2], dy = (k & 2 ? 0.5f : -0.5f) * c.fdst[3];
+                xs[k] = cx + dx * co - dy * si;
+                ys[k] = cy + dx * si + dy * co;
+            }
+            c.box = around(xs, ys, 4);
+            c.unsafe = true;
+            break;
+        }
+        case Cmd::kGeometry: {
+            float xs[4], ys[4];
+            for (int k = 0; k < 4; ++k) {
+                xs[k] = verts[2 * k];
+                ys[k] = verts[2 * k + 1];
+            }
+            c.box = around(xs, ys, 4);
+            c.unsafe = true;
+            break;
+        }
+    }
+    c.box = meet(c.box, frame);
+    if (c.hasClip) c.box = meet(c.box, c.clip);
+    cmds_->cmds.push_back(c);
+}
+
+void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    bool clipSet = true;  // unknown: set on the first draw
+    Box lastClip{0, 0, -1, -1};
+    auto clipTo = [&](bool on, const Box& b) {
+        if (!on) {
+            if (clipSet) SDL_RenderSetClipRect(sdl_, nullptr);
+            clipSet = false;
+            return;
+        }
+        if (clipSet && b.x == lastClip.x && b.y == lastClip.y && b.w == lastClip.w && b.h == lastClip.h) return;
+        SDL_Rect r{b.x, b.y, b.w, b.h};
+        SDL_RenderSetClipRect(sdl_, &r);
+        clipSet = true;
+        lastClip = b;
+    };
+    // The last draw that paints every pixel of the area without blending hides all
+    // draws before it there: they are skipped.
+    Box area = within ? *within : Box{0, 0, targetW_, targetH_};
+    size_t first = 0;
+    for (size_t i = list.cmds.size(); i-- > 0;) {
+        const Cmd& c = list.cmds[i];
+        // (Its box is then exactly what it paints: at least a whole pixel each way.)
+        bool paints = ((c.kind == Cmd::kFill && c.a == 255) || (c.kind == Cmd::kCopy && !c.unsafe)) &&
+                      c.dst[2] >= 1 && c.dst[3] >= 1;
+        if (paints && c.blend == SDL_BLENDMODE_NONE && holds(c.box, area)) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < list.cmds.size(); ++i) {
+        const Cmd& c = list.cmds[i];
+        Box clip = c.clip;
+        bool clipped = c.hasClip;
+        if (within) {
+            if (!touches(c.box, *within)) continue;
+            clip = clipped ? meet(clip, *within) : *within;
+            clipped = true;
+        }
+        if (clipped && empty(clip)) continue;
+        if (c.kind == Cmd::kClear) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            if (!within) {
+                clipTo(false, clip);
+                SDL_RenderClear(sdl_);
+            } else {
+                clipTo(true, clip);
+                SDL_Rect r{within->x, within->y, within->w, within->h};
+                SDL_RenderFillRect(sdl_, &r);
+            }
+            continue;
+        }
+        clipTo(clipped, clip);
+        SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]}, dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+        switch (c.kind) {
+            case Cmd::kFill:
+                SDL_SetRenderDrawBlendMode(sdl_, static_cast<SDL_BlendMode>(c.blend));
+                SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRect(sdl_, &dst);
+                break;
+            case Cmd::kCopy:
+            case Cmd::kCopyEx:
+                SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(c.tex, c.a);
+                SDL_SetTextureBlendMode(c.tex, static_cast<SDL_BlendMode>(c.blend));
+                if (c.kind == Cmd::kCopy) {
+                    SDL_RenderCopy(sdl_, c.tex, &src, &dst);
+                } else {
+                    SDL_FRect f{c.fdst[0], c.fdst[1], c.fdst[2], c.fdst[3]};
+                    SDL_RenderCopyExF(sdl_, c.tex, &src, &f, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                }
+                break;
+            case Cmd::kGeometry:
+                if (c.tex) {
+                    SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(c.tex, 255);
+                    SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+                }
+                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(sdl_, c.tex, &list.verts[c.vert], 4, idx, 6);
+                break;
+            case Cmd::kClear:
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+bool SdlRenderer::findDamage(std::vector<ClipBox>* out) const {
+    const CmdList &now = *cmds_, &before = *prev_;
+    size_t n = now.cmds.size(), m = before.cmds.size();
+    std::vector<Box> rects;
+    auto add = [&](const Box& b) {
+        if (!empty(b)) rects.push_back(b);
+    };
+    auto same = [&](size_t i, size_t j) { return now.same(i, before, j); };
+    if (n == m) {
+        for (size_t i = 0; i < n; ++i)
+            if (!same(i, i)) {
+                add(before.cmds[i].box);
+                add(now.cmds[i].box);
+            }
+    } else {
+        // Draws added or removed in one stretch (a node shown, a label's runs): the same
+        // before it and after it.
+        size_t lo = 0, tail = 0, k = std::min(n, m);
+        while (lo < k && same(lo, lo)) ++lo;
+        while (tail < k - lo && same(n - 1 - tail, m - 1 - tail)) ++tail;
+        for (size_t i = lo; i < m - tail; ++i) add(before.cmds[i].box);
+        for (size_t i = lo; i < n - tail; ++i) add(now.cmds[i].box);
+    }
+    // Overlapping rects merge; too many merge the pair that grows least; a rect that
+    // cuts through a draw that cannot be cut grows to hold it. Until nothing changes.
+    for (int round = 0; round < 16; ++round) {
+        bool changed = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (touches(rects[i], rects[j])) {
+                    rects[i] = join(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    j = i;  // look again from the grown rect
+                    changed = true;
+                }
+        while (rects.size() > kMaxDamageRects) {
+            size_t bi = 0, bj = 1;
+            long best = -1;
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    long grow = area(join(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                    if (best < 0 || grow < best) {
+                        best = grow;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            rects[bi] = join(rects[bi], rects[bj]);
+            rects.erase(rects.begin() + static_cast<long>(bj));
+            changed = true;
+        }
+        for (Box& r : rects)
+            for (const Cmd& c : now.cmds)
+                if (c.unsafe && touches(c.box, r) && !holds(r, c.box)) {
+                    r = join(r, c.box);
+                    changed = true;
+                }
+        if (!changed) {
+            long total = 0;
+            for (const Box& r : rects) total += area(r);
+            if (static_cast<double>(total) > kFullRedrawShare * targetW_ * targetH_) return false;
+            *out = std::move(rects);
+            return true;
+        }
+    }
+    return false;
 }
 
 eng::Affine SdlRenderer::toPixels(const eng::Affine& world) const {
@@ -195,7 +478,7 @@ SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex, bool* opaque) {
 }
 
 void SdlRenderer::releaseScaled(SDL_Texture* t, int w, int h) {
-    SDL_DestroyTexture(t);
+    retire(t);
     scaledBytes_ -= static_cast<size_t>(w) * h * 4;
     --scaledCopies_;
 }
@@ -281,9 +564,19 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         if (!t) {
             if (std::fabs(eu.y) < 1e-3f && std::fabs(ev.x) < 1e-3f) {
                 clearUnlessCovered(opaque ? &dst : nullptr);
-                SDL_SetRenderDrawBlendMode(sdl_, mode);
-                SDL_SetRenderDrawColor(sdl_, tint.r, tint.g, tint.b, tint.a);
-                SDL_RenderFillRectF(sdl_, &dst);
+                // Whole pixels, truncated as SDL's own float calls place them.
+                Cmd c;
+                c.kind = Cmd::kFill;
+                c.blend = mode;
+                c.r = tint.r;
+                c.g = tint.g;
+                c.b = tint.b;
+                c.a = tint.a;
+                c.dst[0] = static_cast<int>(dst.x);
+                c.dst[1] = static_cast<int>(dst.y);
+                c.dst[2] = static_cast<int>(dst.w);
+                c.dst[3] = static_cast<int>(dst.h);
+                record(c);
                 return;
             }
         } else {
@@ -300,14 +593,34 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
                     src = SDL_Rect{0, 0, w, h};  // dst unchanged: it already truncates to w x h
                 }
             }
-            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(t, tint.a);
-            SDL_SetTextureBlendMode(t, straight ? mode : SDL_BLENDMODE_BLEND);
             clearUnlessCovered(opaque && straight && flip == SDL_FLIP_NONE ? &dst : nullptr);
-            if (straight && flip == SDL_FLIP_NONE)
-                SDL_RenderCopyF(sdl_, t, &src, &dst);
-            else
-                SDL_RenderCopyExF(sdl_, t, &src, &dst, angle, nullptr, flip);
+            Cmd c;
+            c.tex = t;
+            c.r = tint.r;
+            c.g = tint.g;
+            c.b = tint.b;
+            c.a = tint.a;
+            c.blend = straight ? mode : SDL_BLENDMODE_BLEND;
+            c.src[0] = src.x;
+            c.src[1] = src.y;
+            c.src[2] = src.w;
+            c.src[3] = src.h;
+            if (straight && flip == SDL_FLIP_NONE) {
+                c.kind = Cmd::kCopy;
+                c.dst[0] = static_cast<int>(dst.x);
+                c.dst[1] = static_cast<int>(dst.y);
+                c.dst[2] = static_cast<int>(dst.w);
+                c.dst[3] = static_cast<int>(dst.h);
+            } else {
+                c.kind = Cmd::kCopyEx;
+                c.fdst[0] = dst.x;
+                c.fdst[1] = dst.y;
+                c.fdst[2] = dst.w;
+                c.fdst[3] = dst.h;
+                c.angle = angle;
+                c.flip = flip;
+            }
+            record(c);
             return;
         }
     }
@@ -318,18 +631,23 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
         SDL_QueryTexture(t, nullptr, nullptr, &iw, &ih);
         tw = static_cast<float>(iw);
         th = static_cast<float>(ih);
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
     clearUnlessCovered(nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
     eng::Vec2 tr = tl + eu, bl = tl + ev, br = tl + eu + ev;
     SDL_Vertex v[4] = {vertex(tl, tint, u0, v0), vertex(tr, tint, u1, v0), vertex(br, tint, u1, v1),
                        vertex(bl, tint, u0, v1)};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+    Cmd c;
+    c.kind = Cmd::kGeometry;
+    c.tex = t;
+    c.vert = cmds_->verts.size();
+    float xy[8];
+    for (int k = 0; k < 4; ++k) {
+        cmds_->verts.push_back(v[k]);
+        xy[2 * k] = v[k].position.x;
+        xy[2 * k + 1] = v[k].position.y;
+    }
+    record(c, xy);
 }
 
 void SdlRenderer::pushClip(const eng::Affine& world, const eng::Size& size) {
@@ -459,13 +777,34 @@ void SdlRenderer::endFrame() {
     }
     if (overlay_) overlay_(*this);
     clearUnlessCovered(nullptr);  // a frame that drew nothing
+    std::vector<Box> rects;
+    bool full = mustDrawAll_ || !partial_ || !findDamage(&rects);
+    SDL_SetRenderTarget(sdl_, target_);
+    if (full) {
+        replay(*cmds_, nullptr);
+        damage_.assign(1, Box{0, 0, targetW_, targetH_});
+    } else {
+        for (const Box& r : rects) replay(*cmds_, &r);
+        damage_ = rects;
+    }
+    lastFull_ = full;
+    if (full)
+        unpresentedAll_ = true;
+    else if (!unpresentedAll_)
+        unpresented_.insert(unpresented_.end(), damage_.begin(), damage_.end());
+    applyClip();
     // Draw now: without a present (the driver) SDL would keep queueing commands.
     SDL_RenderFlush(sdl_);
     inFrame_ = false;
+    for (SDL_Texture* t : retiredBefore_) SDL_DestroyTexture(t);
+    retiredBefore_.clear();
+    retiredBefore_.swap(retired_);
+    mustDrawAll_ = false;
+    std::swap(cmds_, prev_);
     ++frames_;
 }
 
-void SdlRenderer::present() {
+void SdlRenderer::present(bool all) {
     if (!target_) return;
     SDL_SetRenderTarget(sdl_, nullptr);
     int ow = 0, oh = 0, ww = 0, wh = 0;
@@ -482,15 +821,33 @@ void SdlRenderer::present() {
     dstY_ = (oh - dstH_) / 2;
     outPerWinX_ = ww > 0 ? static_cast<float>(ow) / ww : 1;
     outPerWinY_ = wh > 0 ? static_cast<float>(oh) / wh : 1;
-    // Bars only where the picture leaves some.
-    if (dstX_ > 0 || dstY_ > 0 || dstW_ < ow || dstH_ < oh) {
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-        SDL_RenderClear(sdl_);
-    }
+    bool whole = all || windowLost_ || unpresentedAll_ || ow != lastOutW_ || oh != lastOutH_;
+    if (!whole && unpresented_.empty()) return;  // nothing new
+    // Only a copy at the frame's own size can be cut to rectangles without changing a
+    // pixel; a scaled one is sampled differently when clipped.
+    bool sameSize = dstW_ == static_cast<float>(targetW_) && dstH_ == static_cast<float>(targetH_) &&
+                    dstX_ == std::floor(dstX_) && dstY_ == std::floor(dstY_);
     SDL_FRect dst{dstX_, dstY_, dstW_, dstH_};
-    SDL_RenderCopyF(sdl_, target_, nullptr, &dst);
+    if (whole || !sameSize) {
+        // Bars only where the picture leaves some.
+        if (dstX_ > 0 || dstY_ > 0 || dstW_ < ow || dstH_ < oh) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderClear(sdl_);
+        }
+        SDL_RenderCopyF(sdl_, target_, nullptr, &dst);
+    } else {
+        int ox = static_cast<int>(dstX_), oy = static_cast<int>(dstY_);
+        for (const Box& b : unpresented_) {
+            SDL_Rect src{b.x, b.y, b.w, b.h}, to{b.x + ox, b.y + oy, b.w, b.h};
+            SDL_RenderCopy(sdl_, target_, &src, &to);
+        }
+    }
     SDL_RenderPresent(sdl_);
+    unpresented_.clear();
+    unpresentedAll_ = windowLost_ = false;
+    lastOutW_ = ow;
+    lastOutH_ = oh;
 }
 
 bool SdlRenderer::windowToFrame(float wx, float wy, eng::Vec2* out) const {
@@ -514,7 +871,18 @@ bool SdlRenderer::readPixels(std::vector<uint8_t>* rgba, int* w, int* h) {
     return true;
 }
 
+bool SdlRenderer::redrawInFull() {
+    if (inFrame_ || !target_ || frames_ == 0 || prev_->cmds.empty()) return false;
+    SDL_SetRenderTarget(sdl_, target_);
+    replay(*prev_, nullptr);
+    applyClip();
+    SDL_RenderFlush(sdl_);
+    return true;
+}
+
 bool SdlRenderer::screenshot(const std::string& path, std::string* error) {
+    // A screenshot never rests on the partial redraws.
+    redrawInFull();
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!readPixels(&px, &w, &h)) {

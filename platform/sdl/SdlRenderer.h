@@ -2,6 +2,13 @@
 // them into an off-window target of the game's frame size (the --screen pixels),
 // so screenshots are at the size the game measures whatever the window's size.
 // present() then copies that target into the window, letterboxed.
+//
+// A frame's draws are recorded, not drawn at once. endFrame() compares them with
+// the previous frame's (texture, whole-pixel rects, colour, blend, clip): a frame
+// whose draws all landed on the same pixels changes nothing, and otherwise only
+// the rectangles the differing draws cover are cleared and drawn again, clipped.
+// A scaled copy is never cut by such a rectangle (SDL samples a clipped stretch
+// differently): the rectangle grows to hold it whole.
 #pragma once
 #include <functional>
 #include <memory>
@@ -52,8 +59,24 @@ public:
     }
     bool wantsFrame() override { return overlayMoving_ && overlayMoving_(); }
 
-    // Copies the last frame into the window (aspect kept, black bars) and shows it.
-    void present();
+    // Copies into the window (aspect kept, black bars) what changed since the last
+    // present and shows it; nothing when nothing changed, unless all (the window lost
+    // its picture). A window at the frame's own size gets only the changed rectangles.
+    void present(bool all = false);
+    // The window's picture is gone (resized, exposed): the next present copies all of it.
+    void windowLost() { windowLost_ = true; }
+
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    // What the last frame drew again: empty when it changed no pixel; the whole
+    // frame when it was drawn in full.
+    const std::vector<PixelRect>& lastDamage() const { return damage_; }
+    bool lastFrameFull() const { return lastFull_; }
+    // Off: every frame is drawn in full.
+    void setPartialRedraw(bool on) { partial_ = on; }
+    // Draws the last frame again in full from its recorded draws; false before a frame.
+    bool redrawInFull();
     // Window coordinates (as mouse events give them) to frame pixels; false outside the picture.
     bool windowToFrame(float wx, float wy, eng::Vec2* framePixel) const;
 
@@ -80,8 +103,40 @@ public:
     static constexpr size_t kScaledSizesPerTexture = 4;
     static constexpr int kScaledStreak = 3;
 
+    // Damage rectangles kept apart before the closest ones are merged, and the share of
+    // the frame past which a frame is simply drawn in full.
+    static constexpr size_t kMaxDamageRects = 12;
+    static constexpr double kFullRedrawShare = 0.5;
+
 private:
     friend struct Upload;
+    using ClipBox = PixelRect;
+    // One SDL draw as the frame asked for it, replayed at the end of the frame.
+    struct Cmd {
+        enum Kind : uint8_t { kClear, kFill, kCopy, kCopyEx, kGeometry } kind = kClear;
+        bool unsafe = false;   // a clip cutting it would change its pixels
+        bool hasClip = false;
+        uint8_t r = 0, g = 0, b = 0, a = 0;  // draw colour, or colour and alpha mod
+        int blend = 0;                       // SDL_BlendMode
+        int flip = 0;
+        SDL_Texture* tex = nullptr;
+        int src[4] = {0, 0, 0, 0}, dst[4] = {0, 0, 0, 0};
+        float fdst[4] = {0, 0, 0, 0};  // copyEx: the rect as SDL gets it
+        double angle = 0;
+        ClipBox clip{0, 0, 0, 0};
+        size_t vert = 0;         // geometry: first of its 4 vertices in verts
+        ClipBox box{0, 0, 0, 0};  // every pixel it may touch, within clip and frame
+    };
+    struct CmdList;
+    void record(Cmd c, const float* verts = nullptr);
+    // Draws cmds, all of them or (within) only those touching the rectangle.
+    void replay(const CmdList& list, const ClipBox* within);
+    // Rectangles that differ between the previous frame's draws and this one's; false: draw in full.
+    bool findDamage(std::vector<ClipBox>* out) const;
+    // Nothing draws a texture once it is let go, but the last frame's draws may name
+    // it: it is destroyed at the end of the next frame. Until then no new texture can
+    // take its address, so a draw naming the same texture as last frame's is the same.
+    void retire(SDL_Texture* t);
     SDL_Texture* textureFor(const eng::Texture2D* tex, bool* opaque);
     void forget(Upload* u) { uploads_.erase(u); }
     // Draws texture pixels (sx,sy,sw,sh) into the box (0,0)-(size) under pixel-space transform p.
@@ -116,6 +171,14 @@ private:
     size_t scaledBytes_ = 0, scaledCopies_ = 0;
     std::unordered_set<Upload*> uploads_;
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<CmdList> cmds_, prev_;
+    std::vector<SDL_Texture*> retired_, retiredBefore_;
+    bool partial_ = true, mustDrawAll_ = true, lastFull_ = false;
+    std::vector<PixelRect> damage_;
+    // Changed since the last present: nothing, some rectangles, or all.
+    std::vector<PixelRect> unpresented_;
+    bool unpresentedAll_ = true, windowLost_ = true;
+    int lastOutW_ = 0, lastOutH_ = 0;
     Overlay overlay_;
     std::function<bool()> overlayMoving_;
     // Where present() put the picture in the window, for input mapping.

@@ -137,7 +137,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
                 input.handle(e, r, *d);  // cancels a touch in progress first
                 Uint8 we = e.window.event;
                 if (we == SDL_WINDOWEVENT_EXPOSED) showAgain = true;
-                if (we == SDL_WINDOWEVENT_SIZE_CHANGED || we == SDL_WINDOWEVENT_RESIZED) d->setNeedsDraw();
+                if (we == SDL_WINDOWEVENT_SIZE_CHANGED || we == SDL_WINDOWEVENT_RESIZED) {
+                    d->setNeedsDraw();
+                    r.windowLost();
+                }
                 // Some video drivers hide and show a new window once while it opens.
                 if (frames > 0) life.onWindowEvent(e.window.event);
                 continue;
@@ -160,7 +163,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             d->mainLoop(std::clamp(dt, 0.f, 0.1f));
         // A frame that changed nothing is neither drawn nor presented.
         if (d->lastFrameDrawn() || showAgain) {
-            r.present();
+            r.present(showAgain);
             showAgain = false;
         }
         ++frames;

@@ -156,7 +156,10 @@ TextCache::Run TextCache::get(const std::string& text, int px, int hAlign) {
     runs_[k] = Entry{r, lru_.begin()};
     while (runs_.size() > kMaxRuns) {
         auto old = runs_.find(lru_.back());
-        SDL_DestroyTexture(old->second.run.tex);
+        if (retire_)
+            retire_(old->second.run.tex);
+        else
+            SDL_DestroyTexture(old->second.run.tex);
         runs_.erase(old);
         lru_.pop_back();
     }

@@ -2,6 +2,7 @@
 // and a bounded LRU cache of rendered runs, so a label that does not change costs
 // one texture copy per frame.
 #pragma once
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -40,6 +41,8 @@ public:
     size_t size() const { return runs_.size(); }
     // The size a request for px is rasterised at.
     static int quantize(int px);
+    // Where evicted runs' textures go (the renderer may still draw them this frame).
+    void setRetire(std::function<void(SDL_Texture*)> f) { retire_ = std::move(f); }
 
     static constexpr size_t kMaxRuns = 256;
     static constexpr size_t kMaxFonts = 24;
@@ -60,6 +63,7 @@ private:
     };
     std::unordered_map<std::string, Entry> runs_;
     std::list<std::string> lru_;  // most recent first
+    std::function<void(SDL_Texture*)> retire_;
 };
 
 }  // namespace plsdl

@@ -1,5 +1,7 @@
 #include "engine/assets/FileUtils.h"
 
+#include "engine/assets/SafeWrite.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +56,41 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
     EXPECT_EQ(dir + "/data/nested/", fu.getWritablePath());
     EXPECT_TRUE(fu.writeStringToFile("x", fu.getWritablePath() + "f"));
     EXPECT_FALSE(fu.writeStringToFile("x", dir + "/no/such/dir/f"));
+}
+
+// Lookups are remembered, but a file the engine writes (a download saved into an earlier
+// search path) still wins over the one found before, and a name not found is looked up again.
+TEST_F(FileUtilsTest, RememberedLookupsGiveWayToFilesWrittenLater) {
+    ASSERT_EQ(0, system(("mkdir -p '" + dir + "/dl/sound' '" + dir + "/res/sound'").c_str()));
+    fu.addSearchPath("dl");
+    fu.addSearchPath("res");
+    struct Writer {
+        const char* how;
+        bool (*write)(const std::string& path, const std::string& body);
+    } writers[] = {
+        {"writeStringToFile",
+         [](const std::string& p, const std::string& b) { return eng::FileUtils::getInstance().writeStringToFile(b, p); }},
+        {"writeFileSafely", [](const std::string& p, const std::string& b) { return eng::writeFileSafely(p, b, "test"); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.how);
+        std::string name = std::string("sound/") + w.how + ".mp3";
+        put("res/" + name, "built-in");
+        EXPECT_EQ(dir + "/res/" + name, fu.fullPathForFilename(name));
+        EXPECT_EQ(dir + "/res/" + name, fu.fullPathForFilename(name));  // remembered
+        ASSERT_TRUE(w.write(dir + "/dl/" + name, "downloaded"));
+        EXPECT_EQ(dir + "/dl/" + name, fu.fullPathForFilename(name));
+        EXPECT_EQ("downloaded", fu.getStringFromFile(name));
+    }
+    // Not found is not remembered: a file that shows up by any means is found next time.
+    EXPECT_EQ("", fu.fullPathForFilename("sound/late.mp3"));
+    FILE* f = fopen((dir + "/res/sound/late.mp3").c_str(), "wb");
+    ASSERT_TRUE(f);
+    fclose(f);
+    EXPECT_EQ(dir + "/res/sound/late.mp3", fu.fullPathForFilename("sound/late.mp3"));
+    // A new root forgets too.
+    fu.setResourceRoot(dir + "/dl");
+    EXPECT_EQ("", fu.fullPathForFilename("sound/late.mp3"));
 }
 
 }  // namespace

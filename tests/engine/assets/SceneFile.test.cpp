@@ -233,6 +233,30 @@ TEST_F(SceneFileTest, TimelineInterpolatesAndHoldsEnds) {
     EXPECT_EQ(tl->getCurrentFrame(), 60);
 }
 
+// Timelines of one file share their tracks; one that gains a track gets its own copy, and
+// long tracks are sampled rather than tabulated.
+TEST_F(SceneFileTest, TimelinesShareTracksUntilOneGainsATrack) {
+    RefPtr<Node> a = SceneFile::createNode("Scene_All.csb");
+    RefPtr<Node> b = SceneFile::createNode("Scene_All.csb");
+    auto ta = SceneFile::createTimeline("Scene_All.csb");
+    auto tb = SceneFile::createTimeline("Scene_All.csb");
+    tb->addTrack(ActionTimeline::Track{"", ActionTimeline::Prop::Y, {{0, 7}, {60, 7}}});
+    tb->addTrack(ActionTimeline::Track{"", ActionTimeline::Prop::SCALE_X, {{0, 0}, {10000, 100}}});
+    EXPECT_EQ(ta->getTracks().size(), 5u);
+    EXPECT_EQ(tb->getTracks().size(), 7u);
+    EXPECT_EQ(SceneFile::createTimeline("Scene_All.csb")->getTracks().size(), 5u);
+    float yBefore = a->getPositionY();
+    ta->startWithTarget(a);
+    tb->startWithTarget(b);
+    ta->gotoFrameAndPause(15);
+    tb->gotoFrameAndPause(15);
+    EXPECT_FLOAT_EQ(a->findByName("Sprite_Num")->getPositionX(), 150);
+    EXPECT_FLOAT_EQ(b->findByName("Sprite_Num")->getPositionX(), 150);
+    EXPECT_EQ(a->getPositionY(), yBefore);
+    EXPECT_EQ(b->getPositionY(), 7);
+    EXPECT_FLOAT_EQ(b->getScaleX(), 0.15f);
+}
+
 TEST_F(SceneFileTest, PlaysOnceOrLoopsAndCallsTheLastFrame) {
     RefPtr<Node> root = SceneFile::createNode("Scene_All.csb");
     Node* s = root->findByName("Sprite_Num");

@@ -152,8 +152,8 @@ TEST_F(EngineTest, ClippingLayoutWrapsItselfAndItsSubtreeInOneClip) {
     r.journal = &log;
     d->setNeedsDraw();
     d->mainLoop(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"render", "clip 20,30 40x50", "rect 1", "rect 9", "rect 2", "unclip",
-                                             "rect 3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"render", "clip 20,30 40x50", "rect 1", "rect 9", "rect 2",
+                                             "unclip", "rect 3"}));
 }
 
 TEST(DirectorMetrics, DesignResolutionPolicies) {
@@ -254,7 +254,6 @@ TEST_F(EngineTest, FramesThatChangeNothingAreNotDrawn) {
         {"a moved node", [&] { box->setPosition(5, 6); }, true},
         {"a scaled node", [&] { box->setScale(2); }, true},
         {"a faded node", [&] { box->setOpacity(10); }, true},
-        {"a hidden node", [&] { box->setVisible(false); }, true},
         {"a recoloured rect", [&] { box->setFillColor(Color4B(3, 3, 3, 255)); }, true},
         {"a changed label", [&] { label->setString("13"); }, true},
         {"a restyled label", [&] { label->style().fontSize = 30; }, true},
@@ -262,6 +261,12 @@ TEST_F(EngineTest, FramesThatChangeNothingAreNotDrawn) {
         {"a reordered child", [&] { box->setLocalZOrder(5); }, true},
         {"an added child", [&] { scene->addChild(rect(4).get()); }, true},
         {"a removed child", [&] { moving->removeFromParent(); }, true},
+        {"a node outside the scene", [&] { moving->setPosition(40, 40); }, false},
+        {"a hidden node", [&] { box->setVisible(false); }, true},
+        {"a node moved while hidden", [&] { box->setPosition(9, 9); }, false},
+        {"a child added under a hidden parent", [&] { box->addChild(rect(5).get()); }, true},
+        {"that child moved again", [&] { box->getChildren().back()->setPosition(3, 3); }, false},
+        {"shown again", [&] { box->setVisible(true); }, true},
         {"a new frame size (resize)", [&] { d->setFrameSize(800, 1400); }, true},
         {"a forced frame (exposed)", [&] { d->setNeedsDraw(); }, true},
     };

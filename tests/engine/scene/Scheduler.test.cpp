@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/Action.h"
 #include "tests/engine/TestScene.h"
 
 using namespace eng;
@@ -153,4 +154,49 @@ TEST_F(EngineTest, PerformFunctionInNextFrameRunsOnce) {
     EXPECT_EQ(n, 0);
     frames(3);
     EXPECT_EQ(n, 1);
+}
+
+namespace {
+// Edits the scheduler and the action manager from its destructor, as game nodes do.
+class Editor : public Node {
+public:
+    Editor(Node* other, bool* gone) : other_(other), gone_(gone) {}
+    ~Editor() override {
+        other_->unscheduleAllCallbacks();
+        other_->schedule([](float) {}, "late");
+        other_->stopAllActions();
+        *gone_ = true;
+    }
+
+private:
+    Node* other_;
+    bool* gone_;
+};
+}  // namespace
+
+// The scheduler or the action manager may hold the last reference to a node that was never
+// added to a scene; clearing or purging frees it while its destructor edits the same lists.
+TEST_F(EngineTest, ClearingFreesNodesOnlyTheSchedulerOrTheActionsHeld) {
+    auto* sched = Director::getInstance()->getScheduler();
+    auto* actions = Director::getInstance()->getActionManager();
+    for (int how = 0; how < 4; ++how) {
+        SCOPED_TRACE(how);
+        auto other = Node::create();
+        bool gone[3] = {false, false, false};
+        for (int i = 0; i < 3; ++i) {
+            RefPtr<Node> n(new Editor(other.get(), &gone[i]));
+            n->init();
+            n->schedule([](float) {}, "k", 0.5f, -1, 0);
+            n->runAction(RepeatForever::create(DelayTime::create(1).get()));
+            // A callback of another node keeps this one alive too.
+            other->schedule([keep = n](float) {}, "keep" + std::to_string(i), 1.0f, -1, 0);
+        }
+        // Only the scheduler and the action manager hold them now.
+        if (how == 0) actions->clear(), sched->clear();
+        if (how == 1) sched->clear(), actions->clear();
+        if (how == 2) other->unscheduleAllCallbacks(), actions->clear(), sched->clear();
+        if (how == 3) Director::getInstance()->reset();
+        frames(2);
+        for (bool g : gone) EXPECT_TRUE(g);
+    }
 }

@@ -4,11 +4,14 @@
 // end a chain, and the fail screen's tiles.
 #include <functional>
 
+#include "game/app/AppDelegate.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/data/uiRms.h"
 #include "game/screens/LayerGFail.h"
 #include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGTask.h"
+#include "game/screens/LayerWin.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace boardtest {
@@ -33,6 +36,8 @@ public:
     using BoardTest::drag;
     using BoardTest::press;
     using BoardTest::settle;
+    using BoardTest::board;
+    using BoardTest::frames;
     void tapCell(int r, int c) {
         down(at(r, c));
         up(at(r, c));
@@ -129,6 +134,26 @@ TEST_F(EdgesTest, LeavingThroughPauseDuringTheEndWaveKeepsNoBoardAndCountsTheGam
     EXPECT_FALSE(board->isRunning());
     EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
     EXPECT_EQ(uiData::playGameCount, games + 1);
+}
+
+// A phone may kill the app in the background; the save it makes on the way must
+// not offer a continued game that ended during its end wave.
+TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
+    uiData::getInstance();  // as after the splash: the save file was read
+    uiData::IsSaveMapInfo[6] = true;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            uiData::mapSaveInfo[6][r][c][0] = kTwoPairs[r][c];
+            uiData::mapSaveInfo[6][r][c][1] = 0;
+        }
+    open(6);
+    ASSERT_TRUE(uiData::IsSaveMapInfo[6]);
+    endByTime();
+    AppDelegate().applicationDidEnterBackground();
+    eng::Director::getInstance()->startAnimation();
+    uiData::IsSaveMapInfo[6] = true;
+    uiRms::readRMS();
+    EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
 }
 
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
@@ -250,6 +275,88 @@ TEST_F(EdgesTest, UndoTakesBackWhatTheStepEarned) {
     }
 }
 
+// A coin in the air is the player's whatever ends its flight: paid once, in the
+// save file as well, unless an undo takes its step back.
+TEST_F(EdgesTest, ACoinInTheAirIsPaidOnceWhateverEndsItsFlight) {
+    using Step = std::function<void(EdgesTest&)>;
+    auto dialog = [](EdgesTest& t, const std::string& name) -> LayerBase* {
+        for (const auto& k : t.board->getChildren())
+            if (k->className() == name) return dynamic_cast<LayerBase*>(k.get());
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    };
+    Step pauseHome = [&](EdgesTest& t) {
+        t.press(0);
+        if (auto* p = dynamic_cast<LayerGPause*>(dialog(t, "LayerGPause"))) p->goToMainUI();
+        t.frames(2);  // the menu runs
+    };
+    Step failHome = [&](EdgesTest& t) {
+        boardroutes::openFail(t.board, 2);
+        if (auto* f = dynamic_cast<LayerGFail*>(dialog(t, "LayerGFail"))) f->goToMainUI();
+        t.frames(2);
+    };
+    Step winHome = [&](EdgesTest& t) {
+        boardroutes::openWin(t.board);
+        if (auto* w = dynamic_cast<LayerWin*>(dialog(t, "LayerWin"))) w->showHomeScene();
+        t.frames(2);
+    };
+    Step replaced = [](EdgesTest& t) {
+        eng::Director::getInstance()->replaceScene(eng::Scene::create());
+        t.frames(2);
+    };
+    // No frame runs in the background: the file is read as after a kill there.
+    Step background = [](EdgesTest&) { AppDelegate().applicationDidEnterBackground(); };
+    Step backAgain = [](EdgesTest&) {
+        AppDelegate().applicationDidEnterBackground();
+        AppDelegate().applicationWillEnterForeground();
+    };
+    Step lands = [](EdgesTest& t) { t.settle(); };
+    Step undo = [](EdgesTest& t) { t.press(6); };
+    Step none = [](EdgesTest&) {};
+    struct Case {
+        const char* what;
+        Step before, leave, after;
+        int paid;
+        int inFile;  // coins the save file holds after `leave` (-1: the route writes none)
+    } cases[] = {
+        {"it lands", none, lands, none, 1, -1},
+        {"pause, home", none, pauseHome, none, 1, 1},
+        {"fail, home", none, failHome, none, 1, 1},
+        {"win, home", none, winHome, none, 1, 1},
+        {"the scene is replaced", none, replaced, none, 1, 1},
+        {"background, then a kill", none, background, none, 1, 1},
+        {"undo, then pause, home", undo, pauseHome, none, 0, 0},
+        {"undo, then background", undo, background, none, 0, 0},
+        {"background and back, then undo", none, backAgain, undo, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uiData::getInstance();  // as after the splash: the save file was read
+        open(0);
+        Grid a(5, std::vector<int>(5, 0));
+        a[0][0] = 1;
+        setGrid(kTwoPairs, a);
+        uiData::curCoin = 10;
+        drag({{0, 0}, {0, 1}});
+        frames(5);  // the coin is in the air
+        c.before(*this);
+        c.leave(*this);
+        if (c.inFile >= 0) {
+            int coins = uiData::curCoin;
+            uiData::curCoin = -1;
+            uiRms::readRMS();
+            EXPECT_EQ(uiData::curCoin, 10 + c.inFile) << "in the save file";
+            uiData::curCoin = coins;
+        }
+        eng::Director::getInstance()->startAnimation();
+        frames(3);
+        c.after(*this);
+        settle();
+        EXPECT_EQ(uiData::curCoin, 10 + c.paid);
+        eng::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotOnlyItsBoard) {
     open(0);
     setGrid(kTwoPairs);
@@ -342,6 +449,24 @@ TEST_F(EdgesTest, DialogsOverTheBoardStopTheClockAndEndTheChain) {
         frames(30);
         EXPECT_LT(board->leftTime, left);
     }
+}
+
+// The task dialog opened by its button refreshes itself; a coin landing under
+// it that completes the task must not stack a second one on top.
+TEST_F(EdgesTest, ATaskCompletedUnderItsOpenDialogOpensNoSecond) {
+    open(3);
+    uiData::curTaskID = 0;
+    uiData::curTaskCount[0] = uiData::getTaskMaxCount(0) - 1;
+    Grid coin(5, std::vector<int>(5, 0));
+    coin[0][0] = 1;
+    setGrid(kTwoPairs, coin);
+    drag({{0, 0}, {0, 1}});
+    frames(5);
+    press(5);
+    ASSERT_EQ(dialogCount("LayerGTask"), 1);
+    settle();
+    ASSERT_TRUE(uiData::CheckTaskComplete());
+    EXPECT_EQ(dialogCount("LayerGTask"), 1);
 }
 
 TEST_F(EdgesTest, NoIdleHintWhileTheTutorialCoversTheBoard) {

@@ -189,6 +189,42 @@ TEST_F(ToolsTest, VideoGrantsAToolWithoutCoinsAndOtherIdsAreLeftAlone) {
     EXPECT_EQ(invariants(), "");
 }
 
+// The tools leave the video cool-down alone, so a press checks for a tool video
+// still waiting for its answer: one at a time.
+TEST_F(ToolsTest, OneToolVideoIsAskedForAtATime) {
+    struct Case {
+        const char* what;
+        int first, second;  // buttons pressed in one frame
+    } cases[] = {{"double twice", 2, 2}, {"hammer twice", 3, 3}, {"shuffle twice", 4, 4}, {"double, then hammer", 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(0);
+        setGrid(kMixedPair);
+        uiData::curCoin = 3;
+        bhost->videoReady = true;
+        bhost->rewardsShown.clear();
+        press(c.first);
+        press(c.second);
+        EXPECT_EQ(bhost->rewardsShown, std::vector<int>{c.first + 3});
+        EXPECT_EQ(uiData::getTimeVideoDelayS(), 0);
+        frames(1);
+        press(c.second);
+        EXPECT_EQ(bhost->rewardsShown.size(), 1u);
+        // Its answer, watched or not, frees the tools' videos again.
+        deliverReward(false, c.first + 3);
+        frames(1);
+        press(c.second);
+        EXPECT_EQ(bhost->rewardsShown.size(), 2u);
+        // An answer that never comes holds them for half a minute of play, not for good.
+        frames(29 * 60);
+        press(c.first);
+        EXPECT_EQ(bhost->rewardsShown.size(), 2u);
+        frames(2 * 60);
+        press(c.first);
+        EXPECT_EQ(bhost->rewardsShown.size(), 3u);
+    }
+}
+
 TEST_F(ToolsTest, ShuffleMovesOnlyFieldTilesAndLeavesAMove) {
     open(1);
     uiData::curCoin = 40;

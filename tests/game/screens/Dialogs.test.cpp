@@ -299,8 +299,14 @@ TEST_F(DialogsTest, CoinVideoPaysOnItsResultAndDimsTheBuyButton) {
     EXPECT_TRUE(sms->buyButton->isBright());
     // The buy button acts on touch begin.
     eng::Size s = sms->buyButton->getContentSize();
-    eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(
-        eng::TouchPhase::BEGAN, 0, sms->buyButton->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2)));
+    eng::Vec2 at = sms->buyButton->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    auto* ev = eng::Director::getInstance()->getEventDispatcher();
+    ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, at);
+    EXPECT_EQ(h->calls["showRewardAd"], 1);
+    // A second touch in the same frame finds the button locked already.
+    ev->dispatchTouch(eng::TouchPhase::ENDED, 0, at);
+    ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, at);
+    ev->dispatchTouch(eng::TouchPhase::ENDED, 0, at);
     EXPECT_EQ(h->calls["showRewardAd"], 1);
     EXPECT_EQ(uiData::getTimeVideoDelayS(), 5);
     frames(1);

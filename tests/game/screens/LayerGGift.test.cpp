@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "game/ads/ADsControl.h"
 #include "game/data/uiData.h"
@@ -116,6 +117,31 @@ TEST_F(GiftTest, TheDoubleVideoPays60OnlyWhenWatchedAndNeverMarksTheDay) {
     EXPECT_EQ(uiData::lastAllDays, 5);
     EXPECT_EQ(ADsControl::pendingRewardID(), -1);
     EXPECT_TRUE(saved());
+}
+
+TEST_F(GiftTest, TwoTouchesOnTheDoubleVideoInOneFrameAskForOneVideo) {
+    uiData::getInstance();
+    auto gift = openGift();
+    openBox(gift);
+    doubleTapInOneFrame(gift->buttons[3].get());
+    EXPECT_EQ(shopHost->rewardIds, std::vector<int>{2});
+}
+
+// Coins at the top of their range stay there: both claims saturate.
+TEST_F(GiftTest, ClaimsDoNotWrapCoinsAtTheirLimit) {
+    for (bool video : {false, true}) {
+        uiData::getInstance();
+        uiData::curCoin = std::numeric_limits<int>::max() - 1;
+        auto gift = openGift();
+        openBox(gift);
+        tapNode(gift->buttons[video ? 3 : 2].get());
+        if (video) {
+            ADsControl::storeRewardResult(true, 2);
+            frames(1);
+        }
+        EXPECT_EQ(uiData::curCoin, std::numeric_limits<int>::max()) << (video ? "video" : "plain");
+        uiData::setTimeVideoDelayS(0);
+    }
 }
 
 TEST_F(GiftTest, AfterASkippedVideoThePlainClaimStillPays) {

@@ -131,6 +131,19 @@ TEST_F(ThemeShopTest, ALockedThemeCountsTheVideoWhenItIsRequested) {
     EXPECT_EQ(ADsControl::pendingRewardID(), 3);
 }
 
+// A locked entry is dimmed only at the next frame: a second touch in the frame of the
+// first must not count a second video for one request.
+TEST_F(ThemeShopTest, TwoTouchesInOneFrameCountOneVideo) {
+    uiData::themeVideoInfo[6] = 5;
+    auto shop = openOn(runPlain());
+    auto* list = dynamic_cast<eng::ui::ScrollView*>(shop->findByName("ScrollView_m"));
+    ASSERT_NE(list, nullptr);
+    list->scrollToBottom();
+    doubleTapInOneFrame(shop->themeButtons[6].get());
+    EXPECT_EQ(uiData::themeVideoInfo[6], 4);
+    EXPECT_EQ(shopHost->rewardIds, std::vector<int>{3});
+}
+
 TEST_F(ThemeShopTest, NoVideoReadyShowsTheNoticeAndChangesNothing) {
     shopHost->videoReady = false;
     auto shop = openOn(runPlain());

@@ -23,6 +23,7 @@
 #include "game/screens/LayerTop.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/ObjNum.h"
+#include "game/ui/Routes.h"
 #include "game/ui/uiTools.h"
 #include "tests/game/app/GameFixture.h"
 
@@ -189,7 +190,10 @@ TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
 TEST_F(MainMenuTest, CoinVideoButtonLocksForFiveSecondsWatchedOrNot) {
     LayerMainUI* menu = runMenu();
     eng::ui::Button* video = menu->getButton(6);
-    tapButton(menu, 6);
+    // A second touch in the frame of the first finds the button locked already.
+    touchAt(centre(video));
+    touchAt(centre(video));
+    frames(1);
     EXPECT_EQ(menuHost->rewardIds, (std::vector<int>{0}));
     ASSERT_FALSE(menuHost->events.empty());
     EXPECT_EQ(menuHost->events.back().first, "Buy_con25");
@@ -430,6 +434,37 @@ TEST_F(ModeSelectTest, LockedEntriesIgnoreTouchesAndAChosenModeStartsTheBoard) {
                                [](const auto& e) { return e.first == "Mode_In"; });
     ASSERT_NE(modeIn, menuHost->events.end());
     EXPECT_EQ(modeIn->second, "mode_id_3");
+}
+
+// Two taps in one frame (a slow frame queues both) reach the screen before the
+// first switch runs: only the first builds a scene.
+TEST_F(ModeSelectTest, TwoChoicesInOneFrameBuildOneScene) {
+    auto count = [this](const char* name) {
+        return std::count_if(menuHost->events.begin(), menuHost->events.end(),
+                             [name](const auto& e) { return e.first == name; });
+    };
+    LayerMainUI* menu = runMenu();
+    touchAt(centre(menu->getButton(0)));
+    touchAt(centre(menu->getButton(0)));
+    frames(1);
+    EXPECT_STREQ(runningLayer()->className(), "LayerPairlink");
+    EXPECT_EQ(count("Level_Start"), 1);
+
+    LayerGMode* modes = openModes();
+    touchAt(centre(modes->buttons[1].get()));
+    touchAt(centre(modes->buttons[2].get()));
+    frames(1);
+    ASSERT_NE(LayerPairlink::getRunningBoard(), nullptr);
+    EXPECT_EQ(uiData::curModeID, 1);
+    EXPECT_EQ(count("Mode_In"), 1);
+    EXPECT_EQ(count("Level_Start"), 2);
+
+    int banners = menuHost->calls["showBannerAd"];
+    routes::goHome();
+    routes::goHome();
+    frames(1);
+    EXPECT_STREQ(runningLayer()->className(), "LayerMainUI");
+    EXPECT_EQ(menuHost->calls["showBannerAd"], banners + 1);
 }
 
 TEST_F(ModeSelectTest, CloseButtonClosesAndTheListScrollsByDrag) {
