@@ -461,6 +461,8 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
     cfg.screenshotFile = o.screenshotFile;
     cfg.quitAfter = o.quitAfter;
     setGameClockThreadEnabled(true);
+    // Unseeded, every start would deal the same boards; --seed still pins them.
+    if (!o.hasSeed) srand(static_cast<unsigned>(eng::SystemClock().nowMillis()));
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.

@@ -233,6 +233,7 @@ TEST(AssetTree, HasEveryFileAndNodeTheGameNames) {
 struct PngInfo {
     bool ok = false;
     uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;  // row 0 on top
 };
 
 PngInfo decodePng(const std::string& bytes) {
@@ -245,6 +246,7 @@ PngInfo decodePng(const std::string& bytes) {
         std::vector<uint8_t> px(size);
         info.ok = spng_decode_image(ctx, px.data(), size, SPNG_FMT_RGBA8, 0) == 0;
         info.w = ihdr.width, info.h = ihdr.height;
+        info.rgba = std::move(px);
     }
     spng_ctx_free(ctx);
     return info;
@@ -351,6 +353,37 @@ public:
         eng::FileUtils::getInstance().reset();
     }
 };
+
+// A locked theme entry shows how many videos it still needs: that count must sit on the
+// plain paper of the entry's art, clear of its border and of the video pill.
+TEST(AssetTree, ThemeShopCountsSitOnTheirEntrysPaper) {
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseScene(resolve("Scene_G_Theme_Shop.csb"), &doc));
+    std::string bytes;
+    ASSERT_TRUE(readFile(resolve("theme_shop/btvideo.png"), &bytes));
+    PngInfo art = decodePng(bytes);
+    ASSERT_TRUE(art.ok);
+    auto px = [&](int x, int row) { return &art.rgba[(size_t(row) * art.w + size_t(x)) * 4]; };
+    const uint8_t* paper = px(20, int(art.h) / 2);
+    const rapidjson::Value* list = findByName(doc["root"], "ScrollView_m");
+    ASSERT_NE(list, nullptr);
+    for (int t = 0; t <= 8; ++t) {
+        SCOPED_TRACE(fmt("Button_%d", t));
+        const rapidjson::Value* entry = directChild(*list, fmt("Button_%d", t));
+        ASSERT_NE(entry, nullptr);
+        const rapidjson::Value* label = directChild(*entry, "AtlasLabel_num");
+        ASSERT_NE(label, nullptr);
+        // The largest count, two digits, centred on the label's position (y up from the art's bottom).
+        const int halfW = (*label)["itemWidth"].GetInt(), halfH = (*label)["itemHeight"].GetInt() / 2;
+        const int cx = (*label)["x"].GetInt(), cy = (*label)["y"].GetInt();
+        ASSERT_TRUE(cx - halfW >= 0 && cx + halfW <= int(art.w) && cy - halfH >= 0 && cy + halfH <= int(art.h));
+        int off = 0;
+        for (int y = cy - halfH; y < cy + halfH; ++y)
+            for (int x = cx - halfW; x < cx + halfW; ++x)
+                if (std::memcmp(px(x, int(art.h) - 1 - y), paper, 4) != 0) ++off;
+        EXPECT_EQ(off, 0) << "pixels of the count's box not on the entry's paper";
+    }
+}
 
 TEST(AssetTree, EveryFileIsWellFormed) {
     ASSERT_TRUE(fs::is_directory(kRoot + "res"));

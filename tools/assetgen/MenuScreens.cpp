@@ -283,7 +283,8 @@ void themeShop(Assets& a) {
         SceneNode e = a.button("Button_" + std::to_string(t), art, locked ? "" : (t == 3 ? use : selected),
                                300, innerH - 90 - 165 * t);
         e.add(a.sprite("Sprite_preview", themeIcon(a, t), 190, 75));
-        e.add(a.atlas("AtlasLabel_num", std::to_string(videosNeeded[t]), uikit::atlasSmall(a), 505, 22)
+        // Midway between the video pill and the paper's lower edge, clear of the border.
+        e.add(a.atlas("AtlasLabel_num", std::to_string(videosNeeded[t]), uikit::atlasSmall(a), 505, 35)
                   .visible(locked));
         list.add(e);
     }

@@ -103,6 +103,11 @@ protected:
         std::string b = slurp(data + "/engine_ui_rms_db");
         return b.size() == 11691u ? b[1111 + mode] : -1;
     }
+    // The saved grid of a mode: value and add-on ids of its 25 cells.
+    std::string savedGrid(int mode) const {
+        std::string b = slurp(data + "/engine_ui_rms_db");
+        return b.size() == 11691u ? b.substr(1122 + size_t(mode) * 300, 300) : "";
+    }
     std::string dir, data;
 };
 
@@ -195,6 +200,21 @@ TEST_F(Executable, EveryWayTheWindowEndsKeepsTheGame) {
         }
         EXPECT_EQ(r.wait(), 0) << r.err();
         EXPECT_EQ(savedBoardFlag(3), 1) << r.err();
+    }
+}
+
+// A player's window is not a replay: without --seed each start deals its own boards.
+TEST_F(Executable, EachWindowStartDealsItsOwnBoard) {
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        std::string rm = "rm -rf '" + data + "'";
+        ASSERT_EQ(system(rm.c_str()), 0);
+        Child r(dir, {"--data-dir", data, "--mode", "3", "--screen", "360x640", "--quit-after", "240"});
+        ASSERT_EQ(r.wait(), 0) << r.err();
+        std::string grid = savedGrid(3);
+        ASSERT_EQ(grid.size(), 300u) << r.err();
+        if (run == 0) first = grid;
+        else EXPECT_TRUE(grid != first) << "two starts dealt the same board";
     }
 }
 
