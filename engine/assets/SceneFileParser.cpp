@@ -2,12 +2,12 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/assets/JsonDepthGuard.h"
 
 namespace eng {
 namespace scenefile {
@@ -20,36 +20,6 @@ using Value = rapidjson::Value;
 // "root", then an object and a "children" array per level, plus a small array
 // inside a node (colours, sizes) or the timeline's key pairs.
 constexpr int kMaxJsonDepth = 2 * SceneFile::kMaxDepth + 4;
-
-// Forwards SAX events to the document and stops the (iterative) parse as soon
-// as the nesting grows past the cap, before the DOM holds it.
-struct DepthGuard {
-    rapidjson::Document& doc;
-    int depth = 0;
-    bool tooDeep = false;
-
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned u) { return doc.Uint(u); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t u) { return doc.Uint64(u); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
-    bool String(const char* s, SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool StartObject() { return enter() && doc.StartObject(); }
-    bool EndObject(SizeType n) { --depth; return doc.EndObject(n); }
-    bool StartArray() { return enter() && doc.StartArray(); }
-    bool EndArray(SizeType n) { --depth; return doc.EndArray(n); }
-    bool enter() {
-        if (++depth > kMaxJsonDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    }
-};
 
 class Parser {
 public:
@@ -73,7 +43,8 @@ public:
         if (!v.IsNumber()) return fail(where, "expected an integer");
         double d = v.GetDouble();
         if (d != std::floor(d)) return fail(where, "expected an integer");
-        if (d < lo || d > hi) return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
+        if (d < lo || d > hi)
+            return fail(where, "expected " + std::to_string(lo) + ".." + std::to_string(hi));
         *out = static_cast<int>(d);
         return true;
     }
@@ -98,7 +69,8 @@ public:
         return number(v[0], where + "[0]", a) && number(v[1], where + "[1]", b);
     }
     bool color(const Value& v, const std::string& where, size_t n, uint8_t* out) {
-        if (!v.IsArray() || v.Size() != n) return fail(where, n == 3 ? "expected [r, g, b]" : "expected [r, g, b, a]");
+        if (!v.IsArray() || v.Size() != n)
+            return fail(where, n == 3 ? "expected [r, g, b]" : "expected [r, g, b, a]");
         for (SizeType i = 0; i < n; ++i)
             if (!byte(v[i], where + "[" + std::to_string(i) + "]", &out[i])) return false;
         return true;
@@ -116,7 +88,8 @@ public:
         *out = Size(w, h);
         return true;
     }
-    bool choice(const Value& v, const std::string& where, std::initializer_list<const char*> names, int* out) {
+    bool choice(const Value& v, const std::string& where, std::initializer_list<const char*> names,
+                int* out) {
         if (!v.IsString()) return fail(where, "expected a string");
         int i = 0;
         for (const char* n : names) {
@@ -132,7 +105,10 @@ public:
     }
 
     bool kind(const std::string& t, Kind* out) {
-        static const struct { const char* name; Kind kind; } kTypes[] = {
+        static const struct {
+            const char* name;
+            Kind kind;
+        } kTypes[] = {
             {"Node", Kind::Node},           {"Layer", Kind::Layer},
             {"Sprite", Kind::Sprite},       {"Rect", Kind::Rect},
             {"Label", Kind::Label},         {"Button", Kind::Button},
@@ -149,7 +125,8 @@ public:
     }
 
     bool node(const Value& v, const std::string& where, int depth, NodeDesc* d) {
-        if (depth > SceneFile::kMaxDepth) return fail("root", "nodes nested deeper than " + std::to_string(SceneFile::kMaxDepth));
+        if (depth > SceneFile::kMaxDepth)
+            return fail("root", "nodes nested deeper than " + std::to_string(SceneFile::kMaxDepth));
         if (!v.IsObject()) return fail(where, "expected a node object");
         auto has = [&](const char* key) -> const Value* {
             auto it = v.FindMember(key);
@@ -222,7 +199,8 @@ public:
             if (!k->IsArray()) return fail(at("children"), "expected an array of nodes");
             d->children.resize(k->Size());
             for (SizeType c = 0; c < k->Size(); ++c)
-                if (!node((*k)[c], at("children") + "[" + std::to_string(c) + "]", depth + 1, &d->children[c]))
+                if (!node((*k)[c], at("children") + "[" + std::to_string(c) + "]", depth + 1,
+                          &d->children[c]))
                     return false;
         }
         return true;
@@ -276,7 +254,8 @@ public:
             case Kind::Sprite:
             case Kind::SceneFile:
                 if (!str("file", &d->file)) return false;
-                if (d->kind == Kind::SceneFile && d->file.empty()) return fail(at("file"), "a SceneFile node needs a file");
+                if (d->kind == Kind::SceneFile && d->file.empty())
+                    return fail(at("file"), "a SceneFile node needs a file");
                 return true;
             case Kind::Rect:
                 if ((k = has("fill"))) {
@@ -287,27 +266,32 @@ public:
                 return true;
             case Kind::Label:
                 if (!str("text", &d->text) || !num("fontSize", &d->fontSize)) return false;
-                if ((k = has("align")) && !choice(*k, at("align"), {"left", "center", "right"}, &d->align)) return false;
+                if ((k = has("align")) && !choice(*k, at("align"), {"left", "center", "right"}, &d->align))
+                    return false;
                 return true;
             case Kind::Button:
-                if (!str("normal", &d->normal) || !str("pressed", &d->pressed) || !str("disabled", &d->disabled) ||
-                    !str("title", &d->title) || !num("titleSize", &d->titleSize) ||
-                    !flag("zoomOnPress", &d->zoomOnPress) || !touch())
+                if (!str("normal", &d->normal) || !str("pressed", &d->pressed) ||
+                    !str("disabled", &d->disabled) || !str("title", &d->title) ||
+                    !num("titleSize", &d->titleSize) || !flag("zoomOnPress", &d->zoomOnPress) || !touch())
                     return false;
                 if ((k = has("titleColor")) && !color3(*k, at("titleColor"), &d->titleColor)) return false;
                 return true;
             case Kind::TextAtlas: {
-                if (!str("text", &d->text) || !str("charMap", &d->charMap) || !str("startChar", &d->startChar))
+                if (!str("text", &d->text) || !str("charMap", &d->charMap) ||
+                    !str("startChar", &d->startChar))
                     return false;
                 if (d->startChar.size() != 1) return fail(at("startChar"), "expected one character");
-                if ((k = has("itemWidth")) && !integer(*k, at("itemWidth"), 0, 4096, &d->itemWidth)) return false;
-                if ((k = has("itemHeight")) && !integer(*k, at("itemHeight"), 0, 4096, &d->itemHeight)) return false;
+                if ((k = has("itemWidth")) && !integer(*k, at("itemWidth"), 0, 4096, &d->itemWidth))
+                    return false;
+                if ((k = has("itemHeight")) && !integer(*k, at("itemHeight"), 0, 4096, &d->itemHeight))
+                    return false;
                 return true;
             }
             case Kind::LoadingBar: {
                 if (!str("file", &d->file) || !num("percent", &d->percent)) return false;
                 int dir = 0;
-                if ((k = has("direction")) && !choice(*k, at("direction"), {"left", "right"}, &dir)) return false;
+                if ((k = has("direction")) && !choice(*k, at("direction"), {"left", "right"}, &dir))
+                    return false;
                 d->fromRight = dir == 1;
                 return true;
             }
@@ -329,7 +313,8 @@ public:
         if (!v.IsObject()) return fail(where, "expected an object");
         auto it = v.FindMember("duration");
         // A day of frames is far more than any animation; the cap keeps frame arithmetic in range.
-        if (it != v.MemberEnd() && !integer(it->value, where + ".duration", 0, 60 * 60 * 60 * 24, &out->duration))
+        if (it != v.MemberEnd() &&
+            !integer(it->value, where + ".duration", 0, 60 * 60 * 60 * 24, &out->duration))
             return false;
         it = v.FindMember("tracks");
         if (it == v.MemberEnd()) return true;
@@ -345,12 +330,13 @@ public:
             m = tv.FindMember("prop");
             if (m == tv.MemberEnd()) return fail(tw, "missing \"prop\"");
             int prop = 0;
-            if (!choice(m->value, tw + ".prop", {"x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible"},
-                        &prop))
+            if (!choice(m->value, tw + ".prop",
+                        {"x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible"}, &prop))
                 return false;
             track.prop = static_cast<ActionTimeline::Prop>(prop);
             m = tv.FindMember("keys");
-            if (m == tv.MemberEnd() || !m->value.IsArray()) return fail(tw + ".keys", "expected an array of [frame, value]");
+            if (m == tv.MemberEnd() || !m->value.IsArray())
+                return fail(tw + ".keys", "expected an array of [frame, value]");
             const Value& keys = m->value;
             for (SizeType k = 0; k < keys.Size(); ++k) {
                 std::string kw = tw + ".keys[" + std::to_string(k) + "]";
@@ -374,18 +360,12 @@ public:
 
 bool parse(const std::string& json, FileDesc* out, std::string* error) {
     rapidjson::Document doc;
-    DepthGuard guard{doc};
-    rapidjson::ParseResult result;
-    auto generate = [&](rapidjson::Document&) {
-        rapidjson::Reader reader;
-        rapidjson::MemoryStream ms(json.data(), json.size());
-        result = reader.Parse<rapidjson::kParseIterativeFlag>(ms, guard);
-        return !result.IsError();
-    };
-    doc.Populate(generate);
+    bool tooDeep = false;
+    rapidjson::ParseResult result =
+        eng::parseJsonDepthCapped(doc, json.data(), json.size(), kMaxJsonDepth, &tooDeep);
     if (result.IsError()) {
         if (error) {
-            if (guard.tooDeep)
+            if (tooDeep)
                 *error = "nested deeper than " + std::to_string(SceneFile::kMaxDepth);
             else
                 *error = std::string("JSON error at offset ") + std::to_string(result.Offset()) + ": " +
@@ -399,7 +379,8 @@ bool parse(const std::string& json, FileDesc* out, std::string* error) {
         if (!doc.IsObject()) return p.fail("file", "expected an object");
         auto it = doc.FindMember("version");
         if (it != doc.MemberEnd()) {
-            if (!it->value.IsInt() || it->value.GetInt() != 1) return p.fail("version", "only version 1 is known");
+            if (!it->value.IsInt() || it->value.GetInt() != 1)
+                return p.fail("version", "only version 1 is known");
         }
         it = doc.FindMember("root");
         if (it == doc.MemberEnd()) return p.fail("file", "missing \"root\"");

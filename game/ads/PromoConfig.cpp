@@ -1,61 +1,16 @@
 #include "game/ads/PromoConfig.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <cctype>
 
+#include "engine/assets/JsonDepthGuard.h"
 #include "engine/base/Log.h"
 
 namespace {
 
 using Doc = rapidjson::Document;
 using Val = rapidjson::Value;
-
-// Forwards SAX events to the document and stops at the nesting cap, so a deep
-// document costs nothing and the parse itself never recurses.
-struct DepthCapped {
-    Doc& doc;
-    int depth = 0;
-    bool tooDeep = false;
-
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned u) { return doc.Uint(u); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t u) { return doc.Uint64(u); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool open() {
-        if (++depth > PromoConfig::kMaxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    }
-    bool StartObject() { return open() && doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) { return --depth, doc.EndObject(n); }
-    bool StartArray() { return open() && doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) { return --depth, doc.EndArray(n); }
-};
-
-struct Source {
-    const std::string& text;
-    rapidjson::ParseResult result;
-    bool tooDeep = false;
-    bool operator()(Doc& doc) {
-        DepthCapped h{doc};
-        rapidjson::MemoryStream ms(text.data(), text.size());
-        rapidjson::Reader reader;
-        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(ms, h);
-        tooDeep = h.tooDeep;
-        return !result.IsError();
-    }
-};
 
 bool fail(std::string* why, const std::string& w) {
     if (why) *why = w;
@@ -108,11 +63,12 @@ bool PromoConfig::parse(const std::string& text, PromoConfig* out, std::string* 
     if (text.size() > kMaxBytes)
         return fail(why, "document larger than " + std::to_string(kMaxBytes) + " bytes");
     Doc doc;
-    Source src{text, {}, false};
-    doc.Populate(src);
-    if (src.tooDeep) return fail(why, "nested deeper than " + std::to_string(kMaxDepth));
-    if (src.result.IsError())
-        return fail(why, "not JSON (error at byte " + std::to_string(src.result.Offset()) + ")");
+    bool tooDeep = false;
+    rapidjson::ParseResult result = eng::parseJsonDepthCapped<rapidjson::kParseValidateEncodingFlag>(
+        doc, text.data(), text.size(), kMaxDepth, &tooDeep);
+    if (tooDeep) return fail(why, "nested deeper than " + std::to_string(kMaxDepth));
+    if (result.IsError())
+        return fail(why, "not JSON (error at byte " + std::to_string(result.Offset()) + ")");
     if (!doc.IsArray()) return fail(why, "the root is not an array");
     if (doc.Size() < 4) return fail(why, "fewer than 4 elements");
     for (rapidjson::SizeType k = 1; k <= 3; ++k)
