@@ -44,15 +44,6 @@ protected:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    void tapNode(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        eng::Size s = n->getContentSize();
-        eng::Vec2 p = n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        auto* ev = eng::Director::getInstance()->getEventDispatcher();
-        ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, p);
-        ev->dispatchTouch(eng::TouchPhase::ENDED, 0, p);
-        frames(1);
-    }
     // Lets the loading overlay play out.
     void playOut(eng::Node* parent) {
         for (int f = 0; f < 600 && childOf<LayerAdLoading>(parent); ++f) frames(1);

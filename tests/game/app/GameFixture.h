@@ -13,6 +13,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "game/ads/ADsControl.h"
@@ -87,6 +88,21 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
     }
+
+    // Touch down and up at the middle of `n` (`times` over within one frame), then one frame.
+    void tapNode(eng::Node* n, int times = 1) {
+        ASSERT_NE(n, nullptr);
+        eng::Size s = n->getContentSize();
+        eng::Vec2 p = n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+        auto* ev = eng::Director::getInstance()->getEventDispatcher();
+        for (int i = 0; i < times; ++i) {
+            ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, p);
+            ev->dispatchTouch(eng::TouchPhase::ENDED, 0, p);
+        }
+        frames(1);
+    }
+    // A fast double touch: two taps on `n` within one frame.
+    void doubleTapInOneFrame(eng::Node* n) { tapNode(n, 2); }
 
     // The screen layer of the running scene (its one child), or null.
     static eng::Node* runningLayer() {

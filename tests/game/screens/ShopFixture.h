@@ -51,28 +51,6 @@ protected:
         frames(1);
         return scene.get();
     }
-    // Touch down and up at the middle of `n`, then one frame.
-    void tapNode(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        eng::Size s = n->getContentSize();
-        eng::Vec2 p = n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        auto* ev = eng::Director::getInstance()->getEventDispatcher();
-        ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, p);
-        ev->dispatchTouch(eng::TouchPhase::ENDED, 0, p);
-        frames(1);
-    }
-    // Two taps on `n` within one frame (a fast double touch), then one frame.
-    void doubleTapInOneFrame(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        eng::Size s = n->getContentSize();
-        eng::Vec2 p = n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        auto* ev = eng::Director::getInstance()->getEventDispatcher();
-        for (int i = 0; i < 2; ++i) {
-            ev->dispatchTouch(eng::TouchPhase::BEGAN, 0, p);
-            ev->dispatchTouch(eng::TouchPhase::ENDED, 0, p);
-        }
-        frames(1);
-    }
     void tap(eng::Node* screen, const std::string& name) {
         eng::Node* n = screen->findByName(name);
         ASSERT_NE(n, nullptr) << name;
