@@ -20,6 +20,7 @@
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/Replay.h"
+#include "app/desktop/SimAdSource.h"
 #include "engine/assets/DataDirLock.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
@@ -32,16 +33,15 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
-#include "game/app/HostService.h"
 #include "game/bot/BotPlayer.h"
 #include "game/data/uiRms.h"
+#include "game/host/HostService.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlRunner.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/SimAdSource.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
     }
     // Screenshots show the simulated ads too (drawn only: the driver decides the host's answers).
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
-        static plsdl::SimAdSource source(*sim);
+        static SimAdSource source(*sim);
         static plsdl::AdOverlay overlay(source, 5, false);
         eng::Director* d = eng::Director::getInstance();
         window->renderer().setOverlay(
@@ -466,11 +466,11 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.
-    std::unique_ptr<plsdl::SimAdSource> source;
+    std::unique_ptr<SimAdSource> source;
     std::unique_ptr<plsdl::AdOverlay> overlay;
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
         sim->setRewardDelay(std::chrono::milliseconds(-1));
-        source = std::make_unique<plsdl::SimAdSource>(*sim);
+        source = std::make_unique<SimAdSource>(*sim);
         overlay = std::make_unique<plsdl::AdOverlay>(*source);
     }
     return plsdl::runWindow(cfg, *app, overlay.get());

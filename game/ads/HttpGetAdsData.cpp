@@ -15,8 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameSettings.h"
-#include "game/app/JniMethods.h"
+#include "game/host/GameSettings.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 HttpGetAdsData* HttpGetAdsData::instance = nullptr;
