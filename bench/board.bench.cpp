@@ -11,6 +11,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
@@ -51,7 +52,7 @@ public:
         AppDelegate::setClockThreadEnabled(false);
         eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
         setCurrentHost(std::make_unique<ScriptHost>());
-        srand(4242);
+        eng::Random::shared().seed(4242);
         uiData::curModeID = mode;
         scene = LayerPairlink::createScene();
         d->runWithScene(scene.get());

@@ -27,6 +27,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
@@ -169,8 +170,8 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
     }
     eng::Director::getInstance()->setFrameSize(static_cast<float>(replay->screenW),
                                                static_cast<float>(replay->screenH));
-    // Unseeded, rand() runs as if seeded with 1.
-    srand(replay->hasSeed ? replay->seed : 1);
+    // Unseeded, the generator runs as if seeded with 1.
+    eng::Random::shared().seed(replay->hasSeed ? replay->seed : 1);
     return true;
 }
 
@@ -369,7 +370,7 @@ BotGameResult playBotGameHere(const DesktopOptions& all, int mode, uint64_t seed
     eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
     setCurrentHost(std::make_unique<ScriptHost>());
     eng::ManualClock* clock = setUpHeadless(o, o.nowSeconds * 1000);
-    srand(static_cast<unsigned>(seed));
+    eng::Random::shared().seed(seed);
     static eng::Driver driver;
     // Nobody drains the journal here.
     eng::Journal::get().setEnabled(false);
@@ -462,7 +463,7 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
     cfg.quitAfter = o.quitAfter;
     setGameClockThreadEnabled(true);
     // Unseeded, every start would deal the same boards; --seed still pins them.
-    if (!o.hasSeed) srand(static_cast<unsigned>(eng::SystemClock().nowMillis()));
+    if (!o.hasSeed) eng::Random::shared().seed(static_cast<unsigned>(eng::SystemClock().nowMillis()));
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.
@@ -508,7 +509,7 @@ int main(int argc, char** argv) {
     }
     // Before the data dir: the bot never opens the player's.
     if (all.bot.games > 0) return runBotGames(all);
-    if (opt.hasSeed) srand(opt.seed);
+    if (opt.hasSeed) eng::Random::shared().seed(opt.seed);
 
     // One game per data directory, or the last one to save would undo the other's progress.
     // (Where nothing can be saved, setWritablePath has said so and there is nothing to guard.)
