@@ -46,6 +46,13 @@ FILE* beginSafeWrite(const std::string& path) {
     return f;
 }
 
+namespace {
+std::function<void(const std::string&)>& committed() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
 bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char* who) {
     std::string tmp = path + kTmpSuffix;
     if (!f) {
@@ -75,7 +82,12 @@ bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char*
     }
     // The rename is durable only once the directory entry is on disk.
     if (!fsyncDirectoryOf(path)) log("%s: could not sync the directory of %s", who, path.c_str());
+    if (committed()) committed()(path);
     return true;
+}
+
+void setSafeWriteObserver(std::function<void(const std::string& path)> observer) {
+    committed() = std::move(observer);
 }
 
 bool writeFileSafely(const std::string& path, const std::string& data, const char* who) {

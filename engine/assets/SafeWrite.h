@@ -3,6 +3,7 @@
 // a full disk at any moment leaves either the old file or the new one, whole.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -16,5 +17,9 @@ FILE* beginSafeWrite(const std::string& path);
 [[nodiscard]] bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char* who);
 // The whole of `data` into `path` the same way.
 [[nodiscard]] bool writeFileSafely(const std::string& path, const std::string& data, const char* who);
+
+// Called after every successful commit with the path written (the page copies its
+// file system to IndexedDB there: a browser's files are only in memory until then).
+void setSafeWriteObserver(std::function<void(const std::string& path)> observer);
 
 }  // namespace eng
