@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cctype>
+
 #include "engine/base/Log.h"
 #include "engine/driver/Journal.h"
 #include "game/host/Utf8.h"
@@ -11,7 +13,7 @@
 EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
     // kind 0: rewarded video, 1: interstitial, 2: banner on, 3: banner off.
     var text = UTF8ToString(textPtr);
-    var stage = document.getElementById("stage") || document.body;
+    var stage = document.getElementById("game") || document.body;
     if (kind === 2 || kind === 3) {
         var b = document.getElementById("pl-banner");
         if (kind === 3) { if (b) b.remove(); return; }
@@ -20,6 +22,9 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         b.id = "pl-banner";
         b.className = "pl-banner";
         b.textContent = text;
+        // It sits above the game: its taps never reach the game.
+        b.addEventListener("mousedown", function(e) { e.stopPropagation(); console.log("web host: banner ad tapped (nothing opens)"); });
+        b.addEventListener("touchstart", function(e) { e.stopPropagation(); e.preventDefault(); }, {passive: false});
         stage.appendChild(b);
         return;
     }

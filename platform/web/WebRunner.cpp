@@ -21,14 +21,17 @@ EM_JS(void, pl_page_box, (double* out), {
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
 });
 
-EM_JS(void, pl_canvas_place, (const char* sel, double x, double y, double w, double h), {
+// The canvas fills its parent (the game's box), which is placed here; overlays
+// of the host sit in that box too and size themselves by --pl-unit.
+EM_JS(void, pl_canvas_place, (const char* sel, double x, double y, double w, double h, double unit), {
     var c = document.querySelector(UTF8ToString(sel));
-    if (!c) return;
-    c.style.position = "absolute";
-    c.style.left = x + "px";
-    c.style.top = y + "px";
-    c.style.width = w + "px";
-    c.style.height = h + "px";
+    var box = c ? c.parentElement : null;
+    if (!box) return;
+    box.style.left = x + "px";
+    box.style.top = y + "px";
+    box.style.width = w + "px";
+    box.style.height = h + "px";
+    box.style.setProperty("--pl-unit", unit + "px");
 });
 
 EM_JS(void, pl_canvas_rect, (const char* sel, double* out), {
@@ -107,7 +110,7 @@ void layout() {
         h = wh;
         w = wh * aspect;
     }
-    pl_canvas_place(g.cfg.canvas.c_str(), std::floor((ww - w) / 2), std::floor((wh - h) / 2), w, h);
+    pl_canvas_place(g.cfg.canvas.c_str(), std::floor((ww - w) / 2), std::floor((wh - h) / 2), w, h, w / g.cfg.designW);
     float fw = static_cast<float>(std::clamp(std::lround(w * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
     float fh = static_cast<float>(std::clamp(std::lround(h * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
     eng::Size now = g.d->getFrameSize();
