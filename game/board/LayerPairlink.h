@@ -17,6 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/board/model/BoardModel.h"
 #include "game/ui/BoardActions.h"
 
 class ObjNum;
@@ -26,7 +27,7 @@ class LayerPairlink : public ChainBoardLayer, public BoardActions {
 public:
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
-    static constexpr int kWinNumId = 11;
+    static constexpr int kWinNumId = board::kWinValue;
     static constexpr int kToolPrice = 25;
     // Frames without a drag before the hint blinks.
     static constexpr int kHintFrames = 280;
@@ -160,6 +161,8 @@ private:
     };
 
     void findHud();
+    // The moves or seconds of a fresh game of the current mode.
+    void resetLimits();
     // Deals a fresh random grid (walls by mode) that has a move, when a few tries find one.
     void dealNewGrid();
     // Clears the word letter flags whose letter no tile of the running or saved mode-0 board carries.
