@@ -11,7 +11,6 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/GameRandom.h"
@@ -19,9 +18,10 @@
 #include "game/board/ObjLine.h"
 #include "game/board/model/BoardMode.h"
 #include "game/board/model/BoardModel.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 

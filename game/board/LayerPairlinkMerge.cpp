@@ -5,7 +5,6 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/GameRandom.h"
@@ -15,6 +14,7 @@
 #include "game/board/model/BoardMode.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
 
 namespace {

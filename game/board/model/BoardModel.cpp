@@ -1,7 +1,9 @@
 #include "game/board/model/BoardModel.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "game/board/model/BoardMode.h"
 
@@ -221,8 +223,8 @@ bool shuffleGrid(Grid& g, RandomSource& rng, Cell (&from)[kRows][kCols]) {
                 list.insert(list.begin() + at, Cell{r, c});
             }
         // Entries j and n − 1 − j trade cells; with an odd count the middle one stays.
-        size_t n = list.size();
-        for (size_t j = 0; j < n / 2; ++j) {
+        std::size_t n = list.size();
+        for (std::size_t j = 0; j < n / 2; ++j) {
             Cell a = list[j], b = list[n - 1 - j];
             std::swap(g.value[a.row][a.col], g.value[b.row][b.col]);
             std::swap(g.addon[a.row][a.col], g.addon[b.row][b.col]);
