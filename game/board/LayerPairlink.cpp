@@ -243,6 +243,7 @@ void LayerPairlink::loadMapBg() {
     removeGridTiles();
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
+        forgetUndoWithoutBooks();
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
         restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.

@@ -70,6 +70,7 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
     // --- merge, refill, hints, end (LayerPairlinkMerge.cpp)
     void collectSameToNewElement(const std::vector<ObjNum*>& chain);
@@ -173,6 +174,8 @@ private:
     void checkEndAfterGridChange();
     // The undo step that a coin earned or a price paid now belongs to (0: none), and its books.
     int currentUndoStep() const;
+    // Drops the undo snapshots whose books this run does not hold (taken before a restart).
+    void forgetUndoWithoutBooks();
     void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
@@ -196,6 +199,9 @@ private:
     void flushPendingMerges();
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
     std::vector<PendingMerge> pendingMerges;
+    // The board holds a touch that began on it; a tool opened during it skips its release.
+    bool touchHeld = false;
+    bool releaseBeforeTool = false;
     bool endSequenceStarted = false;
     // The finished game was counted and saved (the fail screen's way in ran).
     bool endRecorded = false;

@@ -75,6 +75,28 @@ bool booksMatch(const StepBooks& b, const Cells& cells) {
 
 }  // namespace
 
+void LayerPairlink::forgetUndoWithoutBooks() {
+    int m = modeSlot();
+    int n = uiData::undoNum[m];
+    if (n < 1) return;
+    if (n > 2) n = 2;
+    Cells& older = uiData::undoMapSaveInfo_1[m];
+    Cells& newer = uiData::undoMapSaveInfo_2[m];
+    // A snapshot whose books are gone (taken before the app was restarted) would give
+    // its board back but keep what the step after it earned: it is not offered.
+    if (!booksMatch(g_books[m][n - 1], n == 2 ? newer : older)) {
+        eng::log("LayerPairlink: the undo history of mode %d is from an earlier run; it is not offered", m);
+        uiData::undoNum[m] = 0;
+        return;
+    }
+    if (n == 2 && !booksMatch(g_books[m][0], older)) {
+        // Only the newer step can be taken back: it becomes the one snapshot held.
+        std::memcpy(older, newer, sizeof(Cells));
+        g_books[m][0] = g_books[m][1];
+        uiData::undoNum[m] = 1;
+    }
+}
+
 int LayerPairlink::currentUndoStep() const {
     int m = modeSlot();
     int n = uiData::undoNum[m];
@@ -134,8 +156,10 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
         eng::log("LayerPairlink: tool type %d needs no target; no overlay", toolType);
         return false;
     }
-    // The chain under a finger cannot survive a tool that changes the grid.
+    // The chain under a finger cannot survive a tool that changes the grid, and that
+    // finger's release is no target.
     cancelChain();
+    releaseBeforeTool = touchHeld;
     curToolType = toolType;
     inToolUse = true;
     eng::RefPtr<LayerGSkillTouch> overlay = LayerGSkillTouch::create(toolType);
@@ -280,6 +304,9 @@ void LayerPairlink::saveUndoMapData() {
         eng::log("LayerPairlink: undo count %d of mode %d out of range; history restarted", n, m);
         n = 0;
     }
+    uiData::undoNum[m] = n;
+    forgetUndoWithoutBooks();
+    n = uiData::undoNum[m];
     // The books follow their grid: the older snapshot's books go with it when the newer one moves down.
     if (n == 2) g_books[m][0] = g_books[m][1];
     uiData::undoNum[m] = n;
@@ -295,32 +322,31 @@ void LayerPairlink::btUndoReloadMapData() {
     if (n < 1) return;
     if (n > 2) {
         eng::log("LayerPairlink: undo count %d of mode %d out of range; taken as 2", n, m);
-        n = 2;
+        uiData::undoNum[m] = n = 2;
     }
+    forgetUndoWithoutBooks();
+    n = uiData::undoNum[m];
+    if (n < 1) return;
     const Cells& snapshot = *board::newestUndo(n, uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     const StepBooks& books = g_books[m][n - 1];
-    if (booksMatch(books, snapshot)) {
-        // Coins of the step still in the air never land.
-        for (size_t i = 0; i < coinFlights.size();) {
-            if (coinFlights[i].step == books.step) {
-                coinFlights[i].coin->removeFromParentAndCleanup(true);
-                coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
-            } else {
-                ++i;
-            }
+    // Coins of the step still in the air never land.
+    for (size_t i = 0; i < coinFlights.size();) {
+        if (coinFlights[i].step == books.step) {
+            coinFlights[i].coin->removeFromParentAndCleanup(true);
+            coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
+        } else {
+            ++i;
         }
-        uiData::curScore = books.score;
-        uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
-        // A task claimed since has a fresh counter of its own: that one stays.
-        for (int t = 0; t < uiData::TASK_COUNT; ++t)
-            if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
-                uiData::curTaskCount[t] = books.taskCount[t];
-        if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
-        // A counter going back is no progress to announce.
-        shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
-    } else {
-        eng::log("LayerPairlink: undo snapshot of mode %d from an earlier run; only its board comes back", m);
     }
+    uiData::curScore = books.score;
+    uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
+    // A task claimed since has a fresh counter of its own: that one stays.
+    for (int t = 0; t < uiData::TASK_COUNT; ++t)
+        if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
+            uiData::curTaskCount[t] = books.taskCount[t];
+    if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
+    // A counter going back is no progress to announce.
+    shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();
     buildGridFromSave(snapshot, true, "the undo snapshot");
     uiData::undoNum[m] = n - 1;
