@@ -2,11 +2,14 @@
 #include "game/app/GameEntry.h"
 
 #include <atomic>
+#include <charconv>
 #include <string>
 
 #include "engine/driver/Driver.h"
+#include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/HostService.h"
 #include "game/board/BoardDriverCommands.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
@@ -186,6 +189,20 @@ void registerGameDriverCommands(eng::Driver& driver) {
             return;
         }
         g_hostCommands(args, reply);
+    });
+    driver.addCommand("dump banner", [](const eng::Driver::Args& args, eng::DriverReply& reply) {
+        if (!args.empty()) return reply.fail("usage: dump banner");
+        // The band the game keeps free for the banner, where the window draws it.
+        eng::Rect b = eng::Director::getInstance()->getBottomBand();
+        std::string box = "[";
+        for (float v : {b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()}) {
+            char buf[32];
+            auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+            if (box.size() > 1) box += ',';
+            box.append(buf, end);
+        }
+        reply.setBool("shown", currentHost()->bannerShown());
+        reply.setRaw("box", box + "]");
     });
     registerBoardDriverCommands(driver);
 }
