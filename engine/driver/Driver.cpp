@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/base/Clock.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
@@ -29,17 +30,13 @@ constexpr size_t kMaxLine = 64 * 1024;
 
 std::string fmtNumber(double v) {
     if (!std::isfinite(v)) return "null";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return shortestText(v);
 }
 
 // Floats keep their own shortest form (no 359.9999694824219 for 360.0f - 0.00003).
 std::string fmtFloat(float v) {
     if (!std::isfinite(v)) return "null";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return shortestText(v);
 }
 
 std::vector<std::string> splitWords(const std::string& line) {
