@@ -2,17 +2,17 @@
 #include "game/app/GameEntry.h"
 
 #include <atomic>
-#include <charconv>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "engine/driver/Driver.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/HostService.h"
 #include "game/board/BoardDriverCommands.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
 
 namespace {
 GameSettings& storedSettings() {
@@ -196,10 +196,8 @@ void registerGameDriverCommands(eng::Driver& driver) {
         eng::Rect b = eng::Director::getInstance()->getBottomBand();
         std::string box = "[";
         for (float v : {b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()}) {
-            char buf[32];
-            auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
             if (box.size() > 1) box += ',';
-            box.append(buf, end);
+            box += eng::shortestText(v);
         }
         reply.setBool("shown", currentHost()->bannerShown());
         reply.setRaw("box", box + "]");
