@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/SafeWrite.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -121,16 +122,9 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    FILE* f = fopen(fullPath.c_str(), "wb");
-    if (!f) {
-        log("FileUtils: cannot write %s: %s", fullPath.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (fclose(f) == 0) && ok;
-    forgetLookups();  // the new file may shadow one found before
-    if (!ok) log("FileUtils: short write to %s", fullPath.c_str());
-    return ok;
+    // The one way the engine writes a file: never through a link or into a FIFO,
+    // and never a torn file (it forgets the lookups too).
+    return writeFileSafely(fullPath, data, "FileUtils");
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {

@@ -34,7 +34,7 @@ public:
     // Whole-file read; false when missing or unreadable.
     [[nodiscard]] bool getContents(const std::string& name, std::string* out) const;
     std::string getStringFromFile(const std::string& name) const;
-    // Whole-file write to an absolute path; false on any failure.
+    // Whole-file write to an absolute path, crash-safe (SafeWrite.h); false on any failure.
     [[nodiscard]] bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
 
     // Writable directory, always ending with '/'; created when set. False (and one

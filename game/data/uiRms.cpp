@@ -261,7 +261,7 @@ FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
         eng::log("RecordStore: refusing record store name \"%s\"", name ? name : "(null)");
         return nullptr;
     }
-    if (op == RMS_WRITE) return eng::beginSafeWrite(path);
+    if (op == RMS_WRITE) return eng::beginSafeWrite(path, "RecordStore");
     if (op != RMS_READ) return nullptr;
     // Never blocks on a FIFO or a device, and opens only a regular file.
     std::string why;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -375,24 +376,34 @@ TEST_F(SaveFile, FailedSaveKeepsThePreviousFile) {
     ASSERT_TRUE(uiRms::writeRMS());
     const std::string before = readFile(savePath());
 
-    // The temporary file cannot be created: nothing written.
-    ASSERT_EQ(mkdir((savePath() + ".tmp").c_str(), 0755), 0);
+    // No temporary file can be made (no descriptor left): nothing written, said clearly.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    int probe = dup(0);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    struct rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(probe);
     uiData::curCoin = 78;
     logs_.clear();
-    EXPECT_FALSE(uiRms::writeRMS());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool saved = uiRms::writeRMS();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(logged("file isNULL"));
+    EXPECT_TRUE(logged("RecordStore: cannot save " + savePath()));
     EXPECT_EQ(readFile(savePath()), before);
     EXPECT_EQ(uiData::curCoin, 78);
-    ASSERT_EQ(rmdir((savePath() + ".tmp").c_str()), 0);
 
     // A write that went wrong half way: the old file stays, the partial one goes.
     FILE* f = RecordStore::openRecordStore(uiRms::RMS_NAME, RMS_WRITE);
     ASSERT_NE(f, nullptr);
     fputs("partial", f);
     EXPECT_FALSE(RecordStore::commit(uiRms::RMS_NAME, f, false));
-    EXPECT_TRUE(logged("previous save is kept"));
+    EXPECT_TRUE(logged("the previous file is kept"));
     EXPECT_EQ(readFile(savePath()), before);
-    EXPECT_NE(access((savePath() + ".tmp").c_str(), F_OK), 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string(), "engine_ui_rms_db") << "a temporary file was left";
 }
 
 TEST_F(SaveFile, MissingFileKeepsFirstRunValues) {
