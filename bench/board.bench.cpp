@@ -11,14 +11,15 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/HostService.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
 #include "game/screens/LayerGPause.h"
 #include "game/ui/ObjNum.h"
 #include "host/script/ScriptHost.h"
@@ -51,7 +52,7 @@ public:
         AppDelegate::setClockThreadEnabled(false);
         eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudio>());
         setCurrentHost(std::make_unique<ScriptHost>());
-        srand(4242);
+        eng::Random::shared().seed(4242);
         uiData::curModeID = mode;
         scene = LayerPairlink::createScene();
         d->runWithScene(scene.get());

@@ -11,14 +11,15 @@
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/HostService.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
 #include "game/screens/LayerMainUI.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/RecordingAudio.h"
@@ -129,7 +130,7 @@ struct GameData {
         AppDelegate::setClockThreadEnabled(false);
         AudioEngine::getInstance()->setBackend(std::make_unique<RecordingAudio>());
         setCurrentHost(std::make_unique<ScriptHost>());
-        srand(4242);
+        eng::Random::shared().seed(4242);
     }
     ~GameData() {
         FileUtils::getInstance().reset();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/driver/Options.h"
-#include "game/app/GameSettings.h"
 #include "game/bot/BotPlayer.h"
+#include "game/host/GameSettings.h"
 
 struct DesktopOptions {
     enum class Host { DEFAULT, SIM, SCRIPT };  // DEFAULT: script in the driver, sim in the window

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameSettings.h"
+#include "game/host/GameSettings.h"
 
 struct Replay {
     std::string version;

@@ -20,28 +20,29 @@
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/Replay.h"
+#include "app/desktop/SimAdSource.h"
 #include "engine/assets/DataDirLock.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
-#include "game/app/HostService.h"
 #include "game/bot/BotPlayer.h"
 #include "game/data/uiRms.h"
+#include "game/host/HostService.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlRunner.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/SimAdSource.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
     }
     // Screenshots show the simulated ads too (drawn only: the driver decides the host's answers).
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
-        static plsdl::SimAdSource source(*sim);
+        static SimAdSource source(*sim);
         static plsdl::AdOverlay overlay(source, 5, false);
         eng::Director* d = eng::Director::getInstance();
         window->renderer().setOverlay(
@@ -169,8 +170,8 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
     }
     eng::Director::getInstance()->setFrameSize(static_cast<float>(replay->screenW),
                                                static_cast<float>(replay->screenH));
-    // Unseeded, rand() runs as if seeded with 1.
-    srand(replay->hasSeed ? replay->seed : 1);
+    // Unseeded, the generator runs as if seeded with 1.
+    eng::Random::shared().seed(replay->hasSeed ? replay->seed : 1);
     return true;
 }
 
@@ -369,7 +370,7 @@ BotGameResult playBotGameHere(const DesktopOptions& all, int mode, uint64_t seed
     eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
     setCurrentHost(std::make_unique<ScriptHost>());
     eng::ManualClock* clock = setUpHeadless(o, o.nowSeconds * 1000);
-    srand(static_cast<unsigned>(seed));
+    eng::Random::shared().seed(seed);
     static eng::Driver driver;
     // Nobody drains the journal here.
     eng::Journal::get().setEnabled(false);
@@ -462,15 +463,15 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
     cfg.quitAfter = o.quitAfter;
     setGameClockThreadEnabled(true);
     // Unseeded, every start would deal the same boards; --seed still pins them.
-    if (!o.hasSeed) srand(static_cast<unsigned>(eng::SystemClock().nowMillis()));
+    if (!o.hasSeed) eng::Random::shared().seed(static_cast<unsigned>(eng::SystemClock().nowMillis()));
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.
-    std::unique_ptr<plsdl::SimAdSource> source;
+    std::unique_ptr<SimAdSource> source;
     std::unique_ptr<plsdl::AdOverlay> overlay;
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
         sim->setRewardDelay(std::chrono::milliseconds(-1));
-        source = std::make_unique<plsdl::SimAdSource>(*sim);
+        source = std::make_unique<SimAdSource>(*sim);
         overlay = std::make_unique<plsdl::AdOverlay>(*source);
     }
     return plsdl::runWindow(cfg, *app, overlay.get());
@@ -508,7 +509,7 @@ int main(int argc, char** argv) {
     }
     // Before the data dir: the bot never opens the player's.
     if (all.bot.games > 0) return runBotGames(all);
-    if (opt.hasSeed) srand(opt.seed);
+    if (opt.hasSeed) eng::Random::shared().seed(opt.seed);
 
     // One game per data directory, or the last one to save would undo the other's progress.
     // (Where nothing can be saved, setWritablePath has said so and there is nothing to guard.)

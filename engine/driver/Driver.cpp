@@ -229,12 +229,26 @@ std::string DriverReply::toJson() const {
 
 // ---------------------------------------------------------------- Driver
 
-Driver::Driver() {
+namespace {
+
+// The director's events that "dump events" shows beside the host calls and sounds.
+class JournalObserver : public DirectorObserver {
+public:
+    void openedURL(const std::string& url) override {
+        Journal::get().append("{\"kind\":\"app\",\"call\":\"openURL\",\"args\":[" + jsonQuote(url) + "]}");
+    }
+    void ended() override { Journal::get().append("{\"kind\":\"app\",\"call\":\"end\"}"); }
+};
+
+}  // namespace
+
+Driver::Driver() : journal_(std::make_unique<JournalObserver>()) {
     Journal::get().setEnabled(true);
+    Director::getInstance()->addObserver(journal_.get());
     registerBuiltins();
 }
 
-Driver::~Driver() = default;
+Driver::~Driver() { Director::getInstance()->removeObserver(journal_.get()); }
 
 void Driver::setClock(ManualClock* c) { clock_ = c; }
 
@@ -363,7 +377,10 @@ std::string Driver::execute(const std::string& rawLine) {
 void Driver::endGame() {
     quit_ = true;
     // As on a phone: the app goes to the background (and saves) before it ends.
-    if (!background_ && app_) app_->applicationDidEnterBackground();
+    if (!background_) {
+        if (app_) app_->applicationDidEnterBackground();
+        Director::getInstance()->notifyBackground();
+    }
     background_ = true;
 }
 
@@ -495,6 +512,7 @@ void Driver::registerBuiltins() {
         }
         background_ = true;
         if (app_) app_->applicationDidEnterBackground();
+        Director::getInstance()->notifyBackground();
         Director::getInstance()->stopAnimation();
     });
 
@@ -503,6 +521,7 @@ void Driver::registerBuiltins() {
         if (!background_) return r.fail("not in the background");
         background_ = false;
         if (app_) app_->applicationWillEnterForeground();
+        Director::getInstance()->notifyForeground();
         Director::getInstance()->startAnimation();
     });
 

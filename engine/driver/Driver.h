@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 namespace eng {
 
 class Application;
+class DirectorObserver;
 class ManualClock;
 class Node;
 
@@ -47,7 +49,8 @@ public:
     using Args = std::vector<std::string>;
     using Handler = std::function<void(const Args& args, DriverReply& reply)>;
 
-    // Turns the event journal on (the driver is what drains it).
+    // Turns the event journal on (the driver is what drains it) and writes what the
+    // director reports into it (pages opened, the game's end) for as long as it lives.
     Driver();
     ~Driver();
     Driver(const Driver&) = delete;
@@ -99,6 +102,7 @@ private:
     bool touch(int phase, const Vec2& p, DriverReply& r);
 
     std::map<std::string, Handler> commands_;
+    std::unique_ptr<DirectorObserver> journal_;
     ManualClock* clock_ = nullptr;
     std::function<void()> secondTick_;
     Observer observer_;

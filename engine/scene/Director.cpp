@@ -6,7 +6,6 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -16,6 +15,14 @@ namespace eng {
 
 Director::Director()
     : scheduler_(new Scheduler()), actions_(new ActionManager()), events_(new EventDispatcher()) {}
+
+template <class F>
+void Director::notify(F f) {
+    if (observers_.empty()) return;
+    auto observers = observers_;  // an observer may remove itself
+    for (DirectorObserver* o : observers)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) f(o);
+}
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
@@ -37,6 +44,7 @@ void Director::runWithScene(Scene* s) {
     next_.reset();
     Node::noteTreeChange();
     running_->onEnter();
+    notify([&](DirectorObserver* o) { o->sceneChanged(nullptr, s); });
 }
 
 void Director::replaceScene(Scene* s) {
@@ -63,6 +71,7 @@ void Director::setNextScene() {
     running_ = next;
     Node::noteTreeChange();
     if (running_ && !running_->isRunning()) running_->onEnter();
+    notify([&](DirectorObserver* o) { o->sceneChanged(old.get(), running_.get()); });
     // old goes here, after the new scene runs
 }
 
@@ -203,7 +212,27 @@ void Director::end() {
     if (ending_) return;
     ending_ = true;
     log("Director: the game asked to end; the main loop stops");
-    Journal::get().append("{\"kind\":\"app\",\"call\":\"end\"}");
+    notify([](DirectorObserver* o) { o->ended(); });
+}
+
+void Director::addObserver(DirectorObserver* o) {
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Director::removeObserver(DirectorObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void Director::notifyBackground() {
+    notify([](DirectorObserver* o) { o->enteredBackground(); });
+}
+
+void Director::notifyForeground() {
+    notify([](DirectorObserver* o) { o->enteredForeground(); });
+}
+
+void Director::notifyOpenURL(const std::string& url) {
+    notify([&](DirectorObserver* o) { o->openedURL(url); });
 }
 
 void Director::reset() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -16,6 +17,23 @@ class ActionManager;
 class EventDispatcher;
 
 enum class ResolutionPolicy { EXACT_FIT, FIXED_WIDTH };
+
+// Whoever wants to see what the app does from outside (the automation driver's
+// journal) watches the director instead of being called from inside the scene core.
+// Every call is on the main thread; each default does nothing.
+class DirectorObserver {
+public:
+    virtual ~DirectorObserver() = default;
+    // `to` began to run (on the frame after replaceScene); `from` is the scene it replaced, or null.
+    virtual void sceneChanged(Scene* /*from*/, Scene* /*to*/) {}
+    // The platform sent the app to the background, or brought it back.
+    virtual void enteredBackground() {}
+    virtual void enteredForeground() {}
+    // Application::openURL was asked to open a page or store link.
+    virtual void openedURL(const std::string& /*url*/) {}
+    // The game asked to end (Director::end, once).
+    virtual void ended() {}
+};
 
 class Director {
 public:
@@ -105,13 +123,24 @@ public:
     void releasePending();
 
     // Drops every scene, listener, action and schedule (tests start clean).
+    // Observers stay: they belong to whoever added them.
     void reset();
+
+    // --- observers (not owned; remove before destroying one)
+    void addObserver(DirectorObserver* o);
+    void removeObserver(DirectorObserver* o);
+    // The platform reports the lifecycle here as it forwards it to the application.
+    void notifyBackground();
+    void notifyForeground();
+    void notifyOpenURL(const std::string& url);
 
 private:
     Director();
     void setNextScene();
     void render();
     void updateScale();
+    template <class F>
+    void notify(F f);
 
     RefPtr<Scene> running_, next_;
     std::unique_ptr<Scheduler> scheduler_;
@@ -120,6 +149,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, FrameHook>> hooks_;
     std::vector<RefPtr<Node>> released_;
+    std::vector<DirectorObserver*> observers_;
     int nextHook_ = 1;
     bool animating_ = true, paused_ = false, stats_ = false, ending_ = false;
     double interval_ = 1.0 / 60;

@@ -13,10 +13,11 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameSettings.h"
-#include "game/app/JniMethods.h"
+#include "game/host/GameSettings.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 HttpGetAdsData* HttpGetAdsData::instance = nullptr;
@@ -283,7 +284,7 @@ unsigned HttpGetAdsData::seedFromClock() {
 
 int HttpGetAdsData::drawBelow(int n) {
     if (n <= 0) return 0;
-    float f = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f) * static_cast<float>(n);
+    float f = static_cast<float>(eng::Random::shared().draw()) * (1.0f / 2147483648.0f) * static_cast<float>(n);
     int c = static_cast<int>(f);
     return c >= n ? n - 1 : c;
 }
@@ -291,7 +292,7 @@ int HttpGetAdsData::drawBelow(int n) {
 bool HttpGetAdsData::CheckRemoteConfigHappend(int id) {
     int v = getRemoteConfigInt(id);
     if (v == 0) return false;
-    std::srand(seedFromClock());
+    eng::Random::shared().seed(seedFromClock());
     return drawBelow(100) < v;
 }
 
@@ -312,9 +313,9 @@ int HttpGetAdsData::getShowFullAppID() {
     const int n = static_cast<int>(ids.size());
     if (randFullCount < 0) {
         randFullCount = 0;
-        std::srand(seedFromClock());
+        eng::Random::shared().seed(seedFromClock());
         if (drawBelow(100) > 30) {
-            std::srand(seedFromClock());
+            eng::Random::shared().seed(seedFromClock());
             randFullCount = drawBelow(n);
         }
     }
@@ -323,7 +324,7 @@ int HttpGetAdsData::getShowFullAppID() {
 
 int HttpGetAdsData::getMoreGameAppID() {
     if (moreGameAppList.empty()) return 0;
-    std::srand(seedFromClock());
+    eng::Random::shared().seed(seedFromClock());
     return moreGameAppList[static_cast<size_t>(drawBelow(static_cast<int>(moreGameAppList.size())))];
 }
 
@@ -334,7 +335,7 @@ int HttpGetAdsData::getAppID(int index) const {
 
 int HttpGetAdsData::getRandomInt(int n) {
     if (n <= 0) return 0;
-    std::srand(seedFromClock());
+    eng::Random::shared().seed(seedFromClock());
     return drawBelow(n);
 }
 

@@ -11,14 +11,14 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/ObjLine.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 

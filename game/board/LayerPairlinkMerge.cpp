@@ -6,16 +6,16 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/ChainLink.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "engine/base/Log.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/LayerPairlink.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "game/data/Tools.h"
 #include "game/data/uiDataTime.h"
 #include "game/data/uiRms.h"
-#include "game/ui/Tools.h"
 
 // Process-start values. The constructor lays the first-run values over them.
 int uiData::curCoin = 0;

@@ -16,7 +16,7 @@
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
-#include "game/ui/uiTools.h"
+#include "game/data/uiToolsDate.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ void clampAmounts() {
         snprintf(name, sizeof name, "curTaskCount[%d]", id);
         clampInto(name, D::curTaskCount[id], 0, D::taskData[id][0]);
     }
-    clampInto("lastAllDays", D::lastAllDays, 0, uiTools::GetAbsDays(uiTools::getcurrTime()));
+    clampInto("lastAllDays", D::lastAllDays, 0, uiToolsDate::GetAbsDays(uiToolsDate::getcurrTime()));
     clampInto("curdayLoginCount", T::curdayLoginCount, 0, INT32_MAX);
     clampInto("curdayWinCount", T::curdayWinCount, 0, INT32_MAX);
     clampInto("curdayFailCount", T::curdayFailCount, 0, INT32_MAX);

@@ -2,9 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/DialogKit.h"
 #include "game/ui/ObjEffectExp.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 
 class ScriptHost : public HostService {
 public:

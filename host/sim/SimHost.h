@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 #include "host/sim/UrlLauncher.h"
 
 class SimHost : public HostService {

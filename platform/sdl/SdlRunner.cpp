@@ -45,6 +45,17 @@ void installQuitSignals() {
     for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
 }
 
+// The application hears the lifecycle first, then whoever watches the director.
+void sendToBackground(eng::Application& app) {
+    app.applicationDidEnterBackground();
+    eng::Director::getInstance()->notifyBackground();
+}
+
+void bringToForeground(eng::Application& app) {
+    app.applicationWillEnterForeground();
+    eng::Director::getInstance()->notifyForeground();
+}
+
 class Lifecycle {
 public:
     Lifecycle(eng::Application& app, const RunConfig::Drive* drive) : app_(app), drive_(drive) {}
@@ -56,7 +67,7 @@ public:
             if (drive_)
                 drive_->lifecycle(true);
             else
-                app_.applicationDidEnterBackground();
+                sendToBackground(app_);
         } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
                    ev == SDL_WINDOWEVENT_MAXIMIZED) {
             if (!background_) return;
@@ -64,7 +75,7 @@ public:
             if (drive_)
                 drive_->lifecycle(false);
             else
-                app_.applicationWillEnterForeground();
+                bringToForeground(app_);
         }
     }
     bool background() const { return background_; }
@@ -215,7 +226,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         if (cfg.drive)
             cfg.drive->lifecycle(true);
         else
-            app.applicationDidEnterBackground();
+            sendToBackground(app);
     }
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);

@@ -15,16 +15,18 @@ namespace fs = std::filesystem;
 
 // For each folder, the folders it may include besides itself.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
-    {"app", {"board", "screens", "ads", "ui", "data", "audio"}},
+    {"app", {"board", "screens", "ads", "ui", "data", "audio", "host"}},
     // The balancing bot plays the board from outside; nothing in the game includes it.
     {"bot", {"board", "ui", "data"}},
-    // The host front (JniMethods, QZAdSDK) lives in the shell; everyone calls it.
-    {"board", {"ads", "ui", "data", "audio", "app"}},
-    {"screens", {"ads", "ui", "data", "audio", "app"}},
-    {"ads", {"ui", "data", "audio", "app"}},
-    {"ui", {"data", "audio"}},
+    {"board", {"ads", "ui", "data", "audio", "host"}},
+    {"screens", {"ads", "ui", "data", "audio", "host"}},
+    {"ads", {"ui", "data", "audio", "host"}},
+    {"ui", {"data", "audio", "host"}},
+    // The bottom floor: the player data, the sound helper and the host front
+    // (JniMethods, QZAdSDK, the host service, the start settings).
     {"data", {"audio"}},
     {"audio", {}},
+    {"host", {}},
 };
 
 TEST(Layering, GameFoldersIncludeOnlyWhatLiesBelowThem) {
@@ -48,17 +50,8 @@ TEST(Layering, GameFoldersIncludeOnlyWhatLiesBelowThem) {
             board |= to == "board";
             screens |= to == "screens";
             if (to == folder) continue;
-            // The player data uses the stateless date and random helpers declared with the screen base.
-            if (folder == "data" && to == "ui") {
-                EXPECT_TRUE(m[2] == "uiTools" || m[2] == "Tools") << "game/" << rel.string() << ": " << line;
-                continue;
-            }
             EXPECT_TRUE(allowed->second.count(to))
                 << "game/" << rel.string() << " includes game/" << to << "/" << m[2] << ".h";
-            // The host front and the start settings are all of the shell the others reach.
-            if (to == "app" && folder != "app")
-                EXPECT_TRUE(m[2] == "JniMethods" || m[2] == "QZAdSDK" || m[2] == "GameSettings")
-                    << "game/" << rel.string() << ": " << line;
         }
         if (board && screens)
             EXPECT_EQ(rel.string(), "app/Routes.cpp")

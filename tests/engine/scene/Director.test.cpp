@@ -382,3 +382,54 @@ TEST_F(EngineTest, IdleTimeIsTheTimeToTheNextScheduledChange) {
     n->pause();  // paused schedules never come due
     EXPECT_GT(d->idleSeconds(), 60);
 }
+
+namespace {
+// Writes down what the director reports, in order.
+class Watcher : public DirectorObserver {
+public:
+    void sceneChanged(Scene* from, Scene* to) override {
+        log.push_back(std::string("scene ") + (from ? from->getName() : "-") + ">" + (to ? to->getName() : "-"));
+    }
+    void enteredBackground() override { log.push_back("background"); }
+    void enteredForeground() override { log.push_back("foreground"); }
+    void openedURL(const std::string& url) override { log.push_back("url " + url); }
+    void ended() override {
+        log.push_back("end");
+        if (onEnd) onEnd();
+    }
+    std::vector<std::string> log;
+    std::function<void()> onEnd;
+};
+}  // namespace
+
+TEST_F(EngineTest, ObserversHearSceneChangesLifecycleOpenedPagesAndTheEndOnce) {
+    auto* d = Director::getInstance();
+    scene->setName("first");
+    Watcher w, other;
+    d->addObserver(&w);
+    d->addObserver(&w);  // twice is once
+    d->addObserver(&other);
+    RefPtr<Scene> next = Scene::create();
+    next->setName("second");
+    d->replaceScene(next.get());
+    EXPECT_TRUE(w.log.empty());  // the switch happens with the next frame
+    frames(1);
+    d->notifyBackground();
+    d->notifyForeground();
+    d->notifyOpenURL("https://example.invalid/terms");
+    // An observer that leaves from inside a call is not called again, and the others still are.
+    w.onEnd = [&] { d->removeObserver(&w); };
+    d->end();
+    d->end();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"scene first>second", "background", "foreground",
+                                               "url https://example.invalid/terms", "end"}));
+    EXPECT_EQ(other.log, w.log);
+    // Reset keeps observers (they belong to whoever added them); removed ones hear nothing more.
+    d->reset();
+    RefPtr<Scene> third = Scene::create();
+    third->setName("third");
+    d->runWithScene(third.get());
+    EXPECT_EQ(other.log.back(), "scene ->third");
+    EXPECT_EQ(w.log.size(), 5u);
+    d->removeObserver(&other);
+}

@@ -19,10 +19,10 @@
 #include "game/ads/ADsControl.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/HostService.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
 #include "platform/headless/RecordingAudio.h"
 
 namespace gametest {

@@ -2,10 +2,10 @@
 
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/GameSettings.h"
-#include "game/app/QZAdSDK.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerPairlink.h"
+#include "game/host/GameSettings.h"
+#include "game/host/QZAdSDK.h"
 #include "game/screens/LayerMainUI.h"
 #include "tests/game/app/GameFixture.h"
 

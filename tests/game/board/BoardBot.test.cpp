@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/base/Random.h"
+
 #include "tests/game/board/BoardFixture.h"
 
 namespace boardtest {
@@ -16,6 +18,8 @@ constexpr int kMaxStepsPerGame = 250;
 
 class BotTest : public BoardTest {
 protected:
+    // The bot's choices come from the game's generator, between the game's own draws.
+    static int draw() { return eng::Random::shared().draw(); }
     bool settled() const {
         if (board->checkIsInDowning()) return false;
         for (int r = 0; r < 5; ++r)
@@ -42,10 +46,10 @@ protected:
 
     // A chain from a random pair, grown through equal neighbours to a random length.
     std::vector<std::pair<int, int>> randomChain(const std::vector<std::pair<int, int>>& ps) {
-        auto p = ps[static_cast<size_t>(rand()) % ps.size()];
+        auto p = ps[static_cast<size_t>(draw()) % ps.size()];
         std::vector<std::pair<int, int>> chain = {{p.first / 5, p.first % 5}, {p.second / 5, p.second % 5}};
         int v = board->getCell(chain[0].first, chain[0].second)->numId;
-        int want = 2 + rand() % 6;
+        int want = 2 + draw() % 6;
         while (static_cast<int>(chain.size()) < want) {
             auto [r, c] = chain.back();
             std::vector<std::pair<int, int>> next;
@@ -56,7 +60,7 @@ protected:
                 next.push_back({nr, nc});
             }
             if (next.empty()) break;
-            chain.push_back(next[static_cast<size_t>(rand()) % next.size()]);
+            chain.push_back(next[static_cast<size_t>(draw()) % next.size()]);
         }
         return chain;
     }
@@ -79,14 +83,14 @@ protected:
 
     // One tool or undo at random; a double or hammer taps a random tile until it takes.
     void randomTool() {
-        int pick = rand() % 4;
+        int pick = draw() % 4;
         if (pick == 3) {
             press(6);
             return;
         }
         press(2 + pick);
         for (int tries = 0; tries < 25 && board->inToolUse; ++tries) {
-            eng::Vec2 p = at(rand() % 5, rand() % 5);
+            eng::Vec2 p = at(draw() % 5, draw() % 5);
             down(p);
             up(p);
         }
@@ -99,7 +103,7 @@ TEST_F(BotTest, WholeGamesInEveryModeKeepTheirEnds) {
         for (int g = 0; g < kGamesPerMode; ++g) {
             unsigned seed = static_cast<unsigned>(1000 * mode + g + 1);
             SCOPED_TRACE("mode " + std::to_string(mode) + ", seed " + std::to_string(seed));
-            srand(seed);
+            eng::Random::shared().seed(seed);
             uiData::curCoin = 150;
             uiData::curWordGetCount = 0;
             std::fill(std::begin(uiData::wordCharAppear), std::end(uiData::wordCharAppear), false);
@@ -108,7 +112,7 @@ TEST_F(BotTest, WholeGamesInEveryModeKeepTheirEnds) {
             for (int step = 0; step < kMaxStepsPerGame && !board->isGameOver; ++step) {
                 auto ps = pairs();
                 ASSERT_FALSE(ps.empty()) << "a running game without a move, step " << step;
-                if (rand() % 100 < 10)
+                if (draw() % 100 < 10)
                     randomTool();
                 else
                     drag(randomChain(ps));
@@ -127,7 +131,7 @@ TEST_F(BotTest, WholeGamesInEveryModeKeepTheirEnds) {
             ++ended;
             // Every button again, with coins and with a video ready: nothing is spent or asked.
             int coins = uiData::curCoin;
-            bhost->videoReady = rand() % 2 == 0;
+            bhost->videoReady = draw() % 2 == 0;
             bhost->rewardsShown.clear();
             Grid before = values();
             for (int b : {0, 2, 3, 4, 6}) press(b);

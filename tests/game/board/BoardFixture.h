@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/HostService.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
 #include "game/data/uiData.h"
+#include "game/host/HostService.h"
 #include "game/ui/ObjNum.h"
 #include "tests/game/app/GameFixture.h"
 
@@ -68,7 +69,7 @@ protected:
         auto h = std::make_unique<BoardHost>();
         bhost = h.get();
         setCurrentHost(std::move(h));
-        srand(20240601);
+        eng::Random::shared().seed(20240601);
     }
 
     // Opens the board screen of `mode`, lets the drop-in finish and closes the

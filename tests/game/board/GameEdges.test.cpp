@@ -217,7 +217,7 @@ TEST_F(EdgesTest, FreshDealsAlwaysHaveAMove) {
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         for (int seed = 1; seed <= 40; ++seed) {
-            srand(static_cast<unsigned>(seed));
+            eng::Random::shared().seed(static_cast<unsigned>(seed));
             open(mode);
             EXPECT_FALSE(board->isGameOver) << "first board, seed " << seed;
         }

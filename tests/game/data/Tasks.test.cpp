@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/base/Random.h"
 #include "tests/game/data/DataFixture.h"
 
 class Tasks : public DataTest {};
@@ -66,7 +67,7 @@ TEST_F(Tasks, MergeAdvancesTheRightTasks) {
 }
 
 TEST_F(Tasks, NextTaskDiffersAndStartsAtZero) {
-    srand(99);
+    eng::Random::shared().seed(99);
     for (int k = 0; k < 300; ++k) {
         int before = uiData::curTaskID;
         for (int id = 0; id < 22; ++id) uiData::curTaskCount[id] = 1;
@@ -79,7 +80,7 @@ TEST_F(Tasks, NextTaskDiffersAndStartsAtZero) {
 }
 
 TEST_F(Tasks, NextWordDiffersAndClearsProgress) {
-    srand(5);
+    eng::Random::shared().seed(5);
     for (int k = 0; k < 300; ++k) {
         int before = uiData::curWordID;
         uiData::curWordGetCount = 5;

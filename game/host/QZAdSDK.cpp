@@ -1,4 +1,4 @@
-#include "game/app/QZAdSDK.h"
+#include "game/host/QZAdSDK.h"
 
 #include "engine/base/Log.h"
 

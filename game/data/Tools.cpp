@@ -1,7 +1,8 @@
-#include "game/ui/Tools.h"
+#include "game/data/Tools.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "engine/base/Random.h"
 
 namespace {
 constexpr float kInv2Pow31 = 1.0f / 2147483648.0f;  // exact in single precision
@@ -28,13 +29,13 @@ bool Tools::happenedFromDraw(int r, int percent) {
 
 int Tools::getRandomInt(int n) {
     if (n <= 0) return 0;
-    return randomIntFromDraw(std::rand(), n);
+    return randomIntFromDraw(eng::Random::shared().draw(), n);
 }
 
 bool Tools::isHappened(int percent) {
     if (percent < 1) return false;
     if (percent > 99) return true;
-    return happenedFromDraw(std::rand(), percent);
+    return happenedFromDraw(eng::Random::shared().draw(), percent);
 }
 
 double Tools::getRad(const eng::Vec2& from, const eng::Vec2& to) {

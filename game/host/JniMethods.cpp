@@ -1,6 +1,6 @@
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 
 namespace {
 const char* const kRateClass = "com.qz.adscpi.QZAdsCpi";
