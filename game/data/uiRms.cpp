@@ -203,6 +203,10 @@ void sanitizeLoaded() {
     clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
     clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
     clampThemeVideos();
+    // Written back at every save: a huge value would lock the video buttons for good.
+    int delay = D::getTimeVideoDelayS();
+    clampInto("timeVideoDelayS", delay, 0, D::VIDEO_DELAY_S);
+    D::setTimeVideoDelayS(delay);
 }
 
 }  // namespace

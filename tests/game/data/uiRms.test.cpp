@@ -123,6 +123,7 @@ void fillDistinct() {
     uiData::curWordID = 24;
     uiData::curWordGetCount = 5;
     uiData::bestNumID = 14;
+    uiData::setTimeVideoDelayS(4);
     for (int k = 0; k < 15; ++k) uiData::themeVideoInfo[k] = k >= 6 && k <= 8 ? k - 3 : 0;  // 3, 4, 5
     for (int m = 0; m < uiData::MODE_SLOTS; ++m) {
         uiData::modesBest[m] = m;
@@ -323,6 +324,9 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {4430 + 4 * 8, 11, [] { return uiData::themeVideoInfo[8]; }, 10, "themeVideoInfo[8] 11"},
         {4430 + 4 * 2, 1, [] { return uiData::themeVideoInfo[2]; }, 0, "themeVideoInfo[2] 1"},
         {4430 + 4 * 9, 4, [] { return uiData::themeVideoInfo[9]; }, 0, "themeVideoInfo[9] 4"},
+        // The video cool-down: 0 .. the 5 seconds a screen sets.
+        {4426, INT32_MAX, [] { return uiData::getTimeVideoDelayS(); }, 5, "timeVideoDelayS 2147483647"},
+        {4426, -7, [] { return uiData::getTimeVideoDelayS(); }, 0, "timeVideoDelayS -7"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
