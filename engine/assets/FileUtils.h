@@ -53,4 +53,17 @@ private:
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
 
+// What readRegularFile found.
+enum class FileRead {
+    OK,         // *out holds the whole file
+    MISSING,    // nothing at the path (or a directory on the way is missing)
+    TOO_LARGE,  // longer than the cap: *out holds the first `cap` bytes
+    FAILED,     // not a regular file, or unreadable: *why says which
+};
+// The one guarded read of a file the game keeps or is given (save, replay,
+// promotion files): opened without blocking (a FIFO or a device never hangs the
+// game), a regular file only (a link to one is followed; /dev/zero is not a file),
+// never more than `cap` bytes held.
+FileRead readRegularFile(const std::string& path, size_t cap, std::string* out, std::string* why);
+
 }  // namespace eng
