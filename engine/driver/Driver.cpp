@@ -369,7 +369,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
         line.clear();
         tooLong = false;
     };
-    while (!quit_ && in.get(ch)) {
+    auto stopped = [this] { return stopWhen_ && stopWhen_(); };
+    while (!quit_ && !stopped() && in.get(ch)) {
         if (ch == '\n') {
             finish();
             continue;
@@ -379,7 +380,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
         else
             tooLong = true;
     }
-    if (!quit_ && (!line.empty() || tooLong)) finish();
+    // A half line cut by a stop signal is not a command.
+    if (!quit_ && !stopped() && (!line.empty() || tooLong)) finish();
     return 0;
 }
 
