@@ -1,5 +1,6 @@
 #include "engine/driver/Driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -24,9 +25,6 @@
 namespace eng {
 namespace {
 
-constexpr int64_t kUnitsPerMs = 60;       // virtual time runs in 1/60 ms
-constexpr int64_t kUnitsPerFrame = 1000;  // 1/60 s
-constexpr int64_t kUnitsPerSecond = 60000;
 constexpr long kMaxFrames = 1000000;                  // per command: about 4.6 virtual hours
 constexpr double kMaxAdvanceSeconds = 400.0 * 86400;  // a little more than a year
 constexpr size_t kMaxLine = 64 * 1024;
@@ -103,6 +101,20 @@ void writeNode(const Node* n, std::string& o) {
     o += ",\"z\":" + std::to_string(n->getLocalZOrder());
     o += ",\"scaleX\":" + fmtFloat(n->getScaleX()) + ",\"scaleY\":" + fmtFloat(n->getScaleY());
     o += ",\"opacity\":" + std::to_string(static_cast<int>(n->getOpacity()));
+    const Size& cs = n->getContentSize();
+    if (cs.width > 0 || cs.height > 0) {
+        // The content box's corners in the world, as [left, bottom, right, top].
+        Vec2 c[4] = {n->convertToWorldSpace(Vec2(0, 0)), n->convertToWorldSpace(Vec2(cs.width, 0)),
+                     n->convertToWorldSpace(Vec2(0, cs.height)), n->convertToWorldSpace(Vec2(cs.width, cs.height))};
+        float l = c[0].x, b = c[0].y, r = c[0].x, t = c[0].y;
+        for (const Vec2& p : c) {
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            b = std::min(b, p.y);
+            t = std::max(t, p.y);
+        }
+        o += ",\"box\":[" + fmtFloat(l) + "," + fmtFloat(b) + "," + fmtFloat(r) + "," + fmtFloat(t) + "]";
+    }
     if (auto* s = dynamic_cast<const Sprite*>(n)) {
         o += ",\"file\":" + jsonQuote(s->getFile());
     } else if (auto* l = dynamic_cast<const Label*>(n)) {
@@ -247,47 +259,12 @@ Driver::Driver() : journal_(std::make_unique<JournalObserver>()) {
 
 Driver::~Driver() { Director::getInstance()->removeObserver(journal_.get()); }
 
-void Driver::setClock(ManualClock* c) { clock_ = c; }
-
-ManualClock* Driver::clock() {
-    if (!clock_) {
-        auto own = std::make_unique<ManualClock>(SystemClock().nowMillis());
-        clock_ = own.get();
-        Clock::set(std::move(own));
-    }
-    return clock_;
-}
 
 void Driver::addCommand(const std::string& name, Handler h) {
     std::vector<std::string> w = splitWords(name);
     std::string key = joinWords(w, 0, w.size());
     if (key.empty() || !h) return;
     commands_[key] = std::move(h);
-}
-
-void Driver::advanceMillis(int64_t ms) {
-    if (ms <= 0) return;
-    ManualClock* c = clock();
-    int64_t before = units_;
-    units_ += ms * kUnitsPerMs;
-    c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
-    for (int64_t s = before / kUnitsPerSecond; s < units_ / kUnitsPerSecond; ++s)
-        if (secondTick_) secondTick_();
-}
-
-void Driver::runFrames(long n) {
-    ManualClock* c = clock();
-    Director* d = Director::getInstance();
-    for (long i = 0; i < n; ++i) {
-        int64_t before = units_;
-        units_ += kUnitsPerFrame;
-        c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
-        if (units_ / kUnitsPerSecond != before / kUnitsPerSecond && secondTick_) secondTick_();
-        // In the background the frame loop stands still; the clock does not.
-        if (!d->isAnimating()) continue;
-        d->mainLoop(1.0f / 60);
-        ++frames_;
-    }
 }
 
 Node* Driver::findTopmostVisible(const std::string& name) {
@@ -316,21 +293,19 @@ std::string Driver::treeJson() {
 
 bool Driver::touch(int phase, const Vec2& p, DriverReply& r) {
     auto ph = static_cast<TouchPhase>(phase);
-    if (background_) {
+    if (loop_.inBackground()) {
         r.fail("the app is in the background: send foreground first");
         return false;
     }
-    if (ph == TouchPhase::BEGAN && touchDown_) {
+    if (ph == TouchPhase::BEGAN && loop_.touching()) {
         r.fail("a touch is already down: send up or cancel first");
         return false;
     }
-    if (ph != TouchPhase::BEGAN && !touchDown_) {
+    if (ph != TouchPhase::BEGAN && !loop_.touching()) {
         r.fail("no touch is down: send down first");
         return false;
     }
-    touchDown_ = ph == TouchPhase::BEGAN || ph == TouchPhase::MOVED;
-    lastTouch_ = p;
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(ph, 0, p);
+    loop_.touch(ph, p);
     return true;
 }
 
@@ -341,7 +316,7 @@ std::string Driver::execute(const std::string& rawLine) {
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
-    const unsigned long frameBefore = frames_;
+    const unsigned long frameBefore = loop_.framesRun();
     const Handler* h = nullptr;
     size_t used = 0;
     for (size_t k = words.size(); k >= 1 && !h; --k) {
@@ -374,11 +349,7 @@ std::string Driver::execute(const std::string& rawLine) {
 void Driver::endGame() {
     quit_ = true;
     // As on a phone: the app goes to the background (and saves) before it ends.
-    if (!background_) {
-        if (app_) app_->applicationDidEnterBackground();
-        Director::getInstance()->notifyBackground();
-    }
-    background_ = true;
+    loop_.close();
 }
 
 int Driver::run(std::istream& in, std::ostream& out) {
@@ -398,7 +369,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
         line.clear();
         tooLong = false;
     };
-    while (!quit_ && in.get(ch)) {
+    auto stopped = [this] { return stopWhen_ && stopWhen_(); };
+    while (!quit_ && !stopped() && in.get(ch)) {
         if (ch == '\n') {
             finish();
             continue;
@@ -408,13 +380,14 @@ int Driver::run(std::istream& in, std::ostream& out) {
         else
             tooLong = true;
     }
-    if (!quit_ && (!line.empty() || tooLong)) finish();
+    // A half line cut by a stop signal is not a command.
+    if (!quit_ && !stopped() && (!line.empty() || tooLong)) finish();
     return 0;
 }
 
 void Driver::registerBuiltins() {
     auto frameKeys = [this](DriverReply& r) {
-        r.setInt("frame", static_cast<int64_t>(frames_));
+        r.setInt("frame", static_cast<int64_t>(loop_.framesRun()));
         r.setInt("elapsedMs", elapsedMillis());
     };
 
@@ -424,7 +397,7 @@ void Driver::registerBuiltins() {
             return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
         runFrames(n);
         frameKeys(r);
-        if (background_) r.setBool("animating", Director::getInstance()->isAnimating());
+        if (loop_.inBackground()) r.setBool("animating", Director::getInstance()->isAnimating());
     });
 
     addCommand("advance-time", [this, frameKeys](const Args& a, DriverReply& r) {
@@ -493,33 +466,20 @@ void Driver::registerBuiltins() {
 
     addCommand("key", [this](const Args& a, DriverReply& r) {
         if (a.size() != 1 || a[0] != "back") return r.fail("usage: key back");
-        if (background_) return r.fail("the app is in the background: send foreground first");
-        EventDispatcher* e = Director::getInstance()->getEventDispatcher();
-        e->dispatchKey(KeyCode::KEY_BACK, true);
-        e->dispatchKey(KeyCode::KEY_BACK, false);
+        if (loop_.inBackground()) return r.fail("the app is in the background: send foreground first");
+        loop_.backKey();
     });
 
     addCommand("background", [this](const Args& a, DriverReply& r) {
         if (!a.empty()) return r.fail("usage: background");
-        if (background_) return r.fail("already in the background");
-        // The system takes a finger off a screen that goes away.
-        if (touchDown_) {
-            Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::CANCELLED, 0, lastTouch_);
-            touchDown_ = false;
-        }
-        background_ = true;
-        if (app_) app_->applicationDidEnterBackground();
-        Director::getInstance()->notifyBackground();
-        Director::getInstance()->stopAnimation();
+        if (loop_.inBackground()) return r.fail("already in the background");
+        loop_.enterBackground();
     });
 
     addCommand("foreground", [this](const Args& a, DriverReply& r) {
         if (!a.empty()) return r.fail("usage: foreground");
-        if (!background_) return r.fail("not in the background");
-        background_ = false;
-        if (app_) app_->applicationWillEnterForeground();
-        Director::getInstance()->notifyForeground();
-        Director::getInstance()->startAnimation();
+        if (!loop_.inBackground()) return r.fail("not in the background");
+        loop_.enterForeground();
     });
 
     addCommand("dump tree", [](const Args& a, DriverReply& r) {

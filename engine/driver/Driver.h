@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/platform/RunLoop.h"
 
 namespace eng {
 
@@ -58,11 +59,13 @@ public:
 
     // The virtual wall clock (already installed with Clock::set by the caller).
     // Without one, the first command that needs time installs its own, starting now.
-    void setClock(ManualClock* clock);
+    void setClock(ManualClock* clock) { loop_.setVirtualClock(clock); }
     // Runs once per virtual second on the main thread (the game's clock tick).
-    void setSecondTick(std::function<void()> tick) { secondTick_ = std::move(tick); }
+    void setSecondTick(std::function<void()> tick) { loop_.setSecondTick(std::move(tick)); }
     // Receives background and foreground.
-    void setApplication(Application* app) { app_ = app; }
+    void setApplication(Application* app) { loop_.setApplication(app); }
+    // The headless backend's side of the platform contract: virtual time, input at once.
+    RunLoop& runLoop() { return loop_; }
 
     // A command of one or more words ("dump data", "host"); the words after it are
     // the handler's args. The longest registered name that matches wins. A handler
@@ -74,23 +77,29 @@ public:
     using Observer = std::function<void(const std::string& line, bool ok, unsigned long frameBefore)>;
     void setObserver(Observer o) { observer_ = std::move(o); }
 
+    // Asked before every read of the input: true stops reading, as the end of the
+    // input would (a stop signal: the caller then ends the game).
+    void setStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
+
     // Reads commands until "quit" or the end of the input; returns 0.
     int run(std::istream& in, std::ostream& out);
     // One command line to its reply (no newline). Blank lines and lines starting
     // with '#' are not commands: they give "" and run nothing.
     std::string execute(const std::string& line);
     bool quitRequested() const { return quit_; }
+    // After "background" and before "foreground".
+    bool inBackground() const { return loop_.inBackground(); }
     // The game ended itself (Director::end): background, then stop reading commands.
     void endGame();
 
     // --- what commands are built from (game commands may use these too)
     // Steps virtual time by n frames; runs mainLoop for each while animating.
-    void runFrames(long n);
+    void runFrames(long n) { loop_.runFrames(n); }
     // Moves the wall clock by ms, running a second tick for every whole second crossed.
-    void advanceMillis(int64_t ms);
-    unsigned long framesRun() const { return frames_; }
+    void advanceMillis(int64_t ms) { loop_.advanceMillis(ms); }
+    unsigned long framesRun() const { return loop_.framesRun(); }
     // Virtual time since the driver started, in ms (rounded down).
-    int64_t elapsedMillis() const { return units_ / 60; }
+    int64_t elapsedMillis() const { return loop_.elapsedMillis(); }
     // Topmost visible node with that name in the running scene (drawn last wins), or null.
     static Node* findTopmostVisible(const std::string& name);
     // The running scene as the tree JSON of "dump tree"; "" without a scene.
@@ -98,21 +107,13 @@ public:
 
 private:
     void registerBuiltins();
-    ManualClock* clock();
     bool touch(int phase, const Vec2& p, DriverReply& r);
 
     std::map<std::string, Handler> commands_;
     std::unique_ptr<DirectorObserver> journal_;
-    ManualClock* clock_ = nullptr;
-    std::function<void()> secondTick_;
+    RunLoop loop_{RunLoop::Time::Virtual};
     Observer observer_;
-    Application* app_ = nullptr;
-    unsigned long frames_ = 0;
-    // Virtual time in 1/60 ms: a frame is exactly 1000 units.
-    int64_t units_ = 0;
-    bool touchDown_ = false;
-    Vec2 lastTouch_;
-    bool background_ = false;
+    std::function<bool()> stopWhen_;
     bool quit_ = false;
 };
 

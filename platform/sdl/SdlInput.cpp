@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -42,7 +43,7 @@ void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p, eng::Director& d)
         if (touchSink_)
             touchSink_(phase, p);
         else
-            d.getEventDispatcher()->queueTouch(phase, 0, p);
+            loop_.touch(phase, p);
     }
     last_ = p;
     if (phase == eng::TouchPhase::ENDED || phase == eng::TouchPhase::CANCELLED) {
@@ -120,7 +121,7 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
                 if (k == eng::KeyCode::KEY_BACK) backSink_(e.type == SDL_KEYDOWN);
                 return true;
             }
-            d.getEventDispatcher()->queueKey(k, e.type == SDL_KEYDOWN);
+            loop_.key(k, e.type == SDL_KEYDOWN);
             return true;
         }
         default:
