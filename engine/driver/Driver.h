@@ -77,12 +77,18 @@ public:
     using Observer = std::function<void(const std::string& line, bool ok, unsigned long frameBefore)>;
     void setObserver(Observer o) { observer_ = std::move(o); }
 
+    // Asked before every read of the input: true stops reading, as the end of the
+    // input would (a stop signal: the caller then ends the game).
+    void setStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
+
     // Reads commands until "quit" or the end of the input; returns 0.
     int run(std::istream& in, std::ostream& out);
     // One command line to its reply (no newline). Blank lines and lines starting
     // with '#' are not commands: they give "" and run nothing.
     std::string execute(const std::string& line);
     bool quitRequested() const { return quit_; }
+    // After "background" and before "foreground".
+    bool inBackground() const { return loop_.inBackground(); }
     // The game ended itself (Director::end): background, then stop reading commands.
     void endGame();
 
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<DirectorObserver> journal_;
     RunLoop loop_{RunLoop::Time::Virtual};
     Observer observer_;
+    std::function<bool()> stopWhen_;
     bool quit_ = false;
 };
 

@@ -53,35 +53,10 @@ eng::net::HttpLimits limitsFor(size_t maxBody) {
 }
 
 // A regular file of at most `cap` bytes; anything else (a FIFO that would block,
-// a directory, a device) reads as absent.
+// a directory, a device, a longer file) reads as absent.
 bool readSmallFile(const std::string& path, size_t cap, std::string* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > cap) {
-        close(fd);
-        return false;
-    }
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
-        return false;
-    }
-    std::string data;
-    char buf[16384];
-    size_t n;
-    bool ok = true;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-        if (data.size() + n > cap) {
-            ok = false;
-            break;
-        }
-        data.append(buf, n);
-    }
-    ok = ok && !ferror(f);
-    fclose(f);
-    if (ok) *out = std::move(data);
-    return ok;
+    std::string why;
+    return eng::readRegularFile(path, cap, out, &why) == eng::FileRead::OK;
 }
 
 eng::RefPtr<eng::Texture2D> decode(const std::string& bytes, const eng::ImageLimits& lim, std::string* why) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -90,6 +91,10 @@ void AppDelegate::applyDesignResolution() {
         if (off < 0.0f) off = 0.0f;
         uiData::mobileOffY = static_cast<int>(off);
     }
+    // Everything a player needs sits at or above the raised canvas bottom; the banner
+    // must cover none of it.
+    const int raise = uiData::mobile_NeedUpUI ? uiData::mobileOffY / 2 : 0;
+    director->setBottomBand(kBannerBand, static_cast<float>(std::max(0, kBannerBand - raise)));
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -10,9 +10,15 @@ void ScriptHost::deliverRewardFromThread(bool success, int rewardId) {
     t.join();
 }
 
-void ScriptHost::showBannerAd(int arg) { journalHostCall("showBannerAd", {std::to_string(arg)}); }
+void ScriptHost::showBannerAd(int arg) {
+    journalHostCall("showBannerAd", {std::to_string(arg)});
+    banner_.store(true);
+}
 
-void ScriptHost::closeBannerAd() { journalHostCall("closeBannerAd", {}); }
+void ScriptHost::closeBannerAd() {
+    journalHostCall("closeBannerAd", {});
+    banner_.store(false);
+}
 
 bool ScriptHost::hasFullAd(int arg) {
     const bool r = interstitial_.load();

@@ -27,8 +27,11 @@ public:
     bool checkWifiAndGPRS() override;
     void openMarket(const std::string& link) override;
     void rateUs(const std::string& className) override;
+    // The script shows every banner it is asked for.
+    bool bannerShown() override { return banner_.load(); }
 
 private:
+    std::atomic<bool> banner_{false};
     std::atomic<bool> video_{false};
     std::atomic<bool> interstitial_{false};
     std::atomic<bool> network_{false};
