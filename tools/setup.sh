@@ -35,7 +35,9 @@ if ((${#missing[@]})); then
 fi
 
 cd "$here"
-cmake --preset "$preset" >/dev/null
+# PAIRLINK_WERROR=ON (CI) turns warnings into errors; every configure states it, so a
+# build directory does not keep the last run's choice.
+cmake --preset "$preset" -DPAIRLINK_WERROR="${PAIRLINK_WERROR:-OFF}" >/dev/null
 if (($#)); then
   cmake --build --preset "$preset" --target "$@"
 else
