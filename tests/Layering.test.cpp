@@ -33,12 +33,16 @@ const Modules kEngineDriver = {"engine/driver"};
 // What the game stands on: the engine without the backends' contract. The driver is
 // there for the game's own driver commands.
 const Modules kGameEngine = kEngineBase + kEngineCore + kEngineDriver;
+// The board's rules: plain data and functions under every game folder.
+const Modules kModel = {"game/board/model"};
 // The hosts' journal of host calls, which the other hosts write to as well.
 const Modules kHostJournal = {"host/script"};
 
 struct Rule {
     const char* name;
     Modules may;
+    // Of the system headers, only the standard library's (<vector>, <cstring>).
+    bool standardOnly = false;
 };
 
 // For each module, the rule it is under and the modules it may include besides itself.
@@ -77,29 +81,33 @@ const std::map<std::string, Rule>& table() {
 
         {"game/app",
          {"the game's composition: the only game folder that includes both board and screens",
-          kGameEngine + Modules{"game/board", "game/screens", "game/ads", "game/ui", "game/data", "game/audio",
-                                "game/host"}}},
+          kGameEngine + kModel +
+              Modules{"game/board", "game/screens", "game/ads", "game/ui", "game/data", "game/audio",
+                      "game/host"}}},
         {"game/bot",
          {"the balancing bot plays the board from outside; nothing in the game includes it",
-          kGameEngine + Modules{"game/board", "game/ui", "game/data"}}},
+          kGameEngine + kModel + Modules{"game/board", "game/ui", "game/data"}}},
         {"game/board",
          {"the board, the menus and the ads include none of each other's screens",
-          kGameEngine + Modules{"game/ads", "game/ui", "game/data", "game/audio", "game/host"}}},
+          kGameEngine + kModel + Modules{"game/ads", "game/ui", "game/data", "game/audio", "game/host"}}},
         {"game/screens",
          {"the board, the menus and the ads include none of each other's screens",
-          kGameEngine + Modules{"game/ads", "game/ui", "game/data", "game/audio", "game/host"}}},
+          kGameEngine + kModel + Modules{"game/ads", "game/ui", "game/data", "game/audio", "game/host"}}},
         {"game/ads",
          {"the board, the menus and the ads include none of each other's screens",
-          kGameEngine + Modules{"game/ui", "game/data", "game/audio", "game/host"}}},
+          kGameEngine + kModel + Modules{"game/ui", "game/data", "game/audio", "game/host"}}},
         {"game/ui",
-         {"the screen base includes no screen", kGameEngine + Modules{"game/data", "game/audio", "game/host"}}},
+         {"the screen base includes no screen",
+          kGameEngine + kModel + Modules{"game/data", "game/audio", "game/host"}}},
         {"game/data",
          {"the game's bottom floor (player data, sound, host front) stands on the engine",
-          kGameEngine + Modules{"game/audio"}}},
+          kGameEngine + kModel + Modules{"game/audio"}}},
         {"game/audio",
-         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine}},
+         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine + kModel}},
         {"game/host",
-         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine}},
+         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine + kModel}},
+        {"game/board/model",
+         {"the board's rules include nothing but themselves and the standard library", {}, true}},
 
         {"app/desktop",
          {"a composition root picks backends and hosts; nothing includes it",
@@ -135,13 +143,26 @@ const std::vector<SystemRule>& systemRules() {
 
 const char* const kLayeredTops[] = {"engine", "platform", "host", "game", "app", "tools"};
 
+// A folder's module: its first two parts (engine/scene), or three where the table
+// lists a folder of its own (game/board/model).
+std::string moduleOf(const std::string& folder) {
+    size_t second = folder.find('/');
+    if (second == std::string::npos) return folder;
+    size_t third = folder.find('/', second + 1);
+    if (third == std::string::npos) return folder;
+    size_t fourth = folder.find('/', third + 1);
+    std::string three = folder.substr(0, fourth);
+    if (table().count(three)) return three;
+    return folder.substr(0, third);
+}
+
 struct Finding {
     std::string file, line, why;
 };
 
 // Every include in the tree under `root` that breaks its module's rule.
 std::vector<Finding> check(const fs::path& root, int* files) {
-    static const std::regex local(R"re(^\s*#\s*include\s+"([a-z]+/[a-z]+)/[^"]+")re");
+    static const std::regex local(R"re(^\s*#\s*include\s+"([a-z]+/[a-z]+(/[a-z]+)?)/[^"]+")re");
     static const std::regex system(R"re(^\s*#\s*include\s+<([^>]+)>)re");
     std::vector<Finding> out;
     for (const char* top : kLayeredTops) {
@@ -150,9 +171,7 @@ std::vector<Finding> check(const fs::path& root, int* files) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             const fs::path rel = fs::relative(entry.path(), root);
-            auto part = rel.begin();
-            const std::string first = part->string();
-            const std::string module = first + "/" + (++part)->string();
+            const std::string module = moduleOf(rel.parent_path().generic_string());
             auto rule = table().find(module);
             if (rule == table().end()) {
                 out.push_back({rel.string(), "", module + " is not in the layer table"});
@@ -165,13 +184,15 @@ std::vector<Finding> check(const fs::path& root, int* files) {
             while (std::getline(in, line)) {
                 std::smatch m;
                 if (std::regex_search(line, m, local)) {
-                    const std::string to = m[1];
+                    const std::string to = moduleOf(m[1]);
                     board |= to == "game/board";
                     screens |= to == "game/screens";
                     if (to != module && !rule->second.may.count(to))
                         out.push_back({rel.string(), line, rule->second.name});
                 } else if (std::regex_search(line, m, system)) {
                     const std::string header = m[1];
+                    if (rule->second.standardOnly && header.find_first_of("./") != std::string::npos)
+                        out.push_back({rel.string(), line, rule->second.name});
                     for (const SystemRule& s : systemRules())
                         if (std::regex_search(header, s.header) && !s.may.count(module))
                             out.push_back({rel.string(), line, "system headers of one side stay there"});
@@ -208,7 +229,7 @@ TEST(Layering, AnUpwardIncludeFailsInEveryFolder) {
     fs::remove_all(root);
 }
 
-TEST(Layering, BothScreenFamiliesOutsideTheRoutesAndForeignSystemHeadersFail) {
+TEST(Layering, BothScreenFamiliesOutsideTheRoutesForeignSystemHeadersAndUnknownFoldersFail) {
     const fs::path root = fs::temp_directory_path() / ("pairlink-layering-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "game/app");
@@ -218,6 +239,9 @@ TEST(Layering, BothScreenFamiliesOutsideTheRoutesAndForeignSystemHeadersFail) {
     std::ofstream(root / "game/app/Other.cpp") << "#include \"game/board/A.h\"\n#include \"game/screens/B.h\"\n";
     std::ofstream(root / "game/board/Window.cpp") << "#include <SDL.h>\n#include <vector>\n";
     std::ofstream(root / "game/somewhere/New.h") << "\n";
+    fs::create_directories(root / "game/board/model");
+    std::ofstream(root / "game/board/model/Rules.h") << "#include <vector>\n#include <rapidjson/document.h>\n";
+    std::ofstream(root / "game/board/Screen.cpp") << "#include \"game/board/model/Rules.h\"\n";
     int files = 0;
     std::vector<Finding> found = check(root, &files);
     fs::remove_all(root);
@@ -226,6 +250,8 @@ TEST(Layering, BothScreenFamiliesOutsideTheRoutesAndForeignSystemHeadersFail) {
     EXPECT_EQ(whys, (std::multiset<std::string>{
                         "game/app/Other.cpp: only the routes module includes both board and screens",
                         "game/board/Window.cpp: system headers of one side stay there",
+                        "game/board/model/Rules.h: the board's rules include nothing but themselves and the "
+                        "standard library",
                         "game/somewhere/New.h: game/somewhere is not in the layer table"}));
 }
 

@@ -125,6 +125,8 @@ void AppDelegate::applicationDidEnterBackground() {
             // the save, or a kill there would lose it.
             board->payCoinsInFlight();
             board->keepForResume();
+            // The clock of a timed mode waits for the next touch of the board, as after a dialog.
+            board->timeRunning = false;
         }
     uiRms::saveOnBackground();
     Director::getInstance()->stopAnimation();
