@@ -510,10 +510,10 @@ int main(int argc, char** argv) {
         fputs(desktopUsage().c_str(), stdout);
         return 0;
     }
-    // The window shows a phone-sized screen unless told otherwise.
+    // The window shows a common current phone's screen (20:9) unless told otherwise.
     if (!opt.driver && !opt.hasScreen && all.bot.games == 0) {
         opt.screenW = 1080;
-        opt.screenH = 1920;
+        opt.screenH = 2400;
     }
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());

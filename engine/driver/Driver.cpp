@@ -1,5 +1,6 @@
 #include "engine/driver/Driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,20 @@ void writeNode(const Node* n, std::string& o) {
     o += ",\"z\":" + std::to_string(n->getLocalZOrder());
     o += ",\"scaleX\":" + fmtFloat(n->getScaleX()) + ",\"scaleY\":" + fmtFloat(n->getScaleY());
     o += ",\"opacity\":" + std::to_string(static_cast<int>(n->getOpacity()));
+    const Size& cs = n->getContentSize();
+    if (cs.width > 0 || cs.height > 0) {
+        // The content box's corners in the world, as [left, bottom, right, top].
+        Vec2 c[4] = {n->convertToWorldSpace(Vec2(0, 0)), n->convertToWorldSpace(Vec2(cs.width, 0)),
+                     n->convertToWorldSpace(Vec2(0, cs.height)), n->convertToWorldSpace(Vec2(cs.width, cs.height))};
+        float l = c[0].x, b = c[0].y, r = c[0].x, t = c[0].y;
+        for (const Vec2& p : c) {
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            b = std::min(b, p.y);
+            t = std::max(t, p.y);
+        }
+        o += ",\"box\":[" + fmtFloat(l) + "," + fmtFloat(b) + "," + fmtFloat(r) + "," + fmtFloat(t) + "]";
+    }
     if (auto* s = dynamic_cast<const Sprite*>(n)) {
         o += ",\"file\":" + jsonQuote(s->getFile());
     } else if (auto* l = dynamic_cast<const Label*>(n)) {

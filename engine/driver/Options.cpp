@@ -117,7 +117,7 @@ std::string optionsUsage() {
            "  --seed N               seed the random generator once at start\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local wall clock at start (driver)\n"
            "  --screen WxH           screen size in pixels (default 720x1280 in the driver,\n"
-           "                         1080x1920 in the window)\n"
+           "                         1080x2400 in the window)\n"
            "  --font FILE            font for text in the window (default DejaVu Sans; or $PAIRLINK_FONT)\n"
            "  --screenshot-after N FILE.png  write frame N of the window to FILE.png\n"
            "  --quit-after N         close the window after N frames\n"

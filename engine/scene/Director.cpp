@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
@@ -145,7 +146,11 @@ void Director::render() {
     renderer_->beginFrame(getVisibleSize(), scaleX_, scaleY_);
     if (running_) {
         RefPtr<Scene> hold = running_;
-        visit(hold.get(), *renderer_, Affine(), 255);
+        // Renderers draw from the visible area's bottom-left corner.
+        Affine root;
+        root.tx = -origin_.x;
+        root.ty = -origin_.y;
+        visit(hold.get(), *renderer_, root, 255);
     }
     renderer_->endFrame();
 }
@@ -173,29 +178,57 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
 }
 
 void Director::updateScale() {
+    origin_ = Vec2();
     if (!hasDesign_) {
         scaleX_ = scaleY_ = 1;
+        visible_ = frame_;
         return;
     }
     if (policy_ == ResolutionPolicy::EXACT_FIT) {
         scaleX_ = frame_.width / design_.width;
         scaleY_ = frame_.height / design_.height;
+        visible_ = design_;
     } else {
         scaleX_ = scaleY_ = frame_.width / design_.width;
+        visible_ = Size(design_.width, frame_.height / scaleY_);
+    }
+    if (bandGrow_ > 0) {
+        // The canvas as the policy maps it, shrunk by k into the frame above the growth
+        // and centred across; the margins it leaves are visible too.
+        const float k = visible_.height / (visible_.height + bandGrow_);
+        scaleX_ *= k;
+        scaleY_ *= k;
+        const Size grown(frame_.width / scaleX_, frame_.height / scaleY_);
+        origin_ = Vec2(-(grown.width - visible_.width) / 2, -bandGrow_);
+        visible_ = grown;
     }
 }
 
-Size Director::getVisibleSize() const {
-    if (!hasDesign_) return frame_;
-    if (policy_ == ResolutionPolicy::EXACT_FIT) return design_;
-    return Size(design_.width, frame_.height / scaleY_);
+Size Director::getVisibleSize() const { return visible_; }
+
+void Director::setBottomBand(float height, float growBelow) {
+    if (!(height >= 0) || !(growBelow >= 0) || !std::isfinite(height) || !std::isfinite(growBelow)) {
+        log("Director::setBottomBand: %g, %g is not a band; none kept", height, growBelow);
+        height = growBelow = 0;
+    }
+    bandHeight_ = height;
+    bandGrow_ = growBelow;
+    updateScale();
+    forceDraw_ = true;
+}
+
+Rect Director::getBottomBand() const {
+    if (bandHeight_ <= 0) return Rect(origin_.x, origin_.y, 0, 0);
+    return Rect(origin_.x, origin_.y, visible_.width, bandHeight_);
 }
 
 Vec2 Director::convertToGL(const Vec2& px) const {
-    return Vec2(px.x / scaleX_, (frame_.height - px.y) / scaleY_);
+    return Vec2(px.x / scaleX_ + origin_.x, (frame_.height - px.y) / scaleY_ + origin_.y);
 }
 
-Vec2 Director::convertToUI(const Vec2& d) const { return Vec2(d.x * scaleX_, frame_.height - d.y * scaleY_); }
+Vec2 Director::convertToUI(const Vec2& d) const {
+    return Vec2((d.x - origin_.x) * scaleX_, frame_.height - (d.y - origin_.y) * scaleY_);
+}
 
 int Director::addFrameHook(FrameHook h) {
     int id = nextHook_++;
@@ -262,7 +295,8 @@ void Director::reset() {
     design_ = Size(720, 1280);
     policy_ = ResolutionPolicy::EXACT_FIT;
     hasDesign_ = false;
-    scaleX_ = scaleY_ = 1;
+    bandHeight_ = bandGrow_ = 0;
+    updateScale();
     // Frame hooks belong to long-lived services (the HTTP client) and stay.
 }
 

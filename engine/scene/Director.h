@@ -88,8 +88,17 @@ public:
     Size getDesignResolutionSize() const { return design_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     bool hasDesignResolution() const { return hasDesign_; }
+    // The visible area in design units: the design canvas (as the policy maps it),
+    // grown by the bottom band's growth (below, and to the sides to keep the shape).
     Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Vec2 getVisibleOrigin() const { return origin_; }
+    // A band of `height` design units along the bottom of the visible area that the
+    // host covers (an ad banner). `growBelow` design units are added to the visible
+    // area below the canvas (y < 0) so that what lies low on the canvas stays above
+    // the band; the whole picture shrinks to make room, keeping its aspect.
+    void setBottomBand(float height, float growBelow);
+    // The band in design units (y up); zero-sized when none is set.
+    Rect getBottomBand() const;
     Size getWinSize() const { return getVisibleSize(); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -160,6 +169,9 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     bool hasDesign_ = false;
     float scaleX_ = 1, scaleY_ = 1;
+    float bandHeight_ = 0, bandGrow_ = 0;
+    Vec2 origin_;
+    Size visible_{720, 1280};
 };
 
 }  // namespace eng

@@ -5,14 +5,30 @@
 
 #include "host/script/HostJournal.h"
 
+namespace {
+bool g_threadless = false;
+}
+
+void ScriptHost::setThreadless(bool on) { g_threadless = on; }
+
 void ScriptHost::deliverRewardFromThread(bool success, int rewardId) {
+    if (g_threadless) {
+        deliverReward(success, rewardId);
+        return;
+    }
     std::thread t([this, success, rewardId] { deliverReward(success, rewardId); });
     t.join();
 }
 
-void ScriptHost::showBannerAd(int arg) { journalHostCall("showBannerAd", {std::to_string(arg)}); }
+void ScriptHost::showBannerAd(int arg) {
+    journalHostCall("showBannerAd", {std::to_string(arg)});
+    banner_.store(true);
+}
 
-void ScriptHost::closeBannerAd() { journalHostCall("closeBannerAd", {}); }
+void ScriptHost::closeBannerAd() {
+    journalHostCall("closeBannerAd", {});
+    banner_.store(false);
+}
 
 bool ScriptHost::hasFullAd(int arg) {
     const bool r = interstitial_.load();

@@ -111,7 +111,10 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
                 overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
             },
             [&] { return overlay->moving(); });
-        input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
+        input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) {
+            eng::Vec2 o = d->getVisibleOrigin();
+            return overlay->touch(ph, eng::Vec2(p.x - o.x, p.y - o.y));
+        });
     }
     if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
     Lifecycle life(loop, cfg.drive);

@@ -60,4 +60,30 @@ TEST(Layering, GameFoldersIncludeOnlyWhatLiesBelowThem) {
     EXPECT_GT(files, 50);
 }
 
+// The board's rules stand below every layer of the game: they include the
+// standard library and each other, no engine, no platform, no other game folder.
+TEST(Layering, BoardModelIncludesNothingButItselfAndTheStandardLibrary) {
+    const fs::path model = fs::path(PAIRLINK_SOURCE_DIR) / "game" / "board" / "model";
+    const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(model)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            // Standard headers have neither a folder nor an extension (<vector>, <cstring>).
+            if (std::regex_search(line, m, angled))
+                EXPECT_EQ(m[1].str().find_first_of("./"), std::string::npos)
+                    << entry.path().filename().string() << " includes <" << m[1] << ">";
+            if (!std::regex_search(line, m, quoted)) continue;
+            EXPECT_EQ(m[1].str().rfind("game/board/model/", 0), 0u)
+                << entry.path().filename().string() << " includes \"" << m[1] << "\"";
+        }
+    }
+    EXPECT_GE(files, 2);
+}
+
 }  // namespace

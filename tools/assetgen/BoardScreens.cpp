@@ -19,17 +19,18 @@ constexpr int kDefaultTheme = 3;  // the theme of fresh player data
 
 std::string themeBg(int t) { return "theme_shop/theme_bg_" + std::to_string(t) + ".png"; }
 
-// 720 x 1600, shown centred on (360, 640) so it also fills the taller screens.
-// The darker panel sits behind the 5 x 5 grid (design y 232 ... 952).
+// 840 x 2000, shown centred on (360, 640) so it also fills the taller screens and
+// the margins and banner band of the shorter ones. The darker panel sits behind the
+// 5 x 5 grid (design y 232 ... 952).
 void themeBackgrounds(Assets& a) {
     for (int t = 0; t < kThemeCount; ++t) {
         const Theme& th = theme(t);
-        Canvas c(720, 1600, th.bgTop);
-        c.roundRectGradient(0, 0, 720, 1600, 0, th.bgTop, th.bgBottom);
-        const int top = 1440 - 952 - 10, bottom = 1440 - 232 + 10;
-        c.roundRect(0, top + 8, 720, bottom - top, 28, th.board.shade(0.8f));
+        Canvas c(840, 2000, th.bgTop);
+        c.roundRectGradient(0, 0, 840, 2000, 0, th.bgTop, th.bgBottom);
+        const int top = 1640 - 952 - 10, bottom = 1640 - 232 + 10;
+        c.roundRect(60, top + 8, 720, bottom - top, 28, th.board.shade(0.8f));
         // No cell slots: the 4 x 4 field of mode 2 sits half a cell off the 5 x 5 ones.
-        c.roundRect(0, top, 720, bottom - top, 28, th.board);
+        c.roundRect(60, top, 720, bottom - top, 28, th.board);
         a.image(themeBg(t), c);
     }
 }

@@ -156,7 +156,8 @@ std::string videoIcon(Assets& a) {
     return path;
 }
 
-SceneNode dimPanelBg(int opacity) { return panel("Panel_bg", 0, 0, 720, 1600, Rgba(0, 0, 0), opacity); }
+// Past the canvas on every side: the margins and the banner band of short screens too.
+SceneNode dimPanelBg(int opacity) { return panel("Panel_bg", -60, -160, 840, 2000, Rgba(0, 0, 0), opacity); }
 
 SceneNode textButtonNode(Assets& a, const std::string& name, const std::string& path, const std::string& text,
                          int w, int h, Rgba color, double x, double y, int textScale) {
