@@ -80,6 +80,14 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(worldPoint));
 }
 
+bool Widget::activate() {
+    if (!touchEnabled_ || !enabled_ || !isRunning() || !isVisible() || !ancestorsVisible()) return false;
+    RefPtr<Widget> self(this);
+    fire(TouchEventType::BEGAN);
+    fire(TouchEventType::ENDED);
+    return true;
+}
+
 bool Widget::ancestorsVisible() const {
     for (const Node* n = getParent(); n; n = n->getParent())
         if (!n->isVisible()) return false;

@@ -11,6 +11,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     void menuSoundCallback(eng::Ref* sender, TouchEventType type);
     void menuMusicCallback(eng::Ref* sender, TouchEventType type);
     void ShowLayerGTop();
