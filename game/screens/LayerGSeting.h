@@ -34,7 +34,7 @@ protected:
 
 private:
     // Puts `next` on this dialog's parent in its place.
-    void replaceBy(eng::RefPtr<LayerBase> next);
+    void replaceBy(const eng::RefPtr<LayerBase>& next);
     void showSwitch(eng::ui::Button* b, bool sound, bool on);
     static void openPage(const std::string& url, const char* what);
 };

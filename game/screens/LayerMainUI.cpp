@@ -41,6 +41,7 @@ bool LayerMainUI::init() {
     eng::Node* top = m_rootNode->findByName("Node_ui_top");
     if (top) {
         if (uiData::mobile_NeedUpUI)
+            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
             top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
         coinLabel = dynamic_cast<eng::ui::TextAtlas*>(top->findByName("AtlasLabel_Coin"));
         if (eng::Node* holder = top->findByName("Node_best")) {

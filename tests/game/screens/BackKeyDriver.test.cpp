@@ -66,7 +66,9 @@ protected:
             ASSERT_GE(classCount(p, r.top), 1) << r.top << " is not up";
             ask(p, "key back");
             ask(p, "frames 70");
-            if (*r.gone) EXPECT_EQ(classCount(p, r.gone), 0) << "back on " << r.top << " left " << r.gone;
+            if (*r.gone) {
+                EXPECT_EQ(classCount(p, r.gone), 0) << "back on " << r.top << " left " << r.gone;
+            }
             EXPECT_GE(classCount(p, r.there), 1) << "back on " << r.top << ": no " << r.there;
         }
     }
