@@ -85,7 +85,7 @@ eng::ui::Button* LayerMainUI::getButton(int n) const {
 }
 
 void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
-    ADsControl::storeRewardResult(success, rewardId);
+    ADsControl::acceptRewardResult(success, rewardId);
 }
 
 void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }

@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/ads/ADsControl.h"
+#include "game/host/QZAdSDK.h"
 #include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
@@ -195,6 +196,26 @@ TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
     ADsControl::storeRewardResult(false, kRewardMenuCoins);
     frames(2);
     EXPECT_EQ(uiData::curCoin, 102);
+    EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
+}
+
+// Results arrive through the host's callback as on a phone: the video asked for
+// pays once, however often the host answers, and a result nobody asked for pays nothing.
+TEST_F(MainMenuTest, AVideoResultCountsOnceAndOnlyWhenAskedFor) {
+    uiData::curCoin = 10;
+    LayerMainUI* menu = runMenu();
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // nobody asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 10);
+    tapButton(menu, 6);
+    ASSERT_EQ(menuHost->rewardIds, (std::vector<int>{kRewardMenuCoins}));
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // the same video answered again
+    frames(2);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardShopCoins);  // another screen's id, never asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 35);
     EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
 }
 
