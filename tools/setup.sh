@@ -35,7 +35,11 @@ if ((${#missing[@]})); then
 fi
 
 cd "$here"
-cmake --preset "$preset" >/dev/null
+# The test builds (./test, CI) treat warnings as errors; the player's build (./play) does
+# not, so a newer compiler's new warning never keeps the game from building. PAIRLINK_WERROR
+# overrides either way; every configure states it, so a build directory keeps no old choice.
+case "$preset" in release|web) werror=OFF ;; *) werror=ON ;; esac
+cmake --preset "$preset" -DPAIRLINK_WERROR="${PAIRLINK_WERROR:-$werror}" >/dev/null
 if (($#)); then
   cmake --build --preset "$preset" --target "$@"
 else

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +79,7 @@ public:
 private:
     static std::string clock(double s) {
         char buf[32];
-        long t = static_cast<long>(s + 0.5);
+        long t = std::lround(s);
         snprintf(buf, sizeof buf, "%ld:%02ld", t / 60, t % 60);
         return buf;
     }
@@ -239,6 +240,7 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
         }
         if (running.empty()) break;
         std::vector<pollfd> pfds;
+        pfds.reserve(running.size());
         for (const Running& r : running) pfds.push_back({r.fd, POLLIN, 0});
         int n = poll(pfds.data(), pfds.size(), 200);
         if (n < 0 && errno != EINTR) break;

@@ -48,6 +48,7 @@ bool lockDataDir(const std::string& dir, std::string* why) {
         int err = errno;
         close(fd);
         if (err == EWOULDBLOCK) {
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a one-off error message
             *why = "another Pairlink is already running on the data directory " + dir + " (it holds " + path +
                    "); close it first, or use --data-dir for a separate one";
             return false;

@@ -115,6 +115,13 @@ FILE* beginSafeWrite(const std::string& path, const char* who) {
     return f;
 }
 
+namespace {
+std::function<void(const std::string&)>& committed() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
 bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char* who) {
     if (!f) return false;  // beginSafeWrite has said why
     const std::string tmp = takeTempName(f);
@@ -147,7 +154,12 @@ bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char*
     // The rename is durable only once the directory entry is on disk.
     if (!fsyncDirectoryOf(path)) log("%s: could not sync the directory of %s", who, path.c_str());
     sayWorked(path, who);
+    if (committed()) committed()(path);
     return true;
+}
+
+void setSafeWriteObserver(std::function<void(const std::string& path)> observer) {
+    committed() = std::move(observer);
 }
 
 bool writeFileSafely(const std::string& path, const std::string& data, const char* who) {

@@ -6,6 +6,7 @@
 // the final name; it never writes through it.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -20,5 +21,9 @@ FILE* beginSafeWrite(const std::string& path, const char* who = "SafeWrite");
 [[nodiscard]] bool commitSafeWrite(FILE* f, const std::string& path, bool writeOk, const char* who);
 // The whole of `data` into `path` the same way.
 [[nodiscard]] bool writeFileSafely(const std::string& path, const std::string& data, const char* who);
+
+// Called after every successful commit with the path written (the page copies its
+// file system to IndexedDB there: a browser's files are only in memory until then).
+void setSafeWriteObserver(std::function<void(const std::string& path)> observer);
 
 }  // namespace eng

@@ -61,6 +61,7 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         const std::string val = argv[++i];
         if (extraFlag) {
             std::string why;
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a one-off error message
             if (extra->read && !extra->read(flag, val, &why)) return fail(why.empty() ? flag + " refuses '" + val + "'" : why);
             continue;
         }

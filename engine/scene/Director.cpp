@@ -120,11 +120,13 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
     size_t i = 0;
     // Index loop with a hold: a draw() that edits the tree must not crash the walk.
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): holds c while it draws
         RefPtr<Node> c = kids[i];
         visit(c.get(), r, world, opacity);
     }
     node->draw(r, world, static_cast<uint8_t>(opacity));
     for (; i < kids.size(); ++i) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): holds c while it draws
         RefPtr<Node> c = kids[i];
         visit(c.get(), r, world, opacity);
     }

@@ -195,6 +195,7 @@ void LayerGTeach::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
         [this] { applyPendingMerge(); });
 
     if (eng::RefPtr<ObjEffect> fx = ObjEffect::create(praiseLevel(n), true, true)) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
         fx->setPosition(eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
         addChild(fx, kDialogZOrder);
     }

@@ -113,6 +113,7 @@ eng::Node* LayerPairlink::tileLayer() {
         fieldClip = eng::RefPtr<eng::Node>(new FieldClip());
         int mode = uiData::curModeID;
         int topRow = board::modeRule(mode).firstRow;
+        // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
         float top = static_cast<float>(mapStartY - kCellPitch * topRow + kCellPitch / 2) + kClipMargin;
         float right = static_cast<float>(mapStartX + kCellPitch * kCols);
         fieldClip->setContentSize(eng::Size(right, top));

@@ -46,6 +46,8 @@ public:
     void update(float dt) override;
     void menuCloseCallback(eng::Ref* sender, TouchEventType type) override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key with nothing open over the board: the pause button.
+    eng::ui::Widget* backButton() override { return mapButtons.empty() ? nullptr : mapButtons[0].get(); }
     void loadMapBg();
     void loadThemeBgRes();
     void ReloadThemeAllRes() override;

@@ -69,6 +69,7 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
         [this, serial] { applyPendingMerge(serial); });
 
     boardroutes::addPraise(this, praiseLevel(n),
+                           // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
     uiData::curScore = uiData::saturatedAdd(uiData::curScore, board::mergeScore(v, n));

@@ -108,6 +108,7 @@ std::string botTable(const BotRunInfo& info, const std::vector<BotModeStats>& mo
     std::vector<std::pair<std::string, std::vector<std::string>>> rows;
     auto row = [&](const std::string& name, auto value) {
         std::vector<std::string> cells;
+        cells.reserve(modes.size());
         for (const BotModeStats& m : modes) cells.push_back(m.games ? value(m) : "-");
         rows.push_back({name, cells});
     };

@@ -15,6 +15,8 @@ public:
     bool init() override;
     // 0 closes; k >= 1 starts mode k.
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     // Sets the mode, records "Mode_In", replaces the scene with a new board.
     void goToScenePairlink(int modeId);
 

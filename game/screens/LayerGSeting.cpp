@@ -104,7 +104,7 @@ void LayerGSeting::ShowLayerTeach() {
     if (routes::openTeach(parent)) closeDialog();
 }
 
-void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
+void LayerGSeting::replaceBy(const eng::RefPtr<LayerBase>& next) {
     eng::Node* parent = getParent();
     if (!parent || !next) return;
     showDialog(parent, next);

@@ -31,23 +31,17 @@ eng::RefPtr<eng::Scene> LayerMainUI::createScene() {
     return scene;
 }
 
-LayerMainUI::~LayerMainUI() {
-    if (m_keyListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
-}
+LayerMainUI::~LayerMainUI() = default;
 
 bool LayerMainUI::init() {
     if (!LayerBase::init()) return false;
     installRewardHandler();
-    m_keyListener = eng::EventListenerKeyboard::create();
-    // Removed in the destructor, so the plain `this` is safe.
-    m_keyListener->onKeyReleased = [this](eng::KeyCode k, eng::Event* e) { onKeyReleased(k, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener,
-                                                                                               this);
     loadSceneRoot("Scene_Main.csb", Raise::NONE);
     // Only the top bar moves up on a tall screen; the rest keeps the 1280 layout.
     eng::Node* top = m_rootNode->findByName("Node_ui_top");
     if (top) {
         if (uiData::mobile_NeedUpUI)
+            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
             top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
         coinLabel = dynamic_cast<eng::ui::TextAtlas*>(top->findByName("AtlasLabel_Coin"));
         if (eng::Node* holder = top->findByName("Node_best")) {
@@ -203,9 +197,9 @@ bool LayerMainUI::hasDialogOpen() const {
     return false;
 }
 
-void LayerMainUI::onKeyReleased(eng::KeyCode key, eng::Event*) {
-    if (key != eng::KeyCode::KEY_BACK) return;
-    // With a dialog up the key does nothing: no exit screen behind or over it.
+void LayerMainUI::onBackKey() {
+    // A dialog of the menu takes the key itself; none is up here, but never an exit
+    // screen behind or over one.
     if (hasDialogOpen()) return;
     routes::openExit(this);
 }

@@ -5,7 +5,17 @@
 
 #include "host/script/HostJournal.h"
 
+namespace {
+bool g_threadless = false;
+}
+
+void ScriptHost::setThreadless(bool on) { g_threadless = on; }
+
 void ScriptHost::deliverRewardFromThread(bool success, int rewardId) {
+    if (g_threadless) {
+        deliverReward(success, rewardId);
+        return;
+    }
     std::thread t([this, success, rewardId] { deliverReward(success, rewardId); });
     t.join();
 }

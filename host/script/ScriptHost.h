@@ -16,6 +16,8 @@ public:
     // Hands (success, rewardId) to the game from a thread of its own, as a real
     // host does, and returns once that thread has finished.
     void deliverRewardFromThread(bool success, int rewardId);
+    // A platform without threads (the page) hands the result over on the calling thread.
+    static void setThreadless(bool on);
 
     void showBannerAd(int arg) override;
     void closeBannerAd() override;

@@ -41,11 +41,11 @@ public:
     // Feeds one event; true when it was input (touch or key) this class handled.
     bool handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d);
     // Ends a touch in progress as cancelled (the window went away).
-    void cancel(eng::Director& d);
+    void cancel();
     bool touching() const { return down_; }
 
 private:
-    void send(eng::TouchPhase phase, const eng::Vec2& design, eng::Director& d);
+    void send(eng::TouchPhase phase, const eng::Vec2& design);
     bool toDesign(float wx, float wy, const SdlRenderer& r, eng::Director& d, eng::Vec2* out) const;
 
     eng::RunLoop& loop_;

@@ -209,7 +209,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         std::this_thread::sleep_until(next);
     }
 
-    input.cancel(*d);
+    input.cancel();
     // A phone never ends an app without sending it to the background first, and the
     // game saves its progress there: no way of ending the window may lose it.
     if (closed && !life.background()) {

@@ -38,7 +38,7 @@ void themeBackgrounds(Assets& a) {
 // --- the board screen
 
 std::string pauseImage(Assets& a) {
-    const std::string path = "ui/bt_pause.png";
+    std::string path = "ui/bt_pause.png";
     Canvas c(96, 96);
     c.roundRect(0, 6, 96, 90, 26, ui::kBlue.shade(0.6f));
     c.roundRectGradient(0, 0, 96, 88, 26, ui::kBlue.shade(1.15f), ui::kBlue.shade(0.92f));

@@ -17,7 +17,7 @@ using uikit::ButtonSpec;
 // Splash and menu background: 840 x 2000 from (-60, -160), so it also fills tall
 // screens and the margins and banner band the shorter ones show around the canvas.
 SceneNode menuBackground(Assets& a) {
-    const std::string path = "ui/menu_bg.png";
+    std::string path = "ui/menu_bg.png";
     if (!a.hasImage(path)) {
         Canvas c(840, 2000);
         c.roundRectGradient(0, 0, 840, 2000, 0, ui::kMenuTop, ui::kMenuBottom);
@@ -32,7 +32,7 @@ SceneNode menuBackground(Assets& a) {
 }
 
 std::string logo(Assets& a) {
-    const std::string path = "ui/logo.png";
+    std::string path = "ui/logo.png";
     if (a.hasImage(path)) return path;
     const std::string word = "PAIRLINK";
     Canvas c(84 * int(word.size()) + 8, 104);
@@ -65,7 +65,7 @@ void splash(Assets& a) {
 }
 
 std::string giftIcon(Assets& a) {
-    const std::string path = "ui/bt_gift.png";
+    std::string path = "ui/bt_gift.png";
     if (a.hasImage(path)) return path;
     Canvas c(100, 100);
     c.roundRect(14, 40, 72, 56, 10, ui::kRed);
@@ -363,6 +363,7 @@ std::string promoArt(Assets& a, const std::string& path, int w, int h) {
     Canvas c(w, h);
     c.roundRectGradient(0, 0, w, h, 30, Rgba(120, 200, 255), Rgba(150, 110, 230));
     for (int i = 0; i < 6; ++i) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the row of the tile
         float x = 30 + (i % 3) * (w - 60) / 3.f, y = h * 0.55f + (i / 3) * 110.f;
         c.roundRect(x, y, (w - 60) / 3.f - 16, 96, 18, tileColor(1, 2 + i));
     }

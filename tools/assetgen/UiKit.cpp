@@ -77,7 +77,7 @@ std::string textButton(Assets& a, const std::string& path, const std::string& te
 }
 
 std::string closeButton(Assets& a) {
-    const std::string path = "ui/bt_close.png";
+    std::string path = "ui/bt_close.png";
     if (a.hasImage(path)) return path;
     Canvas c(80, 80);
     c.disc(40, 43, 37, ui::kRed.shade(0.6f));
@@ -131,7 +131,7 @@ std::string caption(Assets& a, const std::string& path, const std::string& text,
 }
 
 std::string coinIcon(Assets& a) {
-    const std::string path = "ui/icon_coin.png";
+    std::string path = "ui/icon_coin.png";
     if (a.hasImage(path)) return path;
     Canvas c(56, 56);
     c.disc(28, 29, 27, Rgba(176, 118, 20));
@@ -146,7 +146,7 @@ std::string coinIcon(Assets& a) {
 }
 
 std::string videoIcon(Assets& a) {
-    const std::string path = "ui/icon_video.png";
+    std::string path = "ui/icon_video.png";
     if (a.hasImage(path)) return path;
     Canvas c(56, 42);
     c.roundRect(0, 2, 56, 40, 10, Rgba(150, 30, 40));

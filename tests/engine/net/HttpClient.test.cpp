@@ -90,7 +90,7 @@ protected:
                                        got = r;
                                        ++calls;
                                        where = std::this_thread::get_id();
-                                   }});
+                                   }, std::nullopt});
         EXPECT_TRUE(client()->waitIdle(10000));
         EXPECT_EQ(calls, 0) << "answered outside dispatchResponses";
         EXPECT_EQ(client()->pendingCount(), 1u);
@@ -124,7 +124,7 @@ TEST_F(HttpClientTest, TheDirectorsFrameDeliversAnswers) {
     client()->send(HttpRequest{server.url("/hello"), "frame", [&](const HttpResponse& r) {
                                    EXPECT_TRUE(r.succeed);
                                    ++calls;
-                               }});
+                               }, std::nullopt});
     ASSERT_TRUE(client()->waitIdle(10000));
     EXPECT_EQ(calls, 0);
     eng::Director::getInstance()->mainLoop(1.0f / 60);
@@ -174,7 +174,7 @@ TEST_F(HttpClientTest, ARequestMayCarryItsOwnLimits) {
     tight.maxBodyBytes = 5;
     HttpResponse own, shared;
     client()->send(HttpRequest{server.url("/hello"), "own", [&](const HttpResponse& r) { own = r; }, tight});
-    client()->send(HttpRequest{server.url("/hello"), "shared", [&](const HttpResponse& r) { shared = r; }});
+    client()->send(HttpRequest{server.url("/hello"), "shared", [&](const HttpResponse& r) { shared = r; }, std::nullopt});
     ASSERT_TRUE(client()->waitIdle(10000));
     client()->dispatchResponses();
     EXPECT_FALSE(own.succeed);
@@ -218,8 +218,8 @@ TEST_F(HttpClientTest, TransfersRunSideBySide) {
     auto keep = [&](const HttpResponse& r) {
         order.push_back(r.succeed ? r.data : "failed " + r.errorBuffer);
     };
-    client()->send(HttpRequest{gated.url("/held"), "held", keep});
-    for (int i = 0; i < 3; ++i) client()->send(HttpRequest{gated.url("/quick"), "quick", keep});
+    client()->send(HttpRequest{gated.url("/held"), "held", keep, std::nullopt});
+    for (int i = 0; i < 3; ++i) client()->send(HttpRequest{gated.url("/quick"), "quick", keep, std::nullopt});
     for (int i = 0; i < 500 && order.size() < 3; ++i) {
         client()->dispatchResponses();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -303,7 +303,7 @@ TEST_F(HttpClientTest, ShutdownAbortsATransferAndFailsWhatIsQueued) {
     auto keep = [&](const HttpResponse& r) { got.push_back(r); };
     // Every transfer slot hangs, and one more request waits behind them.
     for (size_t i = 0; i <= HttpClient::kMaxParallel; ++i)
-        client()->send(HttpRequest{server.url("/slow"), "slow", keep});
+        client()->send(HttpRequest{server.url("/slow"), "slow", keep, std::nullopt});
     while (server.requests() < static_cast<int>(HttpClient::kMaxParallel))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 

@@ -29,7 +29,9 @@ TEST_F(TakeRewardTest, TakesOnlyItsOwnIdAndLeavesTheRest) {
         ADsControl::storeRewardResult(c.watched, c.pending);
         bool watched = !c.watched;
         EXPECT_EQ(ADsControl::takeReward(c.asked, &watched), c.taken) << c.pending << " asked " << c.asked;
-        if (c.taken) EXPECT_EQ(watched, c.watched) << c.pending;
+        if (c.taken) {
+            EXPECT_EQ(watched, c.watched) << c.pending;
+        }
         EXPECT_EQ(ADsControl::pendingRewardID(), c.left) << c.pending << " asked " << c.asked;
     }
 }

@@ -476,7 +476,9 @@ TEST_F(BoardDriver, AfterAKillUndoGivesNoBoardBackWithoutItsEarnings) {
         rapidjson::Document data = d.ask("dump data");
         EXPECT_EQ(data["uiData"]["undoNum"][1].GetInt(), 0);
         int score = dataInt(d, "curScore"), coins = dataInt(d, "curCoin");
-        if (lastScore >= 0) EXPECT_EQ(score, lastScore);
+        if (lastScore >= 0) {
+            EXPECT_EQ(score, lastScore);
+        }
         Board before = readBoard(d);
         d.ask("tap-node Button_6");  // undo: nothing to take back
         d.ask("frames 30");

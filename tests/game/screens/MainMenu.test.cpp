@@ -17,6 +17,7 @@
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 #include "game/screens/LayerGMode.h"
+#include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGSeting.h"
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/LayerSms.h"
@@ -291,7 +292,6 @@ TEST_F(MainMenuTest, SettingsFromTheMenuGiveWayToTheTutorial) {
 TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     LayerMainUI* menu = runMenu();
     backKey();
-    backKey();
     ASSERT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     LayerAdsCpiExit* exit = childOf<LayerAdsCpiExit>(menu);
     EXPECT_EQ(exit->getLocalZOrder(), LayerAdsCpiExit::kZOrder);
@@ -304,7 +304,8 @@ TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     EXPECT_EQ(menuHost->events.back(), (std::pair<std::string, std::string>{"QZCpiExit", "show_appID_0"}));
     EXPECT_EQ(menuHost->calls["closeBannerAd"], 1);
 
-    // Stay: closed, the banner comes back, and the key works again.
+    // Stay: closed, the banner comes back, and the key works again; the key on the
+    // exit screen stays too.
     frames(30);
     int banners = menuHost->calls["showBannerAd"];
     touchAt(centre(exit->getSceneRoot()->findByName("Node_exit")->findByName("Button_0")));
@@ -312,13 +313,20 @@ TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
     EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
     EXPECT_EQ(menuHost->calls["showBannerAd"], banners + 1);
-
-    // A dialog over the menu keeps the key from opening anything behind or over it.
-    tapButton(menu, 4);
+    backKey();
+    ASSERT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     backKey();
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
-    childOf<LayerTop>(menu)->closeDialog();
-    frames(1);
+    EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
+    EXPECT_EQ(menuHost->calls["showBannerAd"], banners + 2);
+
+    // A dialog over the menu takes the key itself (the leaderboard closes): nothing
+    // opens behind or over it.
+    tapButton(menu, 4);
+    ASSERT_EQ(countChildren<LayerTop>(menu), 1);
+    backKey();
+    EXPECT_EQ(countChildren<LayerTop>(menu), 0);
+    EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
     backKey();
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     EXPECT_FALSE(eng::Director::getInstance()->isEnding());
@@ -355,13 +363,14 @@ TEST_F(MainMenuTest, ExitScreenBannerRuleAndAFlagThatDiesWithItsScreen) {
     (void)menu;
 }
 
-TEST_F(MainMenuTest, BackKeyDoesNothingOnTheBoard) {
+TEST_F(MainMenuTest, BackKeyOnTheBoardPausesAndNeverOpensTheExitScreen) {
     uiData::curModeID = 1;
     eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
     frames(1);
     backKey();
     EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
     EXPECT_STREQ(runningLayer()->className(), "LayerPairlink");
+    EXPECT_EQ(countChildren<LayerGPause>(runningLayer()), 1);
 }
 
 class ModeSelectTest : public MainMenuTest {

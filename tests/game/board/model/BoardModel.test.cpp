@@ -197,7 +197,9 @@ TEST(BoardModel, FallKeepsColumnOrderAndNewTilesStartAboveTheirColumn) {
         const board::FallStep& s = steps[i];
         EXPECT_EQ(s.spawn, want[i].spawn) << i;
         EXPECT_EQ(s.col, want[i].col) << i;
-        if (!s.spawn) EXPECT_EQ(s.fromRow, want[i].fromRow) << i;
+        if (!s.spawn) {
+            EXPECT_EQ(s.fromRow, want[i].fromRow) << i;
+        }
         EXPECT_EQ(s.toRow, want[i].toRow) << i;
         EXPECT_EQ(s.value, want[i].value) << i;
         EXPECT_EQ(s.addon, want[i].addon) << i;
@@ -294,7 +296,9 @@ TEST(BoardGame, MoveLimitedModesEndOnTheirLastMergeAndTimedOnesWhenTheClockRunsO
         const board::BoardMode& rule = board::modeRule(mode);
         if (rule.moves > 0) {
             EXPECT_LE(merges, rule.moves) << mode;
-            if (merges < rule.moves) EXPECT_FALSE(board::hasMove(game.grid())) << mode;
+            if (merges < rule.moves) {
+                EXPECT_FALSE(board::hasMove(game.grid())) << mode;
+            }
         } else if (rule.seconds > 0) {
             EXPECT_LE(merges, rule.seconds * 2) << mode;
         } else {
@@ -375,7 +379,9 @@ TEST(BoardGame, PropertiesHoldOverManySeededGames) {
                 for (auto& row : game.grid().addon)
                     for (int a : row) letters += a > board::kCoin ? 1 : 0;
                 EXPECT_LE(letters, 1);
-                if (!board::modeRule(mode).letters) EXPECT_EQ(letters, 0);
+                if (!board::modeRule(mode).letters) {
+                    EXPECT_EQ(letters, 0);
+                }
                 // Undo gives back every counter the step changed; bests stay.
                 if (acted && !game.over() && pick() % 4 == 0) {
                     ASSERT_TRUE(game.undo());
