@@ -315,5 +315,11 @@ void canvasClientRect(const std::string& canvas, double out[4]) { pl_canvas_rect
 
 }  // namespace plweb
 
+// Frames run (drawn: 0) or drawn (1) since the start: the benchmarks' frame rate.
+extern "C" EMSCRIPTEN_KEEPALIVE double pl_page_frames(int drawn) {
+    return drawn ? static_cast<double>(eng::Director::getInstance()->getDrawnFrames())
+                 : static_cast<double>(plweb::g.frames);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_leaving() { plweb::toBackground(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_blur() { plweb::cancelTouch(); }
