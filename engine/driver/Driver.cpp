@@ -229,12 +229,14 @@ std::string DriverReply::toJson() const {
 
 // ---------------------------------------------------------------- Driver
 
-Driver::Driver() {
+Driver::Driver() : journalWasOn_(Journal::get().enabled()) {
     Journal::get().setEnabled(true);
     registerBuiltins();
 }
 
-Driver::~Driver() = default;
+// The journal is on for as long as a driver drains it: in a process that goes on
+// (tests, a host that ran a script), what comes after must not keep recording.
+Driver::~Driver() { Journal::get().setEnabled(journalWasOn_); }
 
 void Driver::setClock(ManualClock* c) { clock_ = c; }
 

@@ -47,7 +47,7 @@ public:
     using Args = std::vector<std::string>;
     using Handler = std::function<void(const Args& args, DriverReply& reply)>;
 
-    // Turns the event journal on (the driver is what drains it).
+    // Turns the event journal on (the driver is what drains it) until it is destroyed.
     Driver();
     ~Driver();
     Driver(const Driver&) = delete;
@@ -110,6 +110,7 @@ private:
     Vec2 lastTouch_;
     bool background_ = false;
     bool quit_ = false;
+    bool journalWasOn_ = false;
 };
 
 }  // namespace eng
