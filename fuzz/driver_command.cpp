@@ -24,7 +24,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"

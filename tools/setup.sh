@@ -11,6 +11,12 @@ pkgs=(build-essential cmake ninja-build pkg-config rapidjson-dev libcurl4-openss
       fonts-dejavu-core default-jdk-headless python3 openssl xvfb)
 # The fuzzers are built with clang and its libFuzzer runtime.
 if [ "$preset" = fuzz ]; then pkgs+=(clang libclang-rt-dev); fi
+# The page: Debian's Emscripten (node runs the asset generator), dpkg-dev for the
+# sources of zlib and libspng (tools/debsrc.sh), Chromium and its DevTools client for
+# the browser test.
+if [ "$preset" = web ]; then
+  pkgs=(cmake ninja-build rapidjson-dev python3 emscripten dpkg-dev chromium python3-websocket)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -29,7 +35,11 @@ if ((${#missing[@]})); then
 fi
 
 cd "$here"
-cmake --preset "$preset" >/dev/null
+# The test builds (./test, CI) treat warnings as errors; the player's build (./play) does
+# not, so a newer compiler's new warning never keeps the game from building. PAIRLINK_WERROR
+# overrides either way; every configure states it, so a build directory keeps no old choice.
+case "$preset" in release|web) werror=OFF ;; *) werror=ON ;; esac
+cmake --preset "$preset" -DPAIRLINK_WERROR="${PAIRLINK_WERROR:-$werror}" >/dev/null
 if (($#)); then
   cmake --build --preset "$preset" --target "$@"
 else

@@ -4,6 +4,6 @@
 #include <memory>
 
 #include "app/desktop/DesktopOptions.h"
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 
 std::unique_ptr<HostService> makeDesktopHost(const DesktopOptions& options);

@@ -1,12 +1,18 @@
 #include "app/desktop/Replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "engine/assets/FileUtils.h"
+#include "engine/driver/Driver.h"
 #include "engine/driver/Options.h"
+#include "host/script/ScriptHost.h"
 
 namespace {
 
@@ -98,6 +104,18 @@ std::vector<std::string> headerLines(const Replay& r) {
     return l;
 }
 
+// What the command would take, checked without running it: the host's grammar for
+// "host …", the driver's for the rest.
+bool stepArgumentsOk(const std::string& command, std::string* why) {
+    if (firstWord(command) != "host") return eng::Driver::checkArgs(command, why);
+    std::istringstream in(command);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (checkHostCommand(words, why)) return true;
+    *why = "'" + command + "' is not what the command takes (" + *why + ")";
+    return false;
+}
+
 bool isWebAddress(const std::string& u) {
     if (u.rfind("http://", 0) != 0 && u.rfind("https://", 0) != 0) return false;
     return u.find_first_of(" \t\r\n") == std::string::npos;
@@ -115,14 +133,53 @@ bool replayableCommand(const std::string& line) {
     return false;
 }
 
+bool recordingPathAllowed(const std::string& path, const std::string& dataDir, std::string* error) {
+    // The directory the recording lands in, and the data directory, both resolved.
+    auto resolved = [](const std::string& p) {
+        char* r = realpath(p.c_str(), nullptr);
+        std::string out = r ? r : "";
+        free(r);
+        return out;
+    };
+    std::string target = resolved(path);
+    std::string parent;
+    if (!target.empty()) {
+        parent = target.substr(0, target.rfind('/'));
+    } else {
+        size_t slash = path.rfind('/');
+        parent = resolved(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    }
+    if (parent.empty()) parent = "/";
+    const std::string data = resolved(dataDir.empty() ? "." : dataDir);
+    if (!data.empty() && parent == data) {
+        if (error)
+            *error = "'" + path + "' is in the data directory " + dataDir +
+                     ", beside the game's own files (its save would be overwritten); record somewhere else";
+        return false;
+    }
+    return true;
+}
+
 ReplayRecorder::~ReplayRecorder() {
     if (f_) fclose(f_);
 }
 
 bool ReplayRecorder::open(const std::string& path, const Replay& header, std::string* error) {
-    f_ = fopen(path.c_str(), "wb");
+    // Without blocking on a FIFO, and into a regular file only.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+        errno = EINVAL;
+        if (error) *error = "cannot write the recording '" + path + "' (not a regular file)";
+        return false;
+    }
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    f_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f_) {
         if (error) *error = "cannot write the recording '" + path + "' (" + strerror(errno) + ")";
+        if (fd >= 0) close(fd);
         return false;
     }
     hash_ = kFnvStart;
@@ -267,6 +324,9 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
             if (!r.steps.empty() && static_cast<unsigned long>(v) < r.steps.back().frame)
                 return bad("steps go back in time");
             if (!replayableCommand(rest)) return bad("'" + firstWord(rest) + "' is no command a replay holds");
+            // Arguments too: a step a recording could not have written would fail half-way.
+            std::string why;
+            if (!stepArgumentsOk(rest, &why)) return bad(why);
             r.steps.push_back({static_cast<unsigned long>(v), rest});
         } else if (w == "end") {
             if (!eng::parseWholeNumber(rest.c_str(), 0, 1LL << 40, &v)) return bad("end wants a frame count");
@@ -285,20 +345,19 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
 }
 
 bool readReplayFile(const std::string& path, const std::string& version, Replay* out, std::string* error) {
-    std::error_code ec;
-    std::ifstream f(path, std::ios::binary);
-    if (!f || !std::filesystem::is_regular_file(path, ec)) {
-        if (error) *error = "cannot read the replay '" + path + "'";
-        return false;
-    }
-    std::string text;
-    char buf[65536];
-    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-        text.append(buf, static_cast<size_t>(f.gcount()));
-        if (text.size() > kMaxFile) {
+    std::string text, why;
+    switch (eng::readRegularFile(path, kMaxFile, &text, &why)) {
+        case eng::FileRead::OK:
+            return replayFromText(text, version, out, error);
+        case eng::FileRead::TOO_LARGE:
             if (error) *error = "the replay '" + path + "' is larger than any recording (16 MiB)";
             return false;
-        }
+        case eng::FileRead::MISSING:
+            why = "no such file";
+            break;
+        case eng::FileRead::FAILED:
+            break;
     }
-    return replayFromText(text, version, out, error);
+    if (error) *error = "cannot read the replay '" + path + "' (" + why + ")";
+    return false;
 }

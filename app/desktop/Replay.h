@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameSettings.h"
+#include "game/host/GameSettings.h"
 
 struct Replay {
     std::string version;
@@ -52,6 +52,11 @@ private:
     bool ok_ = true;
     bool finished_ = false;
 };
+
+// Whether `path` may take a recording made with the data directory `dataDir`: not
+// in that directory (the game's own files live there: the save would be cut short,
+// then read back as a recording), links resolved. False with *error saying why.
+bool recordingPathAllowed(const std::string& path, const std::string& dataDir, std::string* error);
 
 // The whole text of a replay (what ReplayRecorder writes).
 std::string replayToText(const Replay& r);

@@ -2,6 +2,7 @@
 // utilities at <exe dir>/res and the data directory, picks the backends and the host
 // and hands control to the game: headless under the driver (--driver FILE|-),
 // otherwise the SDL window.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/Replay.h"
+#include "app/desktop/SimAdSource.h"
 #include "engine/assets/DataDirLock.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SafeWrite.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -30,19 +33,20 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
+#include "engine/driver/StopSignals.h"
+#include "game/board/model/BoardMode.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
-#include "game/app/HostService.h"
 #include "game/bot/BotPlayer.h"
 #include "game/data/uiRms.h"
+#include "game/host/HostService.h"
 #include "host/script/ScriptHost.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlRunner.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/SimAdSource.h"
 
 namespace {
 
@@ -90,7 +94,7 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
     }
     // Screenshots show the simulated ads too (drawn only: the driver decides the host's answers).
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
-        static plsdl::SimAdSource source(*sim);
+        static SimAdSource source(*sim);
         static plsdl::AdOverlay overlay(source, 5, false);
         eng::Director* d = eng::Director::getInstance();
         window->renderer().setOverlay(
@@ -122,14 +126,6 @@ eng::ManualClock* setUpHeadless(const eng::Options& o, int64_t startMs) {
     return c;
 }
 
-std::string readWholeFile(const std::string& path, bool* exists) {
-    std::ifstream f(path, std::ios::binary);
-    *exists = static_cast<bool>(f);
-    std::string bytes;
-    if (f) bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return bytes;
-}
-
 // --replay: the run starts from what the recording started from, in a data dir
 // that holds the recording's save file. False (said why) when it cannot.
 bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempDir) {
@@ -153,20 +149,17 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
     }
     eng::FileUtils::getInstance().setWritablePath(dir);
     const std::string save = RecordStore::pathFor(uiRms::RMS_NAME);
-    bool exists = false;
-    readWholeFile(save, &exists);
-    if (exists) {
+    // Anything at the save's name (a file, a link even to nothing, a FIFO) may be the
+    // player's: never read, never replaced.
+    struct stat st;
+    if (lstat(save.c_str(), &st) == 0) {
         fprintf(stderr, "pairlink: --replay refused: %s already holds a save file; give an empty --data-dir\n",
                 dir.c_str());
         return false;
     }
-    if (replay->hasSave) {
-        std::ofstream f(save, std::ios::binary | std::ios::trunc);
-        f.write(replay->save.data(), static_cast<std::streamsize>(replay->save.size()));
-        if (!f.flush()) {
-            fprintf(stderr, "pairlink: --replay cannot write the save file %s\n", save.c_str());
-            return false;
-        }
+    if (replay->hasSave && !eng::writeFileSafely(save, replay->save, "pairlink: --replay")) {
+        fprintf(stderr, "pairlink: --replay cannot write the save file %s\n", save.c_str());
+        return false;
     }
     eng::Director::getInstance()->setFrameSize(static_cast<float>(replay->screenW),
                                                static_cast<float>(replay->screenH));
@@ -207,10 +200,23 @@ public:
             head.seed = o.seed;
             head.startMs = startMs_;
             head.game = game_;
-            // The save file as the game is about to read it.
-            head.save = readWholeFile(RecordStore::pathFor(uiRms::RMS_NAME), &head.hasSave);
-            recorder_ = std::make_unique<ReplayRecorder>();
             std::string why;
+            // Never one of the data directory's own files: the save would be cut
+            // short and then read back as a recording, or the other way round.
+            if (!recordingPathAllowed(all.recordFile, eng::FileUtils::getInstance().getWritablePath(), &why)) {
+                fprintf(stderr, "pairlink: --record refused: %s\n", why.c_str());
+                return 2;
+            }
+            // The save file as the game is about to read it, through the game's own reader;
+            // one it cannot read is played as none, and recorded so.
+            bool exists = false;
+            std::string unreadable;
+            head.hasSave = uiRms::readSaveBytes(&head.save, &exists, &unreadable);
+            if (exists && !head.hasSave)
+                eng::log("pairlink: --record: the save file cannot be read (%s); recorded as none, as the game "
+                         "plays it",
+                         unreadable.c_str());
+            recorder_ = std::make_unique<ReplayRecorder>();
             if (!recorder_->open(all.recordFile, head, &why)) {
                 fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
                 return 2;
@@ -328,8 +334,12 @@ private:
 
 int runDriver(const DesktopOptions& all) {
     const eng::Options& o = all.engine;
+    // Before any thread exists, so every one of them sees the handlers.
+    eng::installStopSignals();
     std::ifstream file;
-    std::istream* in = &std::cin;
+    static eng::StopAwareInput stdinBuf(0);
+    static std::istream stdinStream(&stdinBuf);
+    std::istream* in = &stdinStream;
     if (o.driverFile != "-") {
         // A directory opens as a stream but reads as nothing: an error like a missing file.
         struct stat st;
@@ -350,9 +360,16 @@ int runDriver(const DesktopOptions& all) {
     eng::ManualClock* clock = setUpHeadless(o, run.startMs());
     eng::Application* app = run.createApp(clock);
     app->applicationDidFinishLaunching();
-    while (run.replayStep(false)) {
+    while (!eng::stopSignalCaught() && run.replayStep(false)) {
     }
-    int rc = run.driver().run(*in, std::cout);
+    eng::Driver& d = run.driver();
+    d.setStopWhen([] { return eng::stopSignalCaught() != 0; });
+    int rc = d.run(*in, std::cout);
+    if (int sig = eng::stopSignalCaught(); sig && !d.quitRequested()) {
+        // As the window ends: a last "background" (the save; a recording holds it too).
+        eng::log("pairlink: %s: the driver ends through the background save", strsignal(sig));
+        if (!d.inBackground()) d.execute("background");
+    }
     if (!run.finishRecording()) rc = rc ? rc : 1;
     return rc;
 }
@@ -391,7 +408,7 @@ int runBotGames(const DesktopOptions& all) {
     BotRunOptions b;
     b.games = all.bot.games;
     if (all.bot.allModes)
-        for (int m = 0; m <= 6; ++m) b.modes.push_back(m);
+        for (int m = 0; m < board::kModeCount; ++m) b.modes.push_back(m);
     else
         b.modes.push_back(all.game.mode);
     b.policy = all.bot.policy;
@@ -399,6 +416,8 @@ int runBotGames(const DesktopOptions& all) {
     b.report = all.bot.report;
     b.dataDir = all.engine.dataDir;
     b.font = all.engine.font;
+    b.workers = all.bot.jobs;
+    if (!all.bot.screen) return runBotModel(b);
     return runBot(b, [&all](int mode, uint64_t seed, const std::string& dir) {
         return playBotGameHere(all, mode, seed, dir);
     });
@@ -467,11 +486,11 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
     // The delegate lives as long as the process (no orderly shutdown of the game).
     static eng::Application* app = createGameApplication(game);
     // Simulated ads show above the game; the window decides when a video ends.
-    std::unique_ptr<plsdl::SimAdSource> source;
+    std::unique_ptr<SimAdSource> source;
     std::unique_ptr<plsdl::AdOverlay> overlay;
     if (auto* sim = dynamic_cast<SimHost*>(currentHost())) {
         sim->setRewardDelay(std::chrono::milliseconds(-1));
-        source = std::make_unique<plsdl::SimAdSource>(*sim);
+        source = std::make_unique<SimAdSource>(*sim);
         overlay = std::make_unique<plsdl::AdOverlay>(*source);
     }
     return plsdl::runWindow(cfg, *app, overlay.get());
@@ -480,6 +499,9 @@ int runWindowed(const eng::Options& o, const GameSettings& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) is a failed write like a full disk (EFBIG, the old
+    // save kept), not the end of the game.
+    signal(SIGXFSZ, SIG_IGN);
     DesktopOptions all;
     std::string err;
     if (!parseDesktopOptions(argc, argv, &all, &err)) {
@@ -491,10 +513,10 @@ int main(int argc, char** argv) {
         fputs(desktopUsage().c_str(), stdout);
         return 0;
     }
-    // The window shows a phone-sized screen unless told otherwise.
+    // The window shows a common current phone's screen (20:9) unless told otherwise.
     if (!opt.driver && !opt.hasScreen && all.bot.games == 0) {
         opt.screenW = 1080;
-        opt.screenH = 1920;
+        opt.screenH = 2400;
     }
     eng::FileUtils& fu = eng::FileUtils::getInstance();
     fu.setResourceRoot(executableDir());

@@ -208,7 +208,7 @@ RefPtr<Action> Hide::clone() const { return create(); }
 
 // --- Sequence
 
-RefPtr<Sequence> Sequence::create(std::vector<RefPtr<Action>> actions) {
+RefPtr<Sequence> Sequence::create(const std::vector<RefPtr<Action>>& actions) {
     auto parts = intervals(actions, "Sequence");
     float d = 0;
     for (auto& a : parts) d += a->getDuration();
@@ -267,7 +267,7 @@ RefPtr<Action> Sequence::clone() const { return create(cloneAll(actions_)); }
 
 // --- Spawn
 
-RefPtr<Spawn> Spawn::create(std::vector<RefPtr<Action>> actions) {
+RefPtr<Spawn> Spawn::create(const std::vector<RefPtr<Action>>& actions) {
     auto parts = intervals(actions, "Spawn");
     float d = 0;
     for (auto& a : parts) d = std::max(d, a->getDuration());

@@ -182,7 +182,7 @@ protected:
 
 class Sequence : public ActionInterval {
 public:
-    static RefPtr<Sequence> create(std::vector<RefPtr<Action>> actions);
+    static RefPtr<Sequence> create(const std::vector<RefPtr<Action>>& actions);
     template <class... A>
     static RefPtr<Sequence> create(A... a) { return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...}); }
     void startWithTarget(Node* t) override;
@@ -199,7 +199,7 @@ protected:
 
 class Spawn : public ActionInterval {
 public:
-    static RefPtr<Spawn> create(std::vector<RefPtr<Action>> actions);
+    static RefPtr<Spawn> create(const std::vector<RefPtr<Action>>& actions);
     template <class... A>
     static RefPtr<Spawn> create(A... a) { return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...}); }
     void startWithTarget(Node* t) override;

@@ -9,8 +9,10 @@ namespace eng {
 constexpr const char* kDataDirLockName = "pairlink.lock";
 
 // Takes the lock of `dir` (ending with '/'). False, with the reason in *why, when
-// another process holds it. A directory where no lock file can be made (read-only,
-// missing) is not refused: nothing can be saved there anyway, which is said elsewhere.
+// another process holds it, or when the lock's name holds a link or anything but a
+// regular file (either would let two games share the directory). A directory where
+// no lock file can be made (read-only, missing) is not refused: nothing can be saved
+// there anyway, which is said elsewhere.
 [[nodiscard]] bool lockDataDir(const std::string& dir, std::string* why);
 
 // Drops the lock this process holds (tests).

@@ -1,12 +1,15 @@
 #include "engine/assets/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/SafeWrite.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -121,16 +124,9 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    FILE* f = fopen(fullPath.c_str(), "wb");
-    if (!f) {
-        log("FileUtils: cannot write %s: %s", fullPath.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (fclose(f) == 0) && ok;
-    forgetLookups();  // the new file may shadow one found before
-    if (!ok) log("FileUtils: short write to %s", fullPath.c_str());
-    return ok;
+    // The one way the engine writes a file: never through a link or into a FIFO,
+    // and never a torn file (it forgets the lookups too).
+    return writeFileSafely(fullPath, data, "FileUtils");
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
@@ -156,6 +152,47 @@ void FileUtils::reset() {
     searchPaths_.clear();
     root_ = "./";
     forgetLookups();
+}
+
+FileRead readRegularFile(const std::string& path, size_t cap, std::string* out, std::string* why) {
+    auto failed = [why](const std::string& w) {
+        if (why) *why = w;
+        return FileRead::FAILED;
+    };
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::MISSING;
+        return failed(strerror(errno));
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return failed("not a regular file");
+    }
+    std::string data;
+    char buf[65536];
+    FileRead result = FileRead::OK;
+    while (true) {
+        // One byte past the cap tells a file of exactly `cap` bytes from a longer one.
+        size_t want = std::min(sizeof buf, cap + 1 - data.size());
+        ssize_t n = read(fd, buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            close(fd);
+            return failed(strerror(err));
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > cap) {
+            data.resize(cap);
+            result = FileRead::TOO_LARGE;
+            break;
+        }
+    }
+    close(fd);
+    if (out) *out = std::move(data);
+    return result;
 }
 
 }  // namespace eng

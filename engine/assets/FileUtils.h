@@ -34,7 +34,7 @@ public:
     // Whole-file read; false when missing or unreadable.
     [[nodiscard]] bool getContents(const std::string& name, std::string* out) const;
     std::string getStringFromFile(const std::string& name) const;
-    // Whole-file write to an absolute path; false on any failure.
+    // Whole-file write to an absolute path, crash-safe (SafeWrite.h); false on any failure.
     [[nodiscard]] bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
 
     // Writable directory, always ending with '/'; created when set. False (and one
@@ -52,5 +52,18 @@ private:
     mutable std::mutex foundMutex_;  // a save may be written off the main thread
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
+
+// What readRegularFile found.
+enum class FileRead {
+    OK,         // *out holds the whole file
+    MISSING,    // nothing at the path (or a directory on the way is missing)
+    TOO_LARGE,  // longer than the cap: *out holds the first `cap` bytes
+    FAILED,     // not a regular file, or unreadable: *why says which
+};
+// The one guarded read of a file the game keeps or is given (save, replay,
+// promotion files): opened without blocking (a FIFO or a device never hangs the
+// game), a regular file only (a link to one is followed; /dev/zero is not a file),
+// never more than `cap` bytes held.
+FileRead readRegularFile(const std::string& path, size_t cap, std::string* out, std::string* why);
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/driver/Driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "engine/base/Clock.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
@@ -23,26 +25,19 @@
 namespace eng {
 namespace {
 
-constexpr int64_t kUnitsPerMs = 60;       // virtual time runs in 1/60 ms
-constexpr int64_t kUnitsPerFrame = 1000;  // 1/60 s
-constexpr int64_t kUnitsPerSecond = 60000;
 constexpr long kMaxFrames = 1000000;                  // per command: about 4.6 virtual hours
 constexpr double kMaxAdvanceSeconds = 400.0 * 86400;  // a little more than a year
 constexpr size_t kMaxLine = 64 * 1024;
 
 std::string fmtNumber(double v) {
     if (!std::isfinite(v)) return "null";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return shortestText(v);
 }
 
 // Floats keep their own shortest form (no 359.9999694824219 for 360.0f - 0.00003).
 std::string fmtFloat(float v) {
     if (!std::isfinite(v)) return "null";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return shortestText(v);
 }
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -95,6 +90,43 @@ bool parsePoints(const Driver::Args& a, std::vector<Vec2>* out) {
     return true;
 }
 
+// The argument grammar of the built-ins: the handlers parse with these, and
+// checkArgs holds a line to them before anything runs (a replay).
+bool framesArgs(const Driver::Args& a, long* n) { return a.size() == 1 && parseCount(a[0], 0, kMaxFrames, n); }
+bool advanceArgs(const Driver::Args& a, double* s) {
+    return a.size() == 1 && parseNumber(a[0], s) && *s >= 0 && *s <= kMaxAdvanceSeconds;
+}
+// Exactly `pairs` points, or at least two when `pairs` is 0 (a drag).
+bool pointArgs(const Driver::Args& a, size_t pairs, std::vector<Vec2>* p) {
+    return (pairs ? a.size() == 2 * pairs : a.size() >= 4) && parsePoints(a, p);
+}
+bool keyArgs(const Driver::Args& a) { return a.size() == 1 && a[0] == "back"; }
+bool waitArgs(const Driver::Args& a, long* ms) {
+    return a.empty() || (a.size() == 1 && parseCount(a[0], 0, 600000, ms));
+}
+
+struct Grammar {
+    const char* name;
+    const char* usage;
+    bool (*ok)(const Driver::Args&);
+};
+const Grammar kGrammar[] = {
+    {"frames", "frames N (0..1000000)", [](const Driver::Args& a) { long n; return framesArgs(a, &n); }},
+    {"advance-time", "advance-time SECONDS (0..34560000)", [](const Driver::Args& a) { double s; return advanceArgs(a, &s); }},
+    {"down", "down X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"move", "move X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"up", "up X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"cancel", "cancel X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"tap", "tap X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"drag", "drag X1 Y1 X2 Y2 [X Y ...]", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 0, &p); }},
+    {"tap-node", "tap-node NAME|PATH/OF/NAMES", [](const Driver::Args& a) { return !a.empty(); }},
+    {"key", "key back", keyArgs},
+    {"background", "background", [](const Driver::Args& a) { return a.empty(); }},
+    {"foreground", "foreground", [](const Driver::Args& a) { return a.empty(); }},
+    {"wait-http", "wait-http [MS]", [](const Driver::Args& a) { long ms; return waitArgs(a, &ms); }},
+    {"quit", "quit", [](const Driver::Args& a) { return a.empty(); }},
+};
+
 void writeNode(const Node* n, std::string& o) {
     Vec2 w = n->getWorldPosition();
     o += "{\"class\":";
@@ -106,6 +138,20 @@ void writeNode(const Node* n, std::string& o) {
     o += ",\"z\":" + std::to_string(n->getLocalZOrder());
     o += ",\"scaleX\":" + fmtFloat(n->getScaleX()) + ",\"scaleY\":" + fmtFloat(n->getScaleY());
     o += ",\"opacity\":" + std::to_string(static_cast<int>(n->getOpacity()));
+    const Size& cs = n->getContentSize();
+    if (cs.width > 0 || cs.height > 0) {
+        // The content box's corners in the world, as [left, bottom, right, top].
+        Vec2 c[4] = {n->convertToWorldSpace(Vec2(0, 0)), n->convertToWorldSpace(Vec2(cs.width, 0)),
+                     n->convertToWorldSpace(Vec2(0, cs.height)), n->convertToWorldSpace(Vec2(cs.width, cs.height))};
+        float l = c[0].x, b = c[0].y, r = c[0].x, t = c[0].y;
+        for (const Vec2& p : c) {
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            b = std::min(b, p.y);
+            t = std::max(t, p.y);
+        }
+        o += ",\"box\":[" + fmtFloat(l) + "," + fmtFloat(b) + "," + fmtFloat(r) + "," + fmtFloat(t) + "]";
+    }
     if (auto* s = dynamic_cast<const Sprite*>(n)) {
         o += ",\"file\":" + jsonQuote(s->getFile());
     } else if (auto* l = dynamic_cast<const Label*>(n)) {
@@ -229,56 +275,38 @@ std::string DriverReply::toJson() const {
 
 // ---------------------------------------------------------------- Driver
 
-Driver::Driver() : journalWasOn_(Journal::get().enabled()) {
+namespace {
+
+// The director's events that "dump events" shows beside the host calls and sounds.
+class JournalObserver : public DirectorObserver {
+public:
+    void openedURL(const std::string& url) override {
+        Journal::get().append("{\"kind\":\"app\",\"call\":\"openURL\",\"args\":[" + jsonQuote(url) + "]}");
+    }
+    void ended() override { Journal::get().append("{\"kind\":\"app\",\"call\":\"end\"}"); }
+};
+
+}  // namespace
+
+Driver::Driver() : journal_(std::make_unique<JournalObserver>()), journalWasOn_(Journal::get().enabled()) {
     Journal::get().setEnabled(true);
+    Director::getInstance()->addObserver(journal_.get());
     registerBuiltins();
 }
 
 // The journal is on for as long as a driver drains it: in a process that goes on
 // (tests, a host that ran a script), what comes after must not keep recording.
-Driver::~Driver() { Journal::get().setEnabled(journalWasOn_); }
-
-void Driver::setClock(ManualClock* c) { clock_ = c; }
-
-ManualClock* Driver::clock() {
-    if (!clock_) {
-        auto own = std::make_unique<ManualClock>(SystemClock().nowMillis());
-        clock_ = own.get();
-        Clock::set(std::move(own));
-    }
-    return clock_;
+Driver::~Driver() {
+    Director::getInstance()->removeObserver(journal_.get());
+    Journal::get().setEnabled(journalWasOn_);
 }
+
 
 void Driver::addCommand(const std::string& name, Handler h) {
     std::vector<std::string> w = splitWords(name);
     std::string key = joinWords(w, 0, w.size());
     if (key.empty() || !h) return;
     commands_[key] = std::move(h);
-}
-
-void Driver::advanceMillis(int64_t ms) {
-    if (ms <= 0) return;
-    ManualClock* c = clock();
-    int64_t before = units_;
-    units_ += ms * kUnitsPerMs;
-    c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
-    for (int64_t s = before / kUnitsPerSecond; s < units_ / kUnitsPerSecond; ++s)
-        if (secondTick_) secondTick_();
-}
-
-void Driver::runFrames(long n) {
-    ManualClock* c = clock();
-    Director* d = Director::getInstance();
-    for (long i = 0; i < n; ++i) {
-        int64_t before = units_;
-        units_ += kUnitsPerFrame;
-        c->advanceMillis(units_ / kUnitsPerMs - before / kUnitsPerMs);
-        if (units_ / kUnitsPerSecond != before / kUnitsPerSecond && secondTick_) secondTick_();
-        // In the background the frame loop stands still; the clock does not.
-        if (!d->isAnimating()) continue;
-        d->mainLoop(1.0f / 60);
-        ++frames_;
-    }
 }
 
 Node* Driver::findTopmostVisible(const std::string& name) {
@@ -307,21 +335,19 @@ std::string Driver::treeJson() {
 
 bool Driver::touch(int phase, const Vec2& p, DriverReply& r) {
     auto ph = static_cast<TouchPhase>(phase);
-    if (background_) {
+    if (loop_.inBackground()) {
         r.fail("the app is in the background: send foreground first");
         return false;
     }
-    if (ph == TouchPhase::BEGAN && touchDown_) {
+    if (ph == TouchPhase::BEGAN && loop_.touching()) {
         r.fail("a touch is already down: send up or cancel first");
         return false;
     }
-    if (ph != TouchPhase::BEGAN && !touchDown_) {
+    if (ph != TouchPhase::BEGAN && !loop_.touching()) {
         r.fail("no touch is down: send down first");
         return false;
     }
-    touchDown_ = ph == TouchPhase::BEGAN || ph == TouchPhase::MOVED;
-    lastTouch_ = p;
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(ph, 0, p);
+    loop_.touch(ph, p);
     return true;
 }
 
@@ -332,7 +358,7 @@ std::string Driver::execute(const std::string& rawLine) {
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
-    const unsigned long frameBefore = frames_;
+    const unsigned long frameBefore = loop_.framesRun();
     const Handler* h = nullptr;
     size_t used = 0;
     for (size_t k = words.size(); k >= 1 && !h; --k) {
@@ -362,11 +388,26 @@ std::string Driver::execute(const std::string& rawLine) {
     return reply.toJson();
 }
 
+bool Driver::checkArgs(const std::string& line, std::string* why) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.empty()) {
+        if (why) *why = "an empty command";
+        return false;
+    }
+    for (const Grammar& g : kGrammar) {
+        if (words[0] != g.name) continue;
+        if (g.ok(Args(words.begin() + 1, words.end()))) return true;
+        if (why) *why = "'" + line + "' is not what the command takes (usage: " + g.usage + ")";
+        return false;
+    }
+    if (why) *why = "'" + words[0] + "' is no built-in command";
+    return false;
+}
+
 void Driver::endGame() {
     quit_ = true;
     // As on a phone: the app goes to the background (and saves) before it ends.
-    if (!background_ && app_) app_->applicationDidEnterBackground();
-    background_ = true;
+    loop_.close();
 }
 
 int Driver::run(std::istream& in, std::ostream& out) {
@@ -386,7 +427,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
         line.clear();
         tooLong = false;
     };
-    while (!quit_ && in.get(ch)) {
+    auto stopped = [this] { return stopWhen_ && stopWhen_(); };
+    while (!quit_ && !stopped() && in.get(ch)) {
         if (ch == '\n') {
             finish();
             continue;
@@ -396,28 +438,29 @@ int Driver::run(std::istream& in, std::ostream& out) {
         else
             tooLong = true;
     }
-    if (!quit_ && (!line.empty() || tooLong)) finish();
+    // A half line cut by a stop signal is not a command.
+    if (!quit_ && !stopped() && (!line.empty() || tooLong)) finish();
     return 0;
 }
 
 void Driver::registerBuiltins() {
     auto frameKeys = [this](DriverReply& r) {
-        r.setInt("frame", static_cast<int64_t>(frames_));
+        r.setInt("frame", static_cast<int64_t>(loop_.framesRun()));
         r.setInt("elapsedMs", elapsedMillis());
     };
 
     addCommand("frames", [this, frameKeys](const Args& a, DriverReply& r) {
         long n = 0;
-        if (a.size() != 1 || !parseCount(a[0], 0, kMaxFrames, &n))
+        if (!framesArgs(a, &n))
             return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
         runFrames(n);
         frameKeys(r);
-        if (background_) r.setBool("animating", Director::getInstance()->isAnimating());
+        if (loop_.inBackground()) r.setBool("animating", Director::getInstance()->isAnimating());
     });
 
     addCommand("advance-time", [this, frameKeys](const Args& a, DriverReply& r) {
         double s = 0;
-        if (a.size() != 1 || !parseNumber(a[0], &s) || s < 0 || s > kMaxAdvanceSeconds)
+        if (!advanceArgs(a, &s))
             return r.fail("usage: advance-time SECONDS (0..34560000)");
         advanceMillis(static_cast<int64_t>(std::llround(s * 1000)));
         frameKeys(r);
@@ -432,14 +475,14 @@ void Driver::registerBuiltins() {
         std::string usage = std::string("usage: ") + t.name + " X Y";
         addCommand(t.name, [this, t, usage](const Args& a, DriverReply& r) {
             std::vector<Vec2> p;
-            if (a.size() != 2 || !parsePoints(a, &p)) return r.fail(usage);
+            if (!pointArgs(a, 1, &p)) return r.fail(usage);
             touch(static_cast<int>(t.phase), p[0], r);
         });
     }
 
     addCommand("tap", [this, frameKeys](const Args& a, DriverReply& r) {
         std::vector<Vec2> p;
-        if (a.size() != 2 || !parsePoints(a, &p)) return r.fail("usage: tap X Y");
+        if (!pointArgs(a, 1, &p)) return r.fail("usage: tap X Y");
         if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
         runFrames(1);
         touch(static_cast<int>(TouchPhase::ENDED), p[0], r);
@@ -449,7 +492,7 @@ void Driver::registerBuiltins() {
 
     addCommand("drag", [this, frameKeys](const Args& a, DriverReply& r) {
         std::vector<Vec2> p;
-        if (a.size() < 4 || !parsePoints(a, &p)) return r.fail("usage: drag X1 Y1 X2 Y2 [X Y ...]");
+        if (!pointArgs(a, 0, &p)) return r.fail("usage: drag X1 Y1 X2 Y2 [X Y ...]");
         if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
         for (size_t i = 1; i < p.size(); ++i) {
             touch(static_cast<int>(TouchPhase::MOVED), p[i], r);
@@ -480,32 +523,21 @@ void Driver::registerBuiltins() {
     });
 
     addCommand("key", [this](const Args& a, DriverReply& r) {
-        if (a.size() != 1 || a[0] != "back") return r.fail("usage: key back");
-        if (background_) return r.fail("the app is in the background: send foreground first");
-        EventDispatcher* e = Director::getInstance()->getEventDispatcher();
-        e->dispatchKey(KeyCode::KEY_BACK, true);
-        e->dispatchKey(KeyCode::KEY_BACK, false);
+        if (!keyArgs(a)) return r.fail("usage: key back");
+        if (loop_.inBackground()) return r.fail("the app is in the background: send foreground first");
+        loop_.backKey();
     });
 
     addCommand("background", [this](const Args& a, DriverReply& r) {
         if (!a.empty()) return r.fail("usage: background");
-        if (background_) return r.fail("already in the background");
-        // The system takes a finger off a screen that goes away.
-        if (touchDown_) {
-            Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::CANCELLED, 0, lastTouch_);
-            touchDown_ = false;
-        }
-        background_ = true;
-        if (app_) app_->applicationDidEnterBackground();
-        Director::getInstance()->stopAnimation();
+        if (loop_.inBackground()) return r.fail("already in the background");
+        loop_.enterBackground();
     });
 
     addCommand("foreground", [this](const Args& a, DriverReply& r) {
         if (!a.empty()) return r.fail("usage: foreground");
-        if (!background_) return r.fail("not in the background");
-        background_ = false;
-        if (app_) app_->applicationWillEnterForeground();
-        Director::getInstance()->startAnimation();
+        if (!loop_.inBackground()) return r.fail("not in the background");
+        loop_.enterForeground();
     });
 
     addCommand("dump tree", [](const Args& a, DriverReply& r) {
@@ -546,8 +578,7 @@ void Driver::registerBuiltins() {
 
     addCommand("wait-http", [](const Args& a, DriverReply& r) {
         long ms = 10000;
-        if (a.size() > 1 || (a.size() == 1 && !parseCount(a[0], 0, 600000, &ms)))
-            return r.fail("usage: wait-http [MS]");
+        if (!waitArgs(a, &ms)) return r.fail("usage: wait-http [MS]");
         r.setBool("idle", net::HttpClient::getInstance()->waitIdle(ms));
     });
 

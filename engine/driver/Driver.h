@@ -7,16 +7,19 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/platform/RunLoop.h"
 
 namespace eng {
 
 class Application;
+class DirectorObserver;
 class ManualClock;
 class Node;
 
@@ -47,7 +50,9 @@ public:
     using Args = std::vector<std::string>;
     using Handler = std::function<void(const Args& args, DriverReply& reply)>;
 
-    // Turns the event journal on (the driver is what drains it) until it is destroyed.
+    // Turns the event journal on (the driver is what drains it) and writes what the
+    // director reports into it (pages opened, the game's end) for as long as it lives;
+    // once destroyed, the journal is on or off as it was before.
     Driver();
     ~Driver();
     Driver(const Driver&) = delete;
@@ -55,11 +60,13 @@ public:
 
     // The virtual wall clock (already installed with Clock::set by the caller).
     // Without one, the first command that needs time installs its own, starting now.
-    void setClock(ManualClock* clock);
+    void setClock(ManualClock* clock) { loop_.setVirtualClock(clock); }
     // Runs once per virtual second on the main thread (the game's clock tick).
-    void setSecondTick(std::function<void()> tick) { secondTick_ = std::move(tick); }
+    void setSecondTick(std::function<void()> tick) { loop_.setSecondTick(std::move(tick)); }
     // Receives background and foreground.
-    void setApplication(Application* app) { app_ = app; }
+    void setApplication(Application* app) { loop_.setApplication(app); }
+    // The headless backend's side of the platform contract: virtual time, input at once.
+    RunLoop& runLoop() { return loop_; }
 
     // A command of one or more words ("dump data", "host"); the words after it are
     // the handler's args. The longest registered name that matches wins. A handler
@@ -71,23 +78,32 @@ public:
     using Observer = std::function<void(const std::string& line, bool ok, unsigned long frameBefore)>;
     void setObserver(Observer o) { observer_ = std::move(o); }
 
+    // Asked before every read of the input: true stops reading, as the end of the
+    // input would (a stop signal: the caller then ends the game).
+    void setStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
+
     // Reads commands until "quit" or the end of the input; returns 0.
     int run(std::istream& in, std::ostream& out);
     // One command line to its reply (no newline). Blank lines and lines starting
     // with '#' are not commands: they give "" and run nothing.
     std::string execute(const std::string& line);
+    // Whether `line` is a built-in command with arguments it takes, checked without
+    // running anything (the game's own commands are not known here). False with *why.
+    static bool checkArgs(const std::string& line, std::string* why);
     bool quitRequested() const { return quit_; }
+    // After "background" and before "foreground".
+    bool inBackground() const { return loop_.inBackground(); }
     // The game ended itself (Director::end): background, then stop reading commands.
     void endGame();
 
     // --- what commands are built from (game commands may use these too)
     // Steps virtual time by n frames; runs mainLoop for each while animating.
-    void runFrames(long n);
+    void runFrames(long n) { loop_.runFrames(n); }
     // Moves the wall clock by ms, running a second tick for every whole second crossed.
-    void advanceMillis(int64_t ms);
-    unsigned long framesRun() const { return frames_; }
+    void advanceMillis(int64_t ms) { loop_.advanceMillis(ms); }
+    unsigned long framesRun() const { return loop_.framesRun(); }
     // Virtual time since the driver started, in ms (rounded down).
-    int64_t elapsedMillis() const { return units_ / 60; }
+    int64_t elapsedMillis() const { return loop_.elapsedMillis(); }
     // Topmost visible node with that name in the running scene (drawn last wins), or null.
     static Node* findTopmostVisible(const std::string& name);
     // The running scene as the tree JSON of "dump tree"; "" without a scene.
@@ -95,20 +111,13 @@ public:
 
 private:
     void registerBuiltins();
-    ManualClock* clock();
     bool touch(int phase, const Vec2& p, DriverReply& r);
 
     std::map<std::string, Handler> commands_;
-    ManualClock* clock_ = nullptr;
-    std::function<void()> secondTick_;
+    std::unique_ptr<DirectorObserver> journal_;
+    RunLoop loop_{RunLoop::Time::Virtual};
     Observer observer_;
-    Application* app_ = nullptr;
-    unsigned long frames_ = 0;
-    // Virtual time in 1/60 ms: a frame is exactly 1000 units.
-    int64_t units_ = 0;
-    bool touchDown_ = false;
-    Vec2 lastTouch_;
-    bool background_ = false;
+    std::function<bool()> stopWhen_;
     bool quit_ = false;
     bool journalWasOn_ = false;
 };

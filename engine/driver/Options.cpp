@@ -61,6 +61,7 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         const std::string val = argv[++i];
         if (extraFlag) {
             std::string why;
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a one-off error message
             if (extra->read && !extra->read(flag, val, &why)) return fail(why.empty() ? flag + " refuses '" + val + "'" : why);
             continue;
         }
@@ -117,7 +118,7 @@ std::string optionsUsage() {
            "  --seed N               seed the random generator once at start\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local wall clock at start (driver)\n"
            "  --screen WxH           screen size in pixels (default 720x1280 in the driver,\n"
-           "                         1080x1920 in the window)\n"
+           "                         1080x2400 in the window)\n"
            "  --font FILE            font for text in the window (default DejaVu Sans; or $PAIRLINK_FONT)\n"
            "  --screenshot-after N FILE.png  write frame N of the window to FILE.png\n"
            "  --quit-after N         close the window after N frames\n"

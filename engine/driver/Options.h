@@ -21,7 +21,7 @@ struct Options {
     bool hasNow = false;
     int64_t nowSeconds = 0;  // local wall clock at start, seconds since the epoch
     int screenW = 720, screenH = 1280;
-    bool hasScreen = false;  // --screen given (the window's default is 1080x1920)
+    bool hasScreen = false;  // --screen given (the window's default is 1080x2400)
     Backend backend = Backend::DEFAULT;
     // The window: a font file for text (empty: find DejaVu Sans), and scripted runs.
     std::string font;

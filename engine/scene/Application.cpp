@@ -1,7 +1,7 @@
 #include "engine/scene/Application.h"
 
 #include "engine/base/Log.h"
-#include "engine/driver/Journal.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -31,7 +31,7 @@ bool Application::openURL(const std::string& url) {
         log("Application::openURL: empty address ignored");
         return false;
     }
-    Journal::get().append("{\"kind\":\"app\",\"call\":\"openURL\",\"args\":[" + jsonQuote(url) + "]}");
+    Director::getInstance()->notifyOpenURL(url);
     if (g_opener) return g_opener(url);
     log("openURL: %s", url.c_str());
     return true;

@@ -3,10 +3,10 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -16,6 +16,14 @@ namespace eng {
 
 Director::Director()
     : scheduler_(new Scheduler()), actions_(new ActionManager()), events_(new EventDispatcher()) {}
+
+template <class F>
+void Director::notify(F f) {
+    if (observers_.empty()) return;
+    auto observers = observers_;  // an observer may remove itself
+    for (DirectorObserver* o : observers)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) f(o);
+}
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
@@ -37,6 +45,7 @@ void Director::runWithScene(Scene* s) {
     next_.reset();
     Node::noteTreeChange();
     running_->onEnter();
+    notify([&](DirectorObserver* o) { o->sceneChanged(nullptr, s); });
 }
 
 void Director::replaceScene(Scene* s) {
@@ -63,6 +72,7 @@ void Director::setNextScene() {
     running_ = next;
     Node::noteTreeChange();
     if (running_ && !running_->isRunning()) running_->onEnter();
+    notify([&](DirectorObserver* o) { o->sceneChanged(old.get(), running_.get()); });
     // old goes here, after the new scene runs
 }
 
@@ -110,11 +120,13 @@ void visit(Node* node, Renderer& r, const Affine& parent, unsigned parentOpacity
     size_t i = 0;
     // Index loop with a hold: a draw() that edits the tree must not crash the walk.
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): holds c while it draws
         RefPtr<Node> c = kids[i];
         visit(c.get(), r, world, opacity);
     }
     node->draw(r, world, static_cast<uint8_t>(opacity));
     for (; i < kids.size(); ++i) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): holds c while it draws
         RefPtr<Node> c = kids[i];
         visit(c.get(), r, world, opacity);
     }
@@ -136,7 +148,11 @@ void Director::render() {
     renderer_->beginFrame(getVisibleSize(), scaleX_, scaleY_);
     if (running_) {
         RefPtr<Scene> hold = running_;
-        visit(hold.get(), *renderer_, Affine(), 255);
+        // Renderers draw from the visible area's bottom-left corner.
+        Affine root;
+        root.tx = -origin_.x;
+        root.ty = -origin_.y;
+        visit(hold.get(), *renderer_, root, 255);
     }
     renderer_->endFrame();
 }
@@ -164,29 +180,57 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
 }
 
 void Director::updateScale() {
+    origin_ = Vec2();
     if (!hasDesign_) {
         scaleX_ = scaleY_ = 1;
+        visible_ = frame_;
         return;
     }
     if (policy_ == ResolutionPolicy::EXACT_FIT) {
         scaleX_ = frame_.width / design_.width;
         scaleY_ = frame_.height / design_.height;
+        visible_ = design_;
     } else {
         scaleX_ = scaleY_ = frame_.width / design_.width;
+        visible_ = Size(design_.width, frame_.height / scaleY_);
+    }
+    if (bandGrow_ > 0) {
+        // The canvas as the policy maps it, shrunk by k into the frame above the growth
+        // and centred across; the margins it leaves are visible too.
+        const float k = visible_.height / (visible_.height + bandGrow_);
+        scaleX_ *= k;
+        scaleY_ *= k;
+        const Size grown(frame_.width / scaleX_, frame_.height / scaleY_);
+        origin_ = Vec2(-(grown.width - visible_.width) / 2, -bandGrow_);
+        visible_ = grown;
     }
 }
 
-Size Director::getVisibleSize() const {
-    if (!hasDesign_) return frame_;
-    if (policy_ == ResolutionPolicy::EXACT_FIT) return design_;
-    return Size(design_.width, frame_.height / scaleY_);
+Size Director::getVisibleSize() const { return visible_; }
+
+void Director::setBottomBand(float height, float growBelow) {
+    if (!(height >= 0) || !(growBelow >= 0) || !std::isfinite(height) || !std::isfinite(growBelow)) {
+        log("Director::setBottomBand: %g, %g is not a band; none kept", height, growBelow);
+        height = growBelow = 0;
+    }
+    bandHeight_ = height;
+    bandGrow_ = growBelow;
+    updateScale();
+    forceDraw_ = true;
+}
+
+Rect Director::getBottomBand() const {
+    if (bandHeight_ <= 0) return Rect(origin_.x, origin_.y, 0, 0);
+    return Rect(origin_.x, origin_.y, visible_.width, bandHeight_);
 }
 
 Vec2 Director::convertToGL(const Vec2& px) const {
-    return Vec2(px.x / scaleX_, (frame_.height - px.y) / scaleY_);
+    return Vec2(px.x / scaleX_ + origin_.x, (frame_.height - px.y) / scaleY_ + origin_.y);
 }
 
-Vec2 Director::convertToUI(const Vec2& d) const { return Vec2(d.x * scaleX_, frame_.height - d.y * scaleY_); }
+Vec2 Director::convertToUI(const Vec2& d) const {
+    return Vec2((d.x - origin_.x) * scaleX_, frame_.height - (d.y - origin_.y) * scaleY_);
+}
 
 int Director::addFrameHook(FrameHook h) {
     int id = nextHook_++;
@@ -203,7 +247,27 @@ void Director::end() {
     if (ending_) return;
     ending_ = true;
     log("Director: the game asked to end; the main loop stops");
-    Journal::get().append("{\"kind\":\"app\",\"call\":\"end\"}");
+    notify([](DirectorObserver* o) { o->ended(); });
+}
+
+void Director::addObserver(DirectorObserver* o) {
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Director::removeObserver(DirectorObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void Director::notifyBackground() {
+    notify([](DirectorObserver* o) { o->enteredBackground(); });
+}
+
+void Director::notifyForeground() {
+    notify([](DirectorObserver* o) { o->enteredForeground(); });
+}
+
+void Director::notifyOpenURL(const std::string& url) {
+    notify([&](DirectorObserver* o) { o->openedURL(url); });
 }
 
 void Director::reset() {
@@ -233,7 +297,8 @@ void Director::reset() {
     design_ = Size(720, 1280);
     policy_ = ResolutionPolicy::EXACT_FIT;
     hasDesign_ = false;
-    scaleX_ = scaleY_ = 1;
+    bandHeight_ = bandGrow_ = 0;
+    updateScale();
     // Frame hooks belong to long-lived services (the HTTP client) and stay.
 }
 

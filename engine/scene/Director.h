@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -16,6 +17,23 @@ class ActionManager;
 class EventDispatcher;
 
 enum class ResolutionPolicy { EXACT_FIT, FIXED_WIDTH };
+
+// Whoever wants to see what the app does from outside (the automation driver's
+// journal) watches the director instead of being called from inside the scene core.
+// Every call is on the main thread; each default does nothing.
+class DirectorObserver {
+public:
+    virtual ~DirectorObserver() = default;
+    // `to` began to run (on the frame after replaceScene); `from` is the scene it replaced, or null.
+    virtual void sceneChanged(Scene* /*from*/, Scene* /*to*/) {}
+    // The platform sent the app to the background, or brought it back.
+    virtual void enteredBackground() {}
+    virtual void enteredForeground() {}
+    // Application::openURL was asked to open a page or store link.
+    virtual void openedURL(const std::string& /*url*/) {}
+    // The game asked to end (Director::end, once).
+    virtual void ended() {}
+};
 
 class Director {
 public:
@@ -70,8 +88,17 @@ public:
     Size getDesignResolutionSize() const { return design_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     bool hasDesignResolution() const { return hasDesign_; }
+    // The visible area in design units: the design canvas (as the policy maps it),
+    // grown by the bottom band's growth (below, and to the sides to keep the shape).
     Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Vec2 getVisibleOrigin() const { return origin_; }
+    // A band of `height` design units along the bottom of the visible area that the
+    // host covers (an ad banner). `growBelow` design units are added to the visible
+    // area below the canvas (y < 0) so that what lies low on the canvas stays above
+    // the band; the whole picture shrinks to make room, keeping its aspect.
+    void setBottomBand(float height, float growBelow);
+    // The band in design units (y up); zero-sized when none is set.
+    Rect getBottomBand() const;
     Size getWinSize() const { return getVisibleSize(); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -105,13 +132,24 @@ public:
     void releasePending();
 
     // Drops every scene, listener, action and schedule (tests start clean).
+    // Observers stay: they belong to whoever added them.
     void reset();
+
+    // --- observers (not owned; remove before destroying one)
+    void addObserver(DirectorObserver* o);
+    void removeObserver(DirectorObserver* o);
+    // The platform reports the lifecycle here as it forwards it to the application.
+    void notifyBackground();
+    void notifyForeground();
+    void notifyOpenURL(const std::string& url);
 
 private:
     Director();
     void setNextScene();
     void render();
     void updateScale();
+    template <class F>
+    void notify(F f);
 
     RefPtr<Scene> running_, next_;
     std::unique_ptr<Scheduler> scheduler_;
@@ -120,6 +158,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, FrameHook>> hooks_;
     std::vector<RefPtr<Node>> released_;
+    std::vector<DirectorObserver*> observers_;
     int nextHook_ = 1;
     bool animating_ = true, paused_ = false, stats_ = false, ending_ = false;
     double interval_ = 1.0 / 60;
@@ -130,6 +169,9 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     bool hasDesign_ = false;
     float scaleX_ = 1, scaleY_ = 1;
+    float bandHeight_ = 0, bandGrow_ = 0;
+    Vec2 origin_;
+    Size visible_{720, 1280};
 };
 
 }  // namespace eng

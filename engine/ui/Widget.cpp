@@ -80,6 +80,14 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(worldPoint));
 }
 
+bool Widget::activate() {
+    if (!touchEnabled_ || !enabled_ || !isRunning() || !isVisible() || !ancestorsVisible()) return false;
+    RefPtr<Widget> self(this);
+    fire(TouchEventType::BEGAN);
+    fire(TouchEventType::ENDED);
+    return true;
+}
+
 bool Widget::ancestorsVisible() const {
     for (const Node* n = getParent(); n; n = n->getParent())
         if (!n->isVisible()) return false;
@@ -285,6 +293,7 @@ void TextAtlas::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         int idx = static_cast<int>(static_cast<unsigned char>(text_[i])) - static_cast<int>(first);
         // Characters the map lacks leave their cell blank.
         if (idx < 0 || idx >= cols * rows) continue;
+        // NOLINTNEXTLINE(bugprone-integer-division): the row of the cell
         Rect src(static_cast<float>((idx % cols) * itemW_), static_cast<float>((idx / cols) * itemH_), cell.width,
                  cell.height);
         r.drawTexture(tex_.get(), src, translate(world, cell.width * static_cast<float>(i), 0), cell, tint);

@@ -34,6 +34,10 @@ public:
     bool isHighlighted() const { return highlighted_; }
     // Ends the current press without ENDED: the release reports CANCELED.
     void cancelPress();
+    // Reports BEGAN then ENDED, as a tap on it would (a key standing for the widget);
+    // false, reporting nothing, while a tap could not reach it (untouchable, disabled,
+    // hidden or not running).
+    bool activate();
 
     void onEnter() override;
     void onExit() override;

@@ -16,8 +16,8 @@
 #include "engine/base/Random.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameSettings.h"
-#include "game/app/JniMethods.h"
+#include "game/host/GameSettings.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 HttpGetAdsData* HttpGetAdsData::instance = nullptr;
@@ -53,35 +53,10 @@ eng::net::HttpLimits limitsFor(size_t maxBody) {
 }
 
 // A regular file of at most `cap` bytes; anything else (a FIFO that would block,
-// a directory, a device) reads as absent.
+// a directory, a device, a longer file) reads as absent.
 bool readSmallFile(const std::string& path, size_t cap, std::string* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > cap) {
-        close(fd);
-        return false;
-    }
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
-        return false;
-    }
-    std::string data;
-    char buf[16384];
-    size_t n;
-    bool ok = true;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-        if (data.size() + n > cap) {
-            ok = false;
-            break;
-        }
-        data.append(buf, n);
-    }
-    ok = ok && !ferror(f);
-    fclose(f);
-    if (ok) *out = std::move(data);
-    return ok;
+    std::string why;
+    return eng::readRegularFile(path, cap, out, &why) == eng::FileRead::OK;
 }
 
 eng::RefPtr<eng::Texture2D> decode(const std::string& bytes, const eng::ImageLimits& lim, std::string* why) {
@@ -307,8 +282,10 @@ bool HttpGetAdsData::checkCpiShowFull() {
 
 int HttpGetAdsData::getShowFullAppID() {
     std::vector<int> ids;
+    // Only an app whose install button opens something: a picture kept from an
+    // earlier document is no reason to show an app the current one cannot link to.
     for (size_t i = 0; i < fullTextures.size() && i < promoAppList.size(); ++i)
-        if (fullTextures[i]) ids.push_back(promoAppList[i]);
+        if (fullTextures[i] && isSafeStoreLink(getUrlMarket(promoAppList[i]))) ids.push_back(promoAppList[i]);
     if (ids.empty()) return 0;
     const int n = static_cast<int>(ids.size());
     if (randFullCount < 0) {

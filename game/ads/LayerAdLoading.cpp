@@ -4,9 +4,9 @@
 #include "game/ads/ADsControl.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdsCpiFull.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 int LayerAdLoading::checkShowCpiFullAdCount = 0;

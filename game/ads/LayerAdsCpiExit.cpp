@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/ads/LayerAdsCpiFull.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 bool LayerAdsCpiExit::isInCpiEixt = false;

@@ -21,6 +21,8 @@ public:
 
     bool init(int appId, bool withAd);
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: stay (close the exit screen).
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     // Clears the flag, the banner comes back (unless both day counters are negative), removed.
     void uiExitAction();
     // The store page of `appId` (checked links only).

@@ -5,8 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "game/ads/HttpGetAdsData.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 bool LayerAdsCpiFull::isInCpiFull = false;

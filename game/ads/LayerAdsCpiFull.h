@@ -26,6 +26,8 @@ public:
 
     bool init(int appID, bool showMore);
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(panelButtons, 0); }
     void uiExitAction();
     void gotoAppStore(int appID);
 

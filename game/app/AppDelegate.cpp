@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -90,6 +91,10 @@ void AppDelegate::applyDesignResolution() {
         if (off < 0.0f) off = 0.0f;
         uiData::mobileOffY = static_cast<int>(off);
     }
+    // Everything a player needs sits at or above the raised canvas bottom; the banner
+    // must cover none of it.
+    const int raise = uiData::mobile_NeedUpUI ? uiData::mobileOffY / 2 : 0;
+    director->setBottomBand(kBannerBand, static_cast<float>(std::max(0, kBannerBand - raise)));
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -120,6 +125,8 @@ void AppDelegate::applicationDidEnterBackground() {
             // the save, or a kill there would lose it.
             board->payCoinsInFlight();
             board->keepForResume();
+            // The clock of a timed mode waits for the next touch of the board, as after a dialog.
+            board->timeRunning = false;
         }
     uiRms::saveOnBackground();
     Director::getInstance()->stopAnimation();

@@ -8,6 +8,11 @@ class AppDelegate : public eng::Application {
 public:
     // Seconds away after which coming back notifies the ad timer.
     static constexpr int kForegroundAdSeconds = 90;
+    // The band the host's banner covers at the bottom of every screen, in design
+    // units (a 50 dp banner across a 360 dp wide phone is 100; adaptive ones a little
+    // more). Screens lay out from the raised canvas bottom up, so the visible area
+    // grows below the canvas by what the raise leaves short of the band.
+    static constexpr int kBannerBand = 112;
 
     AppDelegate();
     ~AppDelegate() override;

@@ -4,12 +4,15 @@
 #include <atomic>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "engine/driver/Driver.h"
+#include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
 #include "game/app/AppDelegate.h"
 #include "game/board/BoardDriverCommands.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
 
 namespace {
 GameSettings& storedSettings() {
@@ -186,6 +189,18 @@ void registerGameDriverCommands(eng::Driver& driver) {
             return;
         }
         g_hostCommands(args, reply);
+    });
+    driver.addCommand("dump banner", [](const eng::Driver::Args& args, eng::DriverReply& reply) {
+        if (!args.empty()) return reply.fail("usage: dump banner");
+        // The band the game keeps free for the banner, where the window draws it.
+        eng::Rect b = eng::Director::getInstance()->getBottomBand();
+        std::string box = "[";
+        for (float v : {b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()}) {
+            if (box.size() > 1) box += ',';
+            box += eng::shortestText(v);
+        }
+        reply.setBool("shown", currentHost()->bannerShown());
+        reply.setRaw("box", box + "]");
     });
     registerBoardDriverCommands(driver);
 }

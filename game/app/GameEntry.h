@@ -2,7 +2,7 @@
 // and the host, then asks the game for its application delegate.
 #pragma once
 
-#include "game/app/GameSettings.h"
+#include "game/host/GameSettings.h"
 
 namespace eng {
 class Application;

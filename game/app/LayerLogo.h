@@ -3,12 +3,13 @@
 // in the mode the launch asked for) and starts the sound.
 #pragma once
 #include "engine/scene/Node.h"
+#include "game/board/model/BoardMode.h"
 #include "game/ui/LayerBase.h"
 
 class LayerLogo : public LayerBase {
 public:
     static constexpr int kSplashFrames = 180;
-    static constexpr int kLastBoardMode = 6;
+    static constexpr int kLastBoardMode = board::kModeCount - 1;
 
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<LayerLogo> create();

@@ -46,7 +46,7 @@ bool showing(eng::Node* parent) {
 
 // The target scene is made first, then it replaces the running one; the old
 // scene and its dialogs go once the new one runs.
-void replaceWith(eng::RefPtr<eng::Scene> next) { eng::Director::getInstance()->replaceScene(next); }
+void replaceWith(const eng::RefPtr<eng::Scene>& next) { eng::Director::getInstance()->replaceScene(next); }
 
 }  // namespace
 

@@ -26,6 +26,17 @@ ChainBoardLayer::~ChainBoardLayer() = default;
 
 // --- the grid
 
+board::Grid ChainBoardLayer::gridState() const {
+    board::Grid g;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const ObjNum* t = mapNums[r][c];
+            g.value[r][c] = t ? t->numId : board::kWall;
+            g.addon[r][c] = t ? t->addId : 0;
+        }
+    return g;
+}
+
 ObjNum* ChainBoardLayer::getCell(int row, int col) const {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return nullptr;
     return mapNums[row][col];
@@ -176,8 +187,7 @@ void ChainBoardLayer::extendChain(const eng::Vec2& p) {
             curLineIndex = n - 1;
         }
     if (touchNum && !lineNums.empty())
-        touchNum->setColorID(lineNums.front()->numId +
-                             ObjNum::getNumIdByDataValue(static_cast<int>(lineNums.size())));
+        touchNum->setColorID(board::mergedValue(lineNums.front()->numId, static_cast<int>(lineNums.size())));
 }
 
 void ChainBoardLayer::cancelChain() {
@@ -221,7 +231,10 @@ void ChainBoardLayer::DelayCheckDownLogic(float delay) {
 // --- hints and the end of moves
 
 bool ChainBoardLayer::checkSearchHintIsGameOver() {
-    return !chainlink::findHint(mapNums, mapRows, mapCols, hintNums);
+    hintNums.clear();
+    for (const board::Cell& c : board::findHint(gridState(), mapRows, mapCols))
+        hintNums.emplace_back(mapNums[c.row][c.col]);
+    return hintNums.empty();
 }
 
 bool ChainBoardLayer::searchHint(int row, int col) {

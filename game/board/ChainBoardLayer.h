@@ -10,6 +10,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
+#include "game/board/model/BoardModel.h"
 #include "game/ui/LayerBase.h"
 #include "game/ui/ObjNum.h"
 
@@ -17,8 +18,8 @@ class ObjLine;
 
 class ChainBoardLayer : public LayerBase, public TileOwner {
 public:
-    static constexpr int kRows = 5;
-    static constexpr int kCols = 5;
+    static constexpr int kRows = board::kRows;
+    static constexpr int kCols = board::kCols;
     static constexpr int kCellPitch = 144;
 
     // Draw orders among the board's children.
@@ -43,6 +44,8 @@ public:
     void searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group);
 
     ObjNum* getCell(int row, int col) const;
+    // The grid's value and add-on ids as the rules see them (an empty cell is a wall).
+    board::Grid gridState() const;
     // The node the grid tiles are children of; in the board's coordinates.
     virtual eng::Node* tileLayer() { return this; }
     // Centre of cell (row, col) in the layer's coordinates.
@@ -67,7 +70,7 @@ protected:
     ~ChainBoardLayer() override;
 
     // Praise effect of a merged chain of `length` tiles: 0 up to 3, 1 up to 7, else 2.
-    static int praiseLevel(int length) { return length <= 3 ? 0 : (length <= 7 ? 1 : 2); }
+    static int praiseLevel(int length) { return board::praiseLevel(length); }
 
     // A fresh tile in cell (row, col) at its centre; a wall when the value cannot be made.
     void makeTile(int row, int col, int numId, int addId);

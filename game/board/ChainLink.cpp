@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "game/board/ObjLine.h"
+#include "game/board/model/BoardModel.h"
 #include "game/ui/ObjNum.h"
 
 namespace chainlink {
@@ -31,16 +32,26 @@ void pointLine(ObjLine* line, const eng::Vec2& point) {
 
 bool extendOrBacktrack(std::vector<ObjNum*>& chain, std::vector<ObjLine*>& lines, int& cur, ObjNum* tile) {
     if (!tile || chain.empty() || cur < 0 || cur >= static_cast<int>(chain.size())) return false;
+    // The rule reads values only: the chain's cells and the two tiles in question are enough.
+    board::Grid g;
+    std::vector<board::Cell> cells;
+    cells.reserve(chain.size());
+    for (ObjNum* t : chain) {
+        cells.push_back({t->mapRow, t->mapCol});
+        g.value[t->mapRow][t->mapCol] = t->numId;
+    }
+    if (tile->mapRow < 0 || tile->mapRow >= kRows || tile->mapCol < 0 || tile->mapCol >= kCols) return false;
+    // A tile not pressed is no chain tile, whatever cell it claims.
+    if (!tile->checkIsInPressed())
+        for (board::Cell& c : cells)
+            if (c.row == tile->mapRow && c.col == tile->mapCol) c = {-1, -1};
+    g.value[tile->mapRow][tile->mapCol] = tile->numId;
     ObjNum* end = chain[cur];
-    if (tile->numId != end->numId) return false;
-    int dr = tile->mapRow - end->mapRow, dc = tile->mapCol - end->mapCol;
-    bool neighbour = (dc == 0 && (dr == 1 || dr == -1)) || (dr == 0 && (dc == 1 || dc == -1));
-    if (!neighbour) return false;
-    if (!tile->checkIsInPressed()) return true;
+    g.value[end->mapRow][end->mapCol] = end->numId;
     int index = -1;
-    for (int i = 0; i + 1 < static_cast<int>(chain.size()); ++i)
-        if (chain[i] == tile) index = i;
-    if (index < 0) return false;
+    board::ChainStep step = board::stepChain(g, cells, cur, {tile->mapRow, tile->mapCol}, &index);
+    if (step == board::ChainStep::Extended) return true;
+    if (step == board::ChainStep::Refused) return false;
     cur = index;
     while (static_cast<int>(chain.size()) > index + 1) {
         if (!lines.empty()) {

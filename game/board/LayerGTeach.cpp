@@ -185,7 +185,7 @@ void LayerGTeach::onTouchEnded(eng::Touch* touch, eng::Event*) {
 void LayerGTeach::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     if (chain.size() < 2) return;
     int n = static_cast<int>(chain.size());
-    int w = chain.front()->numId + ObjNum::getNumIdByDataValue(n);
+    int w = board::mergedValue(chain.front()->numId, n);
     ObjNum* last = chain.back();
     startMergeGroup(
         chain, w,
@@ -195,6 +195,7 @@ void LayerGTeach::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
         [this] { applyPendingMerge(); });
 
     if (eng::RefPtr<ObjEffect> fx = ObjEffect::create(praiseLevel(n), true, true)) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
         fx->setPosition(eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
         addChild(fx, kDialogZOrder);
     }
@@ -223,15 +224,9 @@ void LayerGTeach::checkDownAndCreateNewElements() {
     // The fall must find the merged tile in place, also after a long frame.
     applyPendingMerge();
     settling = false;
-    for (int c = 0; c < kCols; ++c)
-        for (int r = kRows - 1; r >= 0; --r) {
-            ObjNum* blank = mapNums[r][c];
-            if (!blank || blank->numId != 0) continue;
-            int k = r - 1;
-            while (k >= 0 && mapNums[k][c] && (mapNums[k][c]->numId == -1 || mapNums[k][c]->numId == 0)) --k;
-            if (k < 0 || !mapNums[k][c]) continue;
-            fallInto(k, r, c, 0.2f + 0.05f * static_cast<float>(r - k));
-        }
+    board::Grid g = gridState();
+    for (const board::FallStep& step : board::fallTiles(g))
+        fallInto(step.fromRow, step.toRow, step.col, 0.2f + 0.05f * static_cast<float>(step.toRow - step.fromRow));
     hintNums.clear();
     if (!isGameOver && checkSearchHintIsGameOver()) {
         isGameOver = true;

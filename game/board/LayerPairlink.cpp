@@ -11,14 +11,17 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
+#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/ObjLine.h"
+#include "game/board/model/BoardMode.h"
+#include "game/board/model/BoardModel.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 
@@ -27,9 +30,6 @@ namespace {
 const char* const kSceneFile = "Scene_pairlink.csb";
 // Tiles drop in for this long when a board is dealt.
 constexpr float kDropInTime = 0.3f;
-// A fresh deal without a move is dealt again, this many times at most.
-constexpr int kDealTries = 50;
-
 int modeSlot() {
     int m = uiData::curModeID;
     if (m >= 0 && m < uiData::MODE_SLOTS) return m;
@@ -37,8 +37,8 @@ int modeSlot() {
     return 0;
 }
 
-bool isMoveMode(int mode) { return mode == 3 || mode == 4; }
-bool isTimeMode(int mode) { return mode == 5 || mode == 6; }
+using board::isMoveLimited;
+using board::isTimed;
 
 void setLabel(eng::ui::TextAtlas* label, LayerPairlink::HudValue& shown, const char* fmt, int a, int b = 0) {
     if (!label || (shown.a == a && shown.b == b)) return;
@@ -71,18 +71,11 @@ T* findAs(eng::Node* root, const char* name) {
 
 }  // namespace
 
-LayerPairlink::LayerPairlink() : ChainBoardLayer(72, 880) {
+LayerPairlink::LayerPairlink()
+    : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY) {
     s_runningBoard = this;
-    int mode = uiData::curModeID;
-    if (mode == 2) {
-        mapStartX = 144;
-        mapStartY = 808;
-    }
     if (uiData::mobile_NeedUpUI) mapStartY += uiData::mobileOffY / 2;
-    if (mode == 3) leftMoves = 30;
-    if (mode == 4) leftMoves = 60;
-    if (mode == 5) leftTime = 120;
-    if (mode == 6) leftTime = 60;
+    resetLimits();
     gameBestNumId = 1;
     shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     shownCoin = uiData::curCoin;
@@ -107,17 +100,20 @@ eng::RefPtr<eng::Scene> LayerPairlink::createScene() {
     return scene;
 }
 
-bool LayerPairlink::isWallCell(int mode, int row, int col) {
-    if (mode == 1) return row == 0 || row == 4 || col == 0 || col == 4;
-    if (mode == 2) return row == 4 || col == 4;
-    return false;
+bool LayerPairlink::isWallCell(int mode, int row, int col) { return board::isWallCell(mode, row, col); }
+
+void LayerPairlink::resetLimits() {
+    const board::BoardMode& rule = board::modeRule(uiData::curModeID);
+    if (rule.moves > 0) leftMoves = rule.moves;
+    if (rule.seconds > 0) leftTime = static_cast<float>(rule.seconds);
 }
 
 eng::Node* LayerPairlink::tileLayer() {
     if (!fieldClip) {
         fieldClip = eng::RefPtr<eng::Node>(new FieldClip());
         int mode = uiData::curModeID;
-        int topRow = isWallCell(mode, 0, 2) ? 1 : 0;
+        int topRow = board::modeRule(mode).firstRow;
+        // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
         float top = static_cast<float>(mapStartY - kCellPitch * topRow + kCellPitch / 2) + kClipMargin;
         float right = static_cast<float>(mapStartX + kCellPitch * kCols);
         fieldClip->setContentSize(eng::Size(right, top));
@@ -180,8 +176,8 @@ void LayerPairlink::findHud() {
     eng::Node* timeNode = root->findByName("Node_Mode_Time");
     labelMoves = childLabel(moveNode);
     labelTime = childLabel(timeNode);
-    if (moveNode) moveNode->setVisible(isMoveMode(mode));
-    if (timeNode) timeNode->setVisible(isTimeMode(mode));
+    if (moveNode) moveNode->setVisible(isMoveLimited(mode));
+    if (timeNode) timeNode->setVisible(isTimed(mode));
 }
 
 // --- dealing and rebuilding the grid
@@ -190,29 +186,22 @@ void LayerPairlink::onGridRemoving() { pendingMerges.clear(); }
 
 void LayerPairlink::dealNewGrid() {
     int mode = uiData::curModeID;
-    int v[kRows][kCols];
-    bool hasMove = false;
-    // No game may be lost before its first touch (about 1 deal in 100 on the 3 x 3 field).
-    for (int tries = 0; tries < kDealTries && !hasMove; ++tries) {
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) v[r][c] = isWallCell(mode, r, c) ? -1 : 1 + Tools::getRandomInt(3);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c)
-                if (v[r][c] > 0 && ((r + 1 < kRows && v[r + 1][c] == v[r][c]) ||
-                                    (c + 1 < kCols && v[r][c + 1] == v[r][c])))
-                    hasMove = true;
-    }
-    if (!hasMove) eng::log("LayerPairlink: %d deals of mode %d had no move; the last one stays", kDealTries, mode);
+    board::Grid g;
+    GameRandom rng;
+    if (!board::dealGrid(mode, rng, g))
+        eng::log("LayerPairlink: no deal of mode %d had a move; the last one stays", mode);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, v[r][c], 0);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], 0);
 }
 
 void LayerPairlink::releaseLetterFlags() {
     int next = uiData::curWordGetCount;
     if (uiData::CheckWordComplete() || next < 0) return;
     // The saved mode-0 board is an older copy of the running one while mode 0 is played.
-    bool running = uiData::curModeID == 0;
-    bool saved = !running && uiData::IsSaveMapInfo[0];
+    // Letters ride only on the classic board.
+    constexpr int kLetterMode = board::kClassicMode;
+    bool running = uiData::curModeID == kLetterMode;
+    bool saved = !running && uiData::IsSaveMapInfo[kLetterMode];
     for (int i = next; i < uiData::WORD_LEN; ++i) {
         if (!uiData::wordCharAppear[i]) continue;
         int letter = uiData::getWordLetterAddId(i);
@@ -220,7 +209,8 @@ void LayerPairlink::releaseLetterFlags() {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
                 if (running && mapNums[r][c] && mapNums[r][c]->addId == letter) onBoard = true;
-                if (saved && uiData::mapSaveInfo[0][r][c][0] > 0 && uiData::mapSaveInfo[0][r][c][1] == letter)
+                if (saved && uiData::mapSaveInfo[kLetterMode][r][c][0] > 0 &&
+                    uiData::mapSaveInfo[kLetterMode][r][c][1] == letter)
                     onBoard = true;
             }
         if (!onBoard) uiData::wordCharAppear[i] = false;
@@ -230,43 +220,17 @@ void LayerPairlink::releaseLetterFlags() {
 void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters,
                                       const char* what) {
     int mode = uiData::curModeID;
-    int repaired = 0;
+    board::Grid g;
+    GameRandom rng;
+    int repaired = board::gridFromSaved(mode, cells, dropLetters, rng, g);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            int v = cells[r][c][0], a = cells[r][c][1];
-            if (isWallCell(mode, r, c)) {
-                makeTile(r, c, -1, 0);
-                continue;
-            }
-            // A blank saved between a merge and its refill gets the fresh tile the
-            // refill would have brought. A wall inside the field or a value beyond
-            // the scale can only come from a damaged save.
-            if (v == 0) {
-                v = 1 + Tools::getRandomInt(3);
-            } else if (v < 1 || v > 20) {
-                v = 1 + Tools::getRandomInt(3);
-                ++repaired;
-            }
-            if (a < 0 || a > 27) {
-                a = 0;
-                ++repaired;
-            }
-            if (dropLetters && a >= 2) a = 0;
-            makeTile(r, c, v, a);
-        }
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], g.addon[r][c]);
     if (repaired)
         eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode,
                  repaired);
 }
 
-void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* t = mapNums[r][c];
-            cells[r][c][0] = t ? t->numId : -1;
-            cells[r][c][1] = t ? t->addId : 0;
-        }
-}
+void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const { board::writeSaved(gridState(), cells); }
 
 void LayerPairlink::settleDealtGrid() { checkEndAfterGridChange(); }
 
@@ -280,6 +244,7 @@ void LayerPairlink::loadMapBg() {
     removeGridTiles();
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode]) {
+        forgetUndoWithoutBooks();
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
         restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.
@@ -305,7 +270,7 @@ void LayerPairlink::ShowStartRequest() {
     int mode = modeSlot();
     if (uiData::IsSaveMapInfo[mode])
         boardroutes::openContinue(this);
-    else if (uiData::curModeID == 0)
+    else if (board::modeRule(mode).tutorial)
         boardroutes::openTeach(this);
 }
 
@@ -322,10 +287,7 @@ void LayerPairlink::forgetLastGame() {
 void LayerPairlink::loadNewGameMapData() {
     int mode = modeSlot();
     timeRunning = false;
-    if (mode == 3) leftMoves = 30;
-    if (mode == 4) leftMoves = 60;
-    if (mode == 5) leftTime = 120;
-    if (mode == 6) leftTime = 60;
+    resetLimits();
     inToolUse = false;
     toolByVideo = false;
     if (skillTouchLayer) {
@@ -350,17 +312,12 @@ void LayerPairlink::loadNewGameMapData() {
 
 void LayerPairlink::saveMapDataInfo() {
     int mode = modeSlot();
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            ObjNum* t = mapNums[r][c];
-            uiData::mapSaveInfo[mode][r][c][0] = t ? t->numId : -1;
-            uiData::mapSaveInfo[mode][r][c][1] = t ? t->addId : 0;
-        }
+    writeGrid(uiData::mapSaveInfo[mode]);
     uiData::saveScore[mode] = uiData::curScore;
-    uiData::saveLeftMoves[mode] = isMoveMode(mode) ? leftMoves : 0;
+    uiData::saveLeftMoves[mode] = isMoveLimited(mode) ? leftMoves : 0;
     // 0 stands for the full allowance, so a last fraction of a second is kept as 1 ms.
     int ms = 0;
-    if (isTimeMode(mode) && leftTime > 0) ms = std::max(1, static_cast<int>(std::lround(leftTime * 1000.0)));
+    if (isTimed(mode) && leftTime > 0) ms = std::max(1, static_cast<int>(std::lround(leftTime * 1000.0)));
     uiData::saveLeftTimeMs[mode] = ms;
 }
 
@@ -380,9 +337,9 @@ void LayerPairlink::restoreScoreAndLimits(int mode) {
     uiData::curScore = uiData::saveScore[mode];
     shownScore = uiData::curScore;
     int moves = uiData::saveLeftMoves[mode];
-    if (isMoveMode(mode) && moves > 0) leftMoves = std::min(moves, leftMoves);
+    if (isMoveLimited(mode) && moves > 0) leftMoves = std::min(moves, leftMoves);
     float secs = static_cast<float>(uiData::saveLeftTimeMs[mode]) / 1000.0f;
-    if (isTimeMode(mode) && secs > 0) leftTime = std::min(secs, leftTime);
+    if (isTimed(mode) && secs > 0) leftTime = std::min(secs, leftTime);
 }
 
 void LayerPairlink::ReloadThemeAllRes() {
@@ -427,7 +384,7 @@ void LayerPairlink::update(float dt) {
     // Dialogs the board did not open itself (an ad step, a dialog's own dialog) stop it too.
     bool covered = boardCovered();
     if (covered) onDialogOpened();
-    if (isTimeMode(mode)) {
+    if (isTimed(mode)) {
         if (timeRunning) leftTime -= dt;
         if (leftTime <= 0) {
             leftTime = 0;
@@ -494,7 +451,8 @@ void LayerPairlink::updateShowData() {
     setLabel(labelWord, hudWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
     setLabel(labelMoves, hudMoves, "%d", leftMoves);
     int s = static_cast<int>(leftTime);
-    setLabel(labelTime, hudTime, "%02d.%02d", s / 60, s % 60);
+    // Minutes and seconds with a colon ("01.08" read as a decimal).
+    setLabel(labelTime, hudTime, "%02d:%02d", s / 60, s % 60);
 }
 
 void LayerPairlink::menuCloseCallback(eng::Ref*, TouchEventType type) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/board/model/BoardModel.h"
 #include "game/ui/BoardActions.h"
 
 class ObjNum;
@@ -26,7 +27,7 @@ class LayerPairlink : public ChainBoardLayer, public BoardActions {
 public:
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
-    static constexpr int kWinNumId = 11;
+    static constexpr int kWinNumId = board::kWinValue;
     static constexpr int kToolPrice = 25;
     // Frames without a drag before the hint blinks.
     static constexpr int kHintFrames = 280;
@@ -45,6 +46,8 @@ public:
     void update(float dt) override;
     void menuCloseCallback(eng::Ref* sender, TouchEventType type) override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key with nothing open over the board: the pause button.
+    eng::ui::Widget* backButton() override { return mapButtons.empty() ? nullptr : mapButtons[0].get(); }
     void loadMapBg();
     void loadThemeBgRes();
     void ReloadThemeAllRes() override;
@@ -69,6 +72,7 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
     // --- merge, refill, hints, end (LayerPairlinkMerge.cpp)
     void collectSameToNewElement(const std::vector<ObjNum*>& chain);
@@ -160,6 +164,8 @@ private:
     };
 
     void findHud();
+    // The moves or seconds of a fresh game of the current mode.
+    void resetLimits();
     // Deals a fresh random grid (walls by mode) that has a move, when a few tries find one.
     void dealNewGrid();
     // Clears the word letter flags whose letter no tile of the running or saved mode-0 board carries.
@@ -170,6 +176,8 @@ private:
     void checkEndAfterGridChange();
     // The undo step that a coin earned or a price paid now belongs to (0: none), and its books.
     int currentUndoStep() const;
+    // Drops the undo snapshots whose books this run does not hold (taken before a restart).
+    void forgetUndoWithoutBooks();
     void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
@@ -193,6 +201,9 @@ private:
     void flushPendingMerges();
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
     std::vector<PendingMerge> pendingMerges;
+    // The board holds a touch that began on it; a tool opened during it skips its release.
+    bool touchHeld = false;
+    bool releaseBeforeTool = false;
     bool endSequenceStarted = false;
     // The finished game was counted and saved (the fail screen's way in ran).
     bool endRecorded = false;

@@ -10,6 +10,7 @@
 
 bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (isGameOver) return false;
+    releaseBeforeTool = false;
     if (inToolUse) return true;
     if (checkIsInDowning()) return false;
     if (inLinking) return false;
@@ -19,6 +20,7 @@ bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
         for (ObjNum* t : row)
             if (t && t->checkBlank()) return false;
     timeRunning = true;
+    touchHeld = true;
     beginChain(touch);
     return true;
 }
@@ -32,6 +34,12 @@ void LayerPairlink::onTouchMoved(eng::Touch* touch, eng::Event*) {
 }
 
 void LayerPairlink::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    touchHeld = false;
+    // A tool that opened under a finger (a video paid out mid-drag) waits for a tap of its own.
+    if (releaseBeforeTool) {
+        releaseBeforeTool = false;
+        return;
+    }
     if (isGameOver) {
         // The game ended under the finger: drop the chain so no line is left behind.
         if (inLinking && touch->getId() == chainTouchId) cancelChain();
@@ -50,4 +58,10 @@ void LayerPairlink::onTouchEnded(eng::Touch* touch, eng::Event*) {
             boardroutes::openWin(this);
         }
     }
+}
+
+void LayerPairlink::onTouchCancelled(eng::Touch* touch, eng::Event* event) {
+    touchHeld = false;
+    releaseBeforeTool = false;
+    ChainBoardLayer::onTouchCancelled(touch, event);
 }

@@ -1,27 +1,25 @@
 // What a released chain does: the merge and its score, best values, tasks,
 // praise and rate prompt; placing the merged tile; the column-wise fall and
 // refill; the coin flight; the hint search; and the end of the game.
-#include <climits>
 #include <cstdio>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
+#include "game/board/GameRandom.h"
 #include "game/board/ChainLink.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
+#include "game/board/model/BoardMode.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 namespace {
 
 const eng::Vec2 TASK_DEST_POS[] = {eng::Vec2(430, 1200)};
-// Value ids a refill draws from: a 2 or a 4 with 2/5 each, an 8 with 1/5.
-const int kRefillTable[5] = {1, 1, 2, 2, 3};
 
 const char* connectNumName(int w) {
     switch (w) {
@@ -56,9 +54,9 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     if (chain.size() < 2) return;
     int n = static_cast<int>(chain.size());
     int v = chain.front()->numId;
-    int w = v + ObjNum::getNumIdByDataValue(n);
+    int w = board::mergedValue(v, n);
     int tasks[2];
-    for (int i = 0, k = uiData::tasksForMerge(v, n, tasks); i < k; ++i) uiData::taksCountModify(tasks[i], 1);
+    for (int i = 0, k = board::tasksForMerge(v, n, tasks); i < k; ++i) uiData::taksCountModify(tasks[i], 1);
 
     ObjNum* last = chain.back();
     int row = last->mapRow, col = last->mapCol;
@@ -71,11 +69,10 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
         [this, serial] { applyPendingMerge(serial); });
 
     boardroutes::addPraise(this, praiseLevel(n),
+                           // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
-    long long score =
-        static_cast<long long>(uiData::curScore) + static_cast<long long>(n) * (1LL << (v > 0 ? v : 0));
-    uiData::curScore = score > INT_MAX ? INT_MAX : static_cast<int>(score);
+    uiData::curScore = uiData::saturatedAdd(uiData::curScore, board::mergeScore(v, n));
     if (uiData::highScore < uiData::curScore) uiData::highScore = uiData::curScore;
     if (w == 7) ShowLayerRate();
 }
@@ -121,7 +118,7 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
     mapNums[row][col] = nullptr;
     makeTile(row, col, w, 0);
 
-    if (mode == 3 || mode == 4) {
+    if (board::isMoveLimited(mode)) {
         if (leftMoves >= 1) --leftMoves;
         if (leftMoves < 1) {
             leftMoves = 0;
@@ -132,39 +129,30 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
 
 void LayerPairlink::checkDownAndCreateNewElements() {
     flushPendingMerges();
-    int mode = uiData::curModeID;
-    for (int c = 0; c < kCols; ++c) {
-        int s = 0;
-        for (int r = kRows - 1; r >= 0; --r) {
-            ObjNum* blank = mapNums[r][c];
-            if (!blank || blank->numId != 0) continue;
-            int k = r - 1;
-            while (k >= 0 && (mapNums[k][c]->numId == -1 || mapNums[k][c]->numId == 0)) --k;
-            if (k >= 0) {
-                fallInto(k, r, c, 0.3f + 0.05f * static_cast<float>(r - k));
-                continue;
-            }
-            int value = kRefillTable[Tools::getRandomInt(5)];
-            int addId = 0;
-            if (Tools::isHappened(10)) {
-                addId = 1;
-            } else if (Tools::isHappened(5)) {
-                int next = uiData::curWordGetCount;
-                if (mode == 0 && !uiData::CheckWordComplete() && next >= 0 && next < uiData::WORD_LEN &&
-                    !uiData::wordCharAppear[next]) {
-                    addId = uiData::getWordLetterAddId(next);
-                    if (addId > 0) uiData::wordCharAppear[next] = true;
-                }
-            }
-            blank->removeFromParentAndCleanup(true);
-            mapNums[r][c] = nullptr;
-            makeTile(r, c, value, addId);
-            ObjNum* fresh = mapNums[r][c];
-            fresh->setPosition(static_cast<float>(mapStartX + kCellPitch * c),
-                               static_cast<float>(mapStartY + kCellPitch * (s + 1)));
-            moveTileTo(fresh, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r + s + 2), true, true);
-            ++s;
+    board::LetterSpawn letter;
+    int next = uiData::curWordGetCount;
+    if (board::modeRule(uiData::curModeID).letters && !uiData::CheckWordComplete() && next >= 0 &&
+        next < uiData::WORD_LEN) {
+        letter.addon = uiData::getWordLetterAddId(next);
+        letter.onBoard = &uiData::wordCharAppear[next];
+    }
+    board::Grid g = gridState();
+    GameRandom rng;
+    for (const board::FallStep& step : board::fallAndRefill(g, rng, letter)) {
+        int r = step.toRow, c = step.col;
+        if (!step.spawn) {
+            fallInto(step.fromRow, r, c, 0.3f + 0.05f * static_cast<float>(r - step.fromRow));
+            continue;
         }
+        int s = step.above;
+        ObjNum* blank = mapNums[r][c];
+        blank->removeFromParentAndCleanup(true);
+        mapNums[r][c] = nullptr;
+        makeTile(r, c, step.value, step.addon);
+        ObjNum* fresh = mapNums[r][c];
+        fresh->setPosition(static_cast<float>(mapStartX + kCellPitch * c),
+                           static_cast<float>(mapStartY + kCellPitch * (s + 1)));
+        moveTileTo(fresh, cellCenter(r, c), 0.3f + 0.05f * static_cast<float>(r + s + 2), true, true);
     }
     hintNums.clear();
     if (checkSearchHintIsGameOver()) endGame();

@@ -8,19 +8,19 @@
 
 #include "engine/base/Log.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
+#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/LayerPairlink.h"
+#include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
-#include "game/ui/Tools.h"
 
 namespace {
 
 const char* const kToolEvents[3] = {"prop_double", "prop_hammer", "prop_refresh"};
-constexpr int kShufflePasses = 100;
 constexpr float kShuffleMoveTime = 0.5f;
 // Reward ids of the board's tools: tool type + 5.
 constexpr int kFirstToolReward = kRewardToolDouble;
@@ -75,6 +75,28 @@ bool booksMatch(const StepBooks& b, const Cells& cells) {
 
 }  // namespace
 
+void LayerPairlink::forgetUndoWithoutBooks() {
+    int m = modeSlot();
+    int n = uiData::undoNum[m];
+    if (n < 1) return;
+    if (n > 2) n = 2;
+    Cells& older = uiData::undoMapSaveInfo_1[m];
+    Cells& newer = uiData::undoMapSaveInfo_2[m];
+    // A snapshot whose books are gone (taken before the app was restarted) would give
+    // its board back but keep what the step after it earned: it is not offered.
+    if (!booksMatch(g_books[m][n - 1], n == 2 ? newer : older)) {
+        eng::log("LayerPairlink: the undo history of mode %d is from an earlier run; it is not offered", m);
+        uiData::undoNum[m] = 0;
+        return;
+    }
+    if (n == 2 && !booksMatch(g_books[m][0], older)) {
+        // Only the newer step can be taken back: it becomes the one snapshot held.
+        std::memcpy(older, newer, sizeof(Cells));
+        g_books[m][0] = g_books[m][1];
+        uiData::undoNum[m] = 1;
+    }
+}
+
 int LayerPairlink::currentUndoStep() const {
     int m = modeSlot();
     int n = uiData::undoNum[m];
@@ -92,7 +114,7 @@ void LayerPairlink::bookStepCoins(int step, int coins) {
 bool LayerPairlink::anyTileCanBeDoubled() const {
     for (const auto& row : mapNums)
         for (const ObjNum* t : row)
-            if (t && t->numId > 0 && (t->numId <= 2 || t->numId < gameBestNumId)) return true;
+            if (t && board::canDouble(t->numId, gameBestNumId)) return true;
     return false;
 }
 
@@ -134,8 +156,10 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
         eng::log("LayerPairlink: tool type %d needs no target; no overlay", toolType);
         return false;
     }
-    // The chain under a finger cannot survive a tool that changes the grid.
+    // The chain under a finger cannot survive a tool that changes the grid, and that
+    // finger's release is no target.
     cancelChain();
+    releaseBeforeTool = touchHeld;
     curToolType = toolType;
     inToolUse = true;
     eng::RefPtr<LayerGSkillTouch> overlay = LayerGSkillTouch::create(toolType);
@@ -153,7 +177,8 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
                 ObjNum* t = mapNums[r][c];
-                if (t && t->numId > 2 && t->numId >= gameBestNumId) overlay->addBlackBox(cellCenter(r, c));
+                if (t && t->numId > 0 && !board::canDouble(t->numId, gameBestNumId))
+                    overlay->addBlackBox(cellCenter(r, c));
             }
     return true;
 }
@@ -181,7 +206,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
-        if (!(v <= 2 || v < gameBestNumId)) return true;
+        if (!board::canDouble(v, gameBestNumId)) return true;
         uiData::taksCountModify(20, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
@@ -214,44 +239,28 @@ bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
     uiData::taksCountModify(20, 1);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
-    struct Start {
-        ObjNum* tile;
-        int row, col;
-    };
-    std::vector<Start> starts;
+    board::Grid g = gridState();
+    board::Cell from[kRows][kCols];
+    GameRandom rng;
+    bool hasMove = board::shuffleGrid(g, rng, from);
+    ObjNum* before[kRows][kCols];
+    std::memcpy(before, mapNums, sizeof before);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (mapNums[r][c] && mapNums[r][c]->numId != -1) starts.push_back({mapNums[r][c], r, c});
-    bool hasMove = false;
-    std::vector<ObjNum*> list;
-    for (int pass = 0; pass < kShufflePasses && !hasMove; ++pass) {
-        list.clear();
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                ObjNum* t = mapNums[r][c];
-                if (!t || t->numId == -1) continue;
-                int at = Tools::getRandomInt(static_cast<int>(list.size()));
-                list.insert(list.begin() + at, t);
-            }
-        size_t n = list.size();
-        for (size_t j = 0; j < n / 2; ++j) {
-            ObjNum* a = list[j];
-            ObjNum* b = list[n - 1 - j];
-            int ra = a->mapRow, ca = a->mapCol, rb = b->mapRow, cb = b->mapCol;
-            mapNums[ra][ca] = b;
-            mapNums[rb][cb] = a;
-            a->setRowColInMap(rb, cb);
-            b->setRowColInMap(ra, ca);
+        for (int c = 0; c < kCols; ++c) {
+            ObjNum* t = before[from[r][c].row][from[r][c].col];
+            mapNums[r][c] = t;
+            if (t) t->setRowColInMap(r, c);
         }
-        hasMove = !checkSearchHintIsGameOver();
-    }
-    for (const Start& s : starts) {
-        if (s.tile->mapRow == s.row && s.tile->mapCol == s.col) continue;
-        moveTileTo(s.tile, cellCenter(s.tile->mapRow, s.tile->mapCol), kShuffleMoveTime, false, false);
-        s.tile->inDowning = true;
-    }
+    checkSearchHintIsGameOver();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            ObjNum* t = before[r][c];
+            if (!t || (t->mapRow == r && t->mapCol == c)) continue;
+            moveTileTo(t, cellCenter(t->mapRow, t->mapCol), kShuffleMoveTime, false, false);
+            t->inDowning = true;
+        }
     if (!hasMove) {
-        eng::log("LayerPairlink: %d shuffles left no move; the game is over", kShufflePasses);
+        eng::log("LayerPairlink: no shuffle left a move; the game is over");
         endGame();
     }
     return hasMove;
@@ -295,24 +304,15 @@ void LayerPairlink::saveUndoMapData() {
         eng::log("LayerPairlink: undo count %d of mode %d out of range; history restarted", n, m);
         n = 0;
     }
-    if (n == 0) {
-        writeGrid(uiData::undoMapSaveInfo_1[m]);
-        takeBooks(g_books[m][0], uiData::undoMapSaveInfo_1[m]);
-        uiData::undoNum[m] = 1;
-    } else if (n == 1) {
-        writeGrid(uiData::undoMapSaveInfo_2[m]);
-        takeBooks(g_books[m][1], uiData::undoMapSaveInfo_2[m]);
-        uiData::undoNum[m] = 2;
-    } else {
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c)
-                for (int i = 0; i < 3; ++i)
-                    uiData::undoMapSaveInfo_1[m][r][c][i] = uiData::undoMapSaveInfo_2[m][r][c][i];
-        g_books[m][0] = g_books[m][1];
-        writeGrid(uiData::undoMapSaveInfo_2[m]);
-        takeBooks(g_books[m][1], uiData::undoMapSaveInfo_2[m]);
-        uiData::undoNum[m] = 2;
-    }
+    uiData::undoNum[m] = n;
+    forgetUndoWithoutBooks();
+    n = uiData::undoNum[m];
+    // The books follow their grid: the older snapshot's books go with it when the newer one moves down.
+    if (n == 2) g_books[m][0] = g_books[m][1];
+    uiData::undoNum[m] = n;
+    board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
+    int k = uiData::undoNum[m];
+    takeBooks(g_books[m][k - 1], k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]);
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -322,32 +322,31 @@ void LayerPairlink::btUndoReloadMapData() {
     if (n < 1) return;
     if (n > 2) {
         eng::log("LayerPairlink: undo count %d of mode %d out of range; taken as 2", n, m);
-        n = 2;
+        uiData::undoNum[m] = n = 2;
     }
-    const Cells& snapshot = n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m];
+    forgetUndoWithoutBooks();
+    n = uiData::undoNum[m];
+    if (n < 1) return;
+    const Cells& snapshot = *board::newestUndo(n, uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     const StepBooks& books = g_books[m][n - 1];
-    if (booksMatch(books, snapshot)) {
-        // Coins of the step still in the air never land.
-        for (size_t i = 0; i < coinFlights.size();) {
-            if (coinFlights[i].step == books.step) {
-                coinFlights[i].coin->removeFromParentAndCleanup(true);
-                coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
-            } else {
-                ++i;
-            }
+    // Coins of the step still in the air never land.
+    for (size_t i = 0; i < coinFlights.size();) {
+        if (coinFlights[i].step == books.step) {
+            coinFlights[i].coin->removeFromParentAndCleanup(true);
+            coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
+        } else {
+            ++i;
         }
-        uiData::curScore = books.score;
-        uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
-        // A task claimed since has a fresh counter of its own: that one stays.
-        for (int t = 0; t < uiData::TASK_COUNT; ++t)
-            if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
-                uiData::curTaskCount[t] = books.taskCount[t];
-        if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
-        // A counter going back is no progress to announce.
-        shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
-    } else {
-        eng::log("LayerPairlink: undo snapshot of mode %d from an earlier run; only its board comes back", m);
     }
+    uiData::curScore = books.score;
+    uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
+    // A task claimed since has a fresh counter of its own: that one stays.
+    for (int t = 0; t < uiData::TASK_COUNT; ++t)
+        if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
+            uiData::curTaskCount[t] = books.taskCount[t];
+    if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
+    // A counter going back is no progress to announce.
+    shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();
     buildGridFromSave(snapshot, true, "the undo snapshot");
     uiData::undoNum[m] = n - 1;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/board/model/BoardMode.h"
+
 namespace {
 
 std::string fmt(const char* f, double v) {
@@ -58,26 +60,7 @@ std::string shortNumber(double v) {
 
 }  // namespace
 
-const char* botModeName(int mode) {
-    switch (mode) {
-        case 0:
-            return "classic";
-        case 1:
-            return "3x3 field";
-        case 2:
-            return "4x4 field";
-        case 3:
-            return "30 moves";
-        case 4:
-            return "60 moves";
-        case 5:
-            return "120 seconds";
-        case 6:
-            return "60 seconds";
-        default:
-            return "mode";
-    }
-}
+const char* botModeName(int mode) { return board::isBoardMode(mode) ? board::modeRule(mode).name : "mode"; }
 
 BotModeStats summarize(int mode, const std::vector<BotGameResult>& games) {
     BotModeStats s;
@@ -125,6 +108,7 @@ std::string botTable(const BotRunInfo& info, const std::vector<BotModeStats>& mo
     std::vector<std::pair<std::string, std::vector<std::string>>> rows;
     auto row = [&](const std::string& name, auto value) {
         std::vector<std::string> cells;
+        cells.reserve(modes.size());
         for (const BotModeStats& m : modes) cells.push_back(m.games ? value(m) : "-");
         rows.push_back({name, cells});
     };

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "game/board/model/BoardModel.h"
+#include "game/data/Tools.h"
 #include "game/data/uiDataTime.h"
 #include "game/data/uiRms.h"
-#include "game/ui/Tools.h"
 
 // Process-start values. The constructor lays the first-run values over them.
 int uiData::curCoin = 0;
@@ -209,18 +210,7 @@ void uiData::antoCreateNewWordTask() {
 
 bool uiData::CheckWordComplete() { return curWordGetCount > 4; }
 
-int uiData::tasksForMerge(int v, int n, int out[2]) {
-    int count = 0;
-    if (v >= 1 && v <= 5 && n >= 8) {
-        static const int chainTask[6] = {0, 1, 11, 12, 13, 14};
-        out[count++] = chainTask[v];
-    }
-    int steps = 0;
-    for (int len = n; len > 1; len >>= 1) ++steps;  // floor(log2 n)
-    int made = v + steps;
-    if (made >= 3 && made <= 11) out[count++] = made - 1;
-    return count;
-}
+int uiData::tasksForMerge(int v, int n, int out[2]) { return board::tasksForMerge(v, n, out); }
 
 int uiData::getWordLetterAddId(int pos) {
     if (pos < 0 || pos >= WORD_LEN || curWordID < 0 || curWordID >= WORD_COUNT) {

@@ -15,6 +15,8 @@ public:
     static constexpr int TASK_COUNT = 22;
     static constexpr int WORD_COUNT = 25;
     static constexpr int WORD_LEN = 5;
+    // The video cool-down a screen sets when it asks for a video: the largest value it holds.
+    static constexpr int VIDEO_DELAY_S = 5;
 
     using BoardSave = int[MODE_SLOTS][BOARD_ROWS][BOARD_COLS][CELL_INTS];
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/data/RmsIo.h"
-#include "game/ui/uiTools.h"
+#include "game/data/uiToolsDate.h"
 
 int uiDataTime::firstLoginAllDays = 0;
 int uiDataTime::installDays = 0;
@@ -72,9 +72,9 @@ int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v
 }  // namespace
 
 void uiDataTime::initAfterReadRms() {
-    MyDate now = uiTools::getcurrTime();
-    int today = uiTools::GetAbsDays(now);
-    int secs = uiTools::GetAbsSecs(now);
+    MyDate now = uiToolsDate::getcurrTime();
+    int today = uiToolsDate::GetAbsDays(now);
+    int secs = uiToolsDate::GetAbsSecs(now);
     if (firstLoginAllDays == 0) {
         firstLoginAllDays = today;
         last7AllDays = today;
@@ -105,7 +105,7 @@ void uiDataTime::initAfterReadRms() {
                           std::memory_order_relaxed);
 }
 
-void uiDataTime::recordTimeData() { lastOnlineSecs = uiTools::GetAbsSecs(uiTools::getcurrTime()); }
+void uiDataTime::recordTimeData() { lastOnlineSecs = uiToolsDate::GetAbsSecs(uiToolsDate::getcurrTime()); }
 
 void uiDataTime::updataTimeSecond() {
     countDown(onLineSecond);

@@ -16,7 +16,7 @@
 #include "game/data/RmsIo.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
-#include "game/ui/uiTools.h"
+#include "game/data/uiToolsDate.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ void clampAmounts() {
         snprintf(name, sizeof name, "curTaskCount[%d]", id);
         clampInto(name, D::curTaskCount[id], 0, D::taskData[id][0]);
     }
-    clampInto("lastAllDays", D::lastAllDays, 0, uiTools::GetAbsDays(uiTools::getcurrTime()));
+    clampInto("lastAllDays", D::lastAllDays, 0, uiToolsDate::GetAbsDays(uiToolsDate::getcurrTime()));
     clampInto("curdayLoginCount", T::curdayLoginCount, 0, INT32_MAX);
     clampInto("curdayWinCount", T::curdayWinCount, 0, INT32_MAX);
     clampInto("curdayFailCount", T::curdayFailCount, 0, INT32_MAX);
@@ -203,6 +203,10 @@ void sanitizeLoaded() {
     clampBoard("undoMapSaveInfo_1", D::undoMapSaveInfo_1);
     clampBoard("undoMapSaveInfo_2", D::undoMapSaveInfo_2);
     clampThemeVideos();
+    // Written back at every save: a huge value would lock the video buttons for good.
+    int delay = D::getTimeVideoDelayS();
+    clampInto("timeVideoDelayS", delay, 0, D::VIDEO_DELAY_S);
+    D::setTimeVideoDelayS(delay);
 }
 
 }  // namespace
@@ -229,22 +233,6 @@ int openRegular(const std::string& path, int flags, std::string* why) {
     return fd;
 }
 
-// The whole file (at most `cap` bytes); false on a read error.
-bool readAll(int fd, size_t cap, std::string* out, std::string* why) {
-    char buf[4096];
-    while (out->size() < cap) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, cap - out->size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *why = strerror(errno);
-            return false;
-        }
-        if (n == 0) break;
-        out->append(buf, static_cast<size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string RecordStore::pathFor(const char* name) {
@@ -261,7 +249,7 @@ FILE* RecordStore::openRecordStore(const char* name, RMS_Operator op) {
         eng::log("RecordStore: refusing record store name \"%s\"", name ? name : "(null)");
         return nullptr;
     }
-    if (op == RMS_WRITE) return eng::beginSafeWrite(path);
+    if (op == RMS_WRITE) return eng::beginSafeWrite(path, "RecordStore");
     if (op != RMS_READ) return nullptr;
     // Never blocks on a FIFO or a device, and opens only a regular file.
     std::string why;
@@ -279,25 +267,28 @@ bool RecordStore::commit(const char* name, FILE* f, bool writeOk) {
     return eng::commitSafeWrite(f, pathFor(name), writeOk, "RecordStore");
 }
 
+bool uiRms::readSaveBytes(std::string* bytes, bool* exists, std::string* why) {
+    // A longer file is read as far as the layout goes.
+    eng::FileRead r =
+        eng::readRegularFile(RecordStore::pathFor(RMS_NAME), static_cast<size_t>(FILE_BYTES), bytes, why);
+    if (exists) *exists = r != eng::FileRead::MISSING;
+    return r == eng::FileRead::OK || r == eng::FileRead::TOO_LARGE;
+}
+
 void uiRms::readRMS() {
     g_saveRefused = false;
     g_refusedWhy.clear();
     const std::string path = RecordStore::pathFor(RMS_NAME);
     std::string why, bytes;
-    int fd = openRegular(path, O_RDONLY, &why);
-    // ENOTDIR: the data directory itself is missing (a file in its place): no save file either.
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    bool exists = false;
+    if (!readSaveBytes(&bytes, &exists, &why)) {
         eng::log("file isNULL");
-        return;
-    }
-    // Any other failure is a file we could not read, not a first run: the player's
-    // progress may be in it, so this run must not replace it.
-    bool readOk = fd >= 0 && readAll(fd, static_cast<size_t>(FILE_BYTES), &bytes, &why);
-    if (fd >= 0) close(fd);
-    if (!readOk) {
+        // A missing file (or a missing data directory) is a first run.
+        if (!exists) return;
+        // Any other failure is a file we could not read, not a first run: the player's
+        // progress may be in it, so this run must not replace it.
         g_saveRefused = true;
         g_refusedWhy = why;
-        eng::log("file isNULL");
         eng::log("uiRms: cannot read the save file %s (%s); playing on first-run values, and this run "
                  "saves nothing over it",
                  path.c_str(), why.c_str());

@@ -32,6 +32,11 @@ public:
     // (permissions, a FIFO or device, an I/O error) leaves the first-run values and
     // turns saving off for the rest of the run, so the player's file is never replaced.
     static void readRMS();
+    // The save file's bytes exactly as readRMS takes them (a regular file, opened
+    // without blocking, its first FILE_BYTES bytes): what a recording starts from.
+    // True with *bytes set, or false with *exists saying whether something is in the
+    // file's place that could not be read (*why says why).
+    static bool readSaveBytes(std::string* bytes, bool* exists, std::string* why);
     // false when nothing was saved (the old file, if any, is intact).
     static bool writeRMS();
     // The file's bytes into the fields (a short buffer leaves the fields it does not

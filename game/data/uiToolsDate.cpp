@@ -1,13 +1,13 @@
-// The date helpers of uiTools; the calendar is their main user.
+#include "game/data/uiToolsDate.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
 
 #include "engine/base/Clock.h"
 #include "game/data/uiData.h"
-#include "game/ui/uiTools.h"
 
-MyDate uiTools::getcurrTime() {
+MyDate uiToolsDate::getcurrTime() {
     std::tm t = eng::Clock::get().localNow();
     MyDate d;
     d.year = t.tm_year + 1900;
@@ -20,7 +20,7 @@ MyDate uiTools::getcurrTime() {
     return d;
 }
 
-int uiTools::GetAbsDays(int year, int month, int day) {
+int uiToolsDate::GetAbsDays(int year, int month, int day) {
     static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     // 64-bit: a clock far off (or a date from elsewhere) must not wrap; the result is held to the int range.
     const int64_t y = int64_t{year} - 1;
@@ -32,8 +32,8 @@ int uiTools::GetAbsDays(int year, int month, int day) {
     return static_cast<int>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-int uiTools::GetAbsDays(const MyDate& date) { return GetAbsDays(date.year, date.month, date.day); }
+int uiToolsDate::GetAbsDays(const MyDate& date) { return GetAbsDays(date.year, date.month, date.day); }
 
-int uiTools::GetAbsSecs(const MyDate& date) { return (date.hour * 60 + date.minute) * 60 + date.second; }
+int uiToolsDate::GetAbsSecs(const MyDate& date) { return (date.hour * 60 + date.minute) * 60 + date.second; }
 
-void uiTools::getNextDayId() { uiData::lastAllDays = GetAbsDays(getcurrTime()); }
+void uiToolsDate::getNextDayId() { uiData::lastAllDays = GetAbsDays(getcurrTime()); }

@@ -1,6 +1,6 @@
 #include "game/screens/LayerGContinue.h"
 
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/Routes.h"
 
 eng::RefPtr<LayerGContinue> LayerGContinue::create(BoardActions* board) {

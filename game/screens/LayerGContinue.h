@@ -11,6 +11,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: continue the saved game.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 1); }
     // Main menu; nothing is saved, so the saved board stays on offer.
     void goToMainUI();
     // A fresh board on the board below, then closes.

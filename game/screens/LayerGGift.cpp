@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/uiTools.h"
 

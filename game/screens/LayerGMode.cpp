@@ -4,8 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
 #include "game/ui/Routes.h"
 

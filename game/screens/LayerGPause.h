@@ -12,6 +12,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: resume.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     // Stores the board for resuming, lists the best score, saves, main menu.
     void goToMainUI();
     void showLayerThemeShop();

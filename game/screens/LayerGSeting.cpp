@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameSettings.h"
 #include "game/audio/MusicHelper.h"
+#include "game/host/GameSettings.h"
 #include "game/screens/LayerRate.h"
 #include "game/screens/LayerTop.h"
 #include "game/ui/Routes.h"
@@ -104,7 +104,7 @@ void LayerGSeting::ShowLayerTeach() {
     if (routes::openTeach(parent)) closeDialog();
 }
 
-void LayerGSeting::replaceBy(eng::RefPtr<LayerBase> next) {
+void LayerGSeting::replaceBy(const eng::RefPtr<LayerBase>& next) {
     eng::Node* parent = getParent();
     if (!parent || !next) return;
     showDialog(parent, next);

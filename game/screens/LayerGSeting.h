@@ -11,6 +11,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     void menuSoundCallback(eng::Ref* sender, TouchEventType type);
     void menuMusicCallback(eng::Ref* sender, TouchEventType type);
     void ShowLayerGTop();
@@ -32,7 +34,7 @@ protected:
 
 private:
     // Puts `next` on this dialog's parent in its place.
-    void replaceBy(eng::RefPtr<LayerBase> next);
+    void replaceBy(const eng::RefPtr<LayerBase>& next);
     void showSwitch(eng::ui::Button* b, bool sound, bool on);
     static void openPage(const std::string& url, const char* what);
 };

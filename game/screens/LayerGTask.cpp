@@ -4,9 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/ObjEffectExp.h"
 
 eng::RefPtr<LayerGTask> LayerGTask::create() {

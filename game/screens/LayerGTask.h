@@ -14,6 +14,8 @@ public:
     bool init() override;
     void update(float dt) override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     // Skip visible exactly while the task is open, claim exactly while it is complete.
     void updateShowBt();
     void btSkipTaskByVideo();

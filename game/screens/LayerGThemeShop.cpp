@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/DialogKit.h"
 #include "game/ui/ObjEffectExp.h"
 

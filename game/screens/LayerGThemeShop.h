@@ -20,6 +20,8 @@ public:
     void update(float dt) override;
     // The close button.
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return closeButtons.empty() ? nullptr : closeButtons[0].get(); }
     // The nine entries.
     void menuThemeItemsCallback(eng::Ref* sender, TouchEventType type);
     // Requests a theme video when one is ready; saves in every case.

@@ -12,6 +12,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
     void btGetCoin();
 
     const char* className() const override { return "LayerGWordQuest"; }

@@ -5,11 +5,11 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "game/app/JniMethods.h"
-#include "game/app/QZAdSDK.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/JniMethods.h"
+#include "game/host/QZAdSDK.h"
 #include "game/screens/LayerGMode.h"
 #include "game/screens/LayerGSeting.h"
 #include "game/screens/LayerSms.h"
@@ -31,23 +31,17 @@ eng::RefPtr<eng::Scene> LayerMainUI::createScene() {
     return scene;
 }
 
-LayerMainUI::~LayerMainUI() {
-    if (m_keyListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
-}
+LayerMainUI::~LayerMainUI() = default;
 
 bool LayerMainUI::init() {
     if (!LayerBase::init()) return false;
     installRewardHandler();
-    m_keyListener = eng::EventListenerKeyboard::create();
-    // Removed in the destructor, so the plain `this` is safe.
-    m_keyListener->onKeyReleased = [this](eng::KeyCode k, eng::Event* e) { onKeyReleased(k, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener,
-                                                                                               this);
     loadSceneRoot("Scene_Main.csb", Raise::NONE);
     // Only the top bar moves up on a tall screen; the rest keeps the 1280 layout.
     eng::Node* top = m_rootNode->findByName("Node_ui_top");
     if (top) {
         if (uiData::mobile_NeedUpUI)
+            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
             top->setPositionY(top->getPositionY() + static_cast<float>(uiData::mobileOffY / 2));
         coinLabel = dynamic_cast<eng::ui::TextAtlas*>(top->findByName("AtlasLabel_Coin"));
         if (eng::Node* holder = top->findByName("Node_best")) {
@@ -57,6 +51,9 @@ bool LayerMainUI::init() {
                 holder->addChild(tile);
                 bestTile = tile.get();
             }
+            // A player with no best yet would see an empty square under "BEST": the whole
+            // corner stays hidden until there is one (as mode selection does per mode).
+            holder->setVisible(uiData::bestNumID >= 1);
         } else {
             eng::log("LayerMainUI: Scene_Main.csb has no Node_best; the best tile is not shown");
         }
@@ -88,7 +85,7 @@ eng::ui::Button* LayerMainUI::getButton(int n) const {
 }
 
 void LayerMainUI::onRewardAdResult(bool success, int rewardId) {
-    ADsControl::storeRewardResult(success, rewardId);
+    ADsControl::acceptRewardResult(success, rewardId);
 }
 
 void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMainUI::onRewardAdResult; }
@@ -203,9 +200,9 @@ bool LayerMainUI::hasDialogOpen() const {
     return false;
 }
 
-void LayerMainUI::onKeyReleased(eng::KeyCode key, eng::Event*) {
-    if (key != eng::KeyCode::KEY_BACK) return;
-    // With a dialog up the key does nothing: no exit screen behind or over it.
+void LayerMainUI::onBackKey() {
+    // A dialog of the menu takes the key itself; none is up here, but never an exit
+    // screen behind or over one.
     if (hasDialogOpen()) return;
     routes::openExit(this);
 }

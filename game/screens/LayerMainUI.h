@@ -26,8 +26,8 @@ public:
     void update(float dt) override;
     // Buttons by number (see the table in the .cpp).
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
-    // The back key opens the exit screen; other keys are ignored.
-    void onKeyReleased(eng::KeyCode key, eng::Event* event);
+    // The back key opens the exit screen (other keys are ignored).
+    void onBackKey() override;
     const char* className() const override { return "LayerMainUI"; }
 
     // The coin label shows uiData::curCoin.
@@ -55,7 +55,6 @@ protected:
 
     // "Button_0" … "Button_8"; 7 and 8 sit under "Node_ui_top". A missing one stays null.
     std::vector<eng::RefPtr<eng::ui::Button>> m_buttons;
-    eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
 
 private:
     void pressCoinVideo();

@@ -1,6 +1,6 @@
 #include "game/screens/LayerRate.h"
 
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerRate> LayerRate::create() {

@@ -10,6 +10,8 @@ public:
 
     bool init() override;
     void menuItemsCallback(eng::Ref* sender, TouchEventType type) override;
+    // The back key: later (close).
+    eng::ui::Widget* backButton() override { return dialogkit::at(buttons, 0); }
 
     const char* className() const override { return "LayerRate"; }
 

@@ -2,9 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/JniMethods.h"
 #include "game/data/uiData.h"
 #include "game/data/uiRms.h"
+#include "game/host/JniMethods.h"
 #include "game/ui/DialogKit.h"
 #include "game/ui/ObjEffectExp.h"
 
@@ -24,7 +24,7 @@ bool LayerSms::init(int k) {
     m_rootNode->setAnchorPoint(anchor);
     m_rootNode->setPosition(eng::Vec2(0, 1000));
     m_rootNode->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, 0))));
-    dialogkit::bindButton(this, m_rootNode, "Button_Close",
+    closeButton = dialogkit::bindButton(this, m_rootNode, "Button_Close",
                           [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
     buyButton = dialogkit::bindButton(this, m_rootNode, "Button_Buy",
                                       [this](eng::Ref* s, TouchEventType t) { menuBuyCallback(s, t); });

@@ -25,6 +25,9 @@ public:
 
     int kind = 0;
     eng::ui::Button* buyButton = nullptr;
+    eng::ui::Button* closeButton = nullptr;
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return closeButton; }
 
 protected:
     LayerSms() = default;

@@ -15,7 +15,7 @@ eng::RefPtr<LayerTop> LayerTop::create() {
 bool LayerTop::init() {
     if (!LayerBase::init()) return false;
     dialogkit::openDropIn(this, "Scene_Top.csb");
-    dialogkit::bindButton(this, m_rootNode, "Button_1",
+    closeButton = dialogkit::bindButton(this, m_rootNode, "Button_1",
                           [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
     for (int i = 1; i <= 6; ++i) {
         std::string name = "AtlasLabel_" + std::to_string(i);

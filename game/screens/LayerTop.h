@@ -12,6 +12,9 @@ public:
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 
     const char* className() const override { return "LayerTop"; }
+    // The back key: close.
+    eng::ui::Widget* backButton() override { return closeButton; }
+    eng::ui::Button* closeButton = nullptr;
 
 protected:
     LayerTop() = default;

@@ -10,6 +10,7 @@ using eng::Director;
 
 LayerBase::~LayerBase() {
     if (m_touchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
+    if (m_keyListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
 }
 
 bool LayerBase::init() {
@@ -24,7 +25,22 @@ bool LayerBase::init() {
     m_touchListener->setSwallowTouches(true);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener,
                                                                                           this);
+    // Keys go to the screen drawn on top first; it keeps the back key from the
+    // screens below, as it keeps their touches.
+    m_keyListener = eng::EventListenerKeyboard::create();
+    m_keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
     return true;
+}
+
+void LayerBase::onKeyReleased(eng::KeyCode key, eng::Event* e) {
+    if (key != eng::KeyCode::KEY_BACK) return;
+    e->stopPropagation();
+    onBackKey();
+}
+
+void LayerBase::onBackKey() {
+    if (eng::ui::Widget* b = backButton()) b->activate();
 }
 
 void LayerBase::menuCloseCallback(eng::Ref*, TouchEventType) {}

@@ -26,6 +26,16 @@ public:
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event);
 
+    // The back key (Escape or Backspace in the window) goes to the topmost running
+    // screen only, as touches do. The default presses backButton() when there is one
+    // and it can be tapped; otherwise the key does nothing.
+    virtual void onBackKey();
+    // The key-release callback of every screen: the back key to onBackKey.
+    virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
+    // The button the back key stands for (a close, stay or resume button), or null
+    // for a screen with no way back (the key is then ignored).
+    virtual eng::ui::Widget* backButton() { return nullptr; }
+
     // The tree loaded from the screen's scene file (null until loaded).
     eng::Node* getSceneRoot() const { return m_rootNode.get(); }
     eng::EventListenerTouchOneByOne* getTouchListener() const { return m_touchListener.get(); }
@@ -63,4 +73,5 @@ protected:
 
     eng::RefPtr<eng::Node> m_rootNode;
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
+    eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
 };

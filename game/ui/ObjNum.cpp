@@ -7,6 +7,7 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Log.h"
 #include "game/audio/MusicHelper.h"
+#include "game/board/model/BoardModel.h"
 #include "game/data/uiData.h"
 #include "game/ui/ObjNumTouchExp.h"
 #include "game/ui/uiTools.h"
@@ -98,14 +99,7 @@ int ObjNum::getDataNumValue() const {
     return 1 << numId;
 }
 
-int ObjNum::getNumIdByDataValue(int v) {
-    int n = 0;
-    while (v > 1) {
-        v >>= 1;
-        ++n;
-    }
-    return n;
-}
+int ObjNum::getNumIdByDataValue(int v) { return board::numIdByDataValue(v); }
 
 void ObjNum::setCollectToBlank() {
     if (numId <= 0) return;

@@ -1,28 +1,16 @@
 // Stateless helpers shared by the screens: the opening and button-press scale
-// effects, the timeline animations stored in scene files, and the date
-// arithmetic (the calendar, the main menu and the gift box decide "a new day" with it).
+// effects, the timeline animations stored in scene files, and (inherited from the
+// data layer below) the date arithmetic.
 #pragma once
 #include <functional>
 #include <string>
 
 #include "engine/assets/SceneFile.h"
 #include "engine/scene/Node.h"
-#include "game/data/uiDataTime.h"
+#include "game/data/uiToolsDate.h"
 
-class uiTools {
+class uiTools : public uiToolsDate {
 public:
-    // --- dates (defined beside the calendar, game/data/uiToolsDate.cpp)
-    // Local wall-clock time now (seconds resolution).
-    static MyDate getcurrTime();
-    // Days since 1 January of year 1 (proleptic Gregorian), that day being 0.
-    static int GetAbsDays(const MyDate& date);
-    static int GetAbsDays(int year, int month, int day);
-    // Seconds since midnight.
-    static int GetAbsSecs(const MyDate& date);
-    // Stores today's day number into uiData::lastAllDays (the gift box's day mark).
-    static void getNextDayId();
-
-    // --- animation
     using NodeCallback = std::function<void(eng::Node*)>;
 
     // Scale from (fromScaleX, fromScaleY) to 1 in `duration` s, sine ease-out; then onDone(node) if set.

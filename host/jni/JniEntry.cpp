@@ -2,7 +2,7 @@
 #include <jni.h>
 
 #include "engine/base/Log.h"
-#include "game/app/QZAdSDK.h"
+#include "game/host/QZAdSDK.h"
 #include "host/jni/JniHelper.h"
 #include "host/jni/JniHost.h"
 

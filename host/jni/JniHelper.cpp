@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "engine/base/Log.h"
-#include "game/app/Utf8.h"
+#include "game/host/Utf8.h"
 
 namespace {
 

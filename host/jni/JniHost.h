@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 
 class JniHost : public HostService {
 public:

@@ -1,7 +1,7 @@
 #include "host/script/HostJournal.h"
 
 #include "engine/driver/Journal.h"
-#include "game/app/Utf8.h"
+#include "game/host/Utf8.h"
 
 namespace {
 

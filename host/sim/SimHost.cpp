@@ -10,7 +10,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/driver/Journal.h"
-#include "game/app/Utf8.h"
+#include "game/host/Utf8.h"
 #include "host/script/HostJournal.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 #include "host/sim/UrlLauncher.h"
 
 class SimHost : public HostService {
@@ -72,6 +72,7 @@ public:
     bool checkWifiAndGPRS() override;
     void openMarket(const std::string& link) override;
     void rateUs(const std::string& className) override;
+    bool bannerShown() override { return state().bannerShown; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Renderer.h"
 
 namespace plsdl {
@@ -39,7 +40,11 @@ void button(eng::Renderer& r, const eng::Rect& box, const std::string& text, eng
 
 }  // namespace
 
-eng::Rect AdOverlay::bannerRect(const eng::Size& v) { return eng::Rect(0, 0, v.width, kBannerHeight); }
+eng::Rect AdOverlay::bannerRect(const eng::Size& v) {
+    // The band the game keeps free for it, when it set one.
+    float h = eng::Director::getInstance()->getBottomBand().size.height;
+    return eng::Rect(0, 0, v.width, h > 0 ? h : kBannerHeight);
+}
 eng::Rect AdOverlay::finishRect(const eng::Size& v) {
     return eng::Rect(v.width / 2 - 290, v.height * 0.22f, 260, 110);
 }

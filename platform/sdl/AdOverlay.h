@@ -40,7 +40,8 @@ public:
     // Interstitials and videos count down; anything else only when the state changed.
     bool moving() override;
 
-    // Layout in design units over the visible canvas.
+    // Layout in design units over the visible area (origin at its bottom-left); the
+    // banner fills the director's bottom band (kBannerHeight without one).
     static eng::Rect bannerRect(const eng::Size& visible);
     static eng::Rect finishRect(const eng::Size& visible);
     static eng::Rect skipRect(const eng::Size& visible);

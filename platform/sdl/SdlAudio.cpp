@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/assets/FileUtils.h"
@@ -11,7 +12,7 @@
 
 namespace plsdl {
 namespace {
-int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 SdlAudio::SdlAudio() : channelId_(kChannels, 0), channelGain_(kChannels, 1.f) {

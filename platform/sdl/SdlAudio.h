@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 
 struct Mix_Chunk;
+// NOLINTNEXTLINE(bugprone-reserved-identifier): SDL_mixer's own name
 typedef struct _Mix_Music Mix_Music;
 
 namespace plsdl {

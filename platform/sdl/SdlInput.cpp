@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -35,14 +36,14 @@ bool SdlInput::toDesign(float wx, float wy, const SdlRenderer& r, eng::Director&
     return inside;
 }
 
-void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p, eng::Director& d) {
+void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p) {
     if (phase == eng::TouchPhase::BEGAN) toOverlay_ = intercept_ && intercept_(phase, p);
     else if (toOverlay_ && intercept_) intercept_(phase, p);
     if (!toOverlay_) {
         if (touchSink_)
             touchSink_(phase, p);
         else
-            d.getEventDispatcher()->queueTouch(phase, 0, p);
+            loop_.touch(phase, p);
     }
     last_ = p;
     if (phase == eng::TouchPhase::ENDED || phase == eng::TouchPhase::CANCELLED) {
@@ -51,8 +52,8 @@ void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p, eng::Director& d)
     }
 }
 
-void SdlInput::cancel(eng::Director& d) {
-    if (down_) send(eng::TouchPhase::CANCELLED, last_, d);
+void SdlInput::cancel() {
+    if (down_) send(eng::TouchPhase::CANCELLED, last_);
 }
 
 bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d) {
@@ -64,18 +65,18 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
             if (!toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), r, d, &p)) return false;
             down_ = true;
             byFinger_ = false;
-            send(eng::TouchPhase::BEGAN, p, d);
+            send(eng::TouchPhase::BEGAN, p);
             return true;
         case SDL_MOUSEMOTION:
             if (!down_ || byFinger_ || e.motion.which == SDL_TOUCH_MOUSEID) return false;
             toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), r, d, &p);
-            send(eng::TouchPhase::MOVED, p, d);
+            send(eng::TouchPhase::MOVED, p);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (!down_ || byFinger_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
             toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), r, d, &p);
-            send(eng::TouchPhase::ENDED, p, d);
+            send(eng::TouchPhase::ENDED, p);
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -89,11 +90,11 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
                 down_ = true;
                 byFinger_ = true;
                 finger_ = e.tfinger.fingerId;
-                send(eng::TouchPhase::BEGAN, p, d);
+                send(eng::TouchPhase::BEGAN, p);
                 return true;
             }
             if (!down_ || !byFinger_ || e.tfinger.fingerId != finger_) return false;
-            send(e.type == SDL_FINGERUP ? eng::TouchPhase::ENDED : eng::TouchPhase::MOVED, p, d);
+            send(e.type == SDL_FINGERUP ? eng::TouchPhase::ENDED : eng::TouchPhase::MOVED, p);
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -105,7 +106,7 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!down_) return false;
-                    cancel(d);
+                    cancel();
                     return true;
                 default:
                     return false;
@@ -120,7 +121,7 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
                 if (k == eng::KeyCode::KEY_BACK) backSink_(e.type == SDL_KEYDOWN);
                 return true;
             }
-            d.getEventDispatcher()->queueKey(k, e.type == SDL_KEYDOWN);
+            loop_.key(k, e.type == SDL_KEYDOWN);
             return true;
         }
         default:

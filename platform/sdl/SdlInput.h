@@ -13,6 +13,7 @@ union SDL_Event;
 
 namespace eng {
 class Director;
+class RunLoop;
 }
 
 namespace plsdl {
@@ -21,6 +22,9 @@ class SdlRenderer;
 
 class SdlInput {
 public:
+    // The game's touches and keys go to the loop (queued for its next frame).
+    explicit SdlInput(eng::RunLoop& loop) : loop_(loop) {}
+
     // Sees every touch first (design units). Returning true for BEGAN keeps that whole
     // touch away from the game (an ad overlay above the scene takes it).
     using Intercept = std::function<bool(eng::TouchPhase, const eng::Vec2&)>;
@@ -37,13 +41,14 @@ public:
     // Feeds one event; true when it was input (touch or key) this class handled.
     bool handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d);
     // Ends a touch in progress as cancelled (the window went away).
-    void cancel(eng::Director& d);
+    void cancel();
     bool touching() const { return down_; }
 
 private:
-    void send(eng::TouchPhase phase, const eng::Vec2& design, eng::Director& d);
+    void send(eng::TouchPhase phase, const eng::Vec2& design);
     bool toDesign(float wx, float wy, const SdlRenderer& r, eng::Director& d, eng::Vec2* out) const;
 
+    eng::RunLoop& loop_;
     Intercept intercept_;
     TouchSink touchSink_;
     BackSink backSink_;

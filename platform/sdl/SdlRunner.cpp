@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "engine/audio/DeferredAudio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
+#include "engine/platform/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
@@ -28,8 +28,6 @@ std::string noDisplayHint(const std::string& why) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// The longest idle wait: frame hooks (HTTP answers) are looked at this often.
-constexpr double kMaxIdleWait = 0.1;
 
 // A terminal closed under ./play (SIGHUP), SIGQUIT, SIGTERM and Ctrl-C all end the
 // window the way closing it does: through the background save.
@@ -45,10 +43,10 @@ void installQuitSignals() {
     for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
 }
 
+// Minimised or hidden: the game goes to the background; shown again: it comes back.
 class Lifecycle {
 public:
-    Lifecycle(eng::Application& app, const RunConfig::Drive* drive) : app_(app), drive_(drive) {}
-    // Minimised or hidden: the game goes to the background; shown again: it comes back.
+    Lifecycle(eng::RunLoop& loop, const RunConfig::Drive* drive) : loop_(loop), drive_(drive) {}
     void onWindowEvent(Uint8 ev) {
         if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_HIDDEN) {
             if (background_) return;
@@ -56,7 +54,7 @@ public:
             if (drive_)
                 drive_->lifecycle(true);
             else
-                app_.applicationDidEnterBackground();
+                loop_.enterBackground();
         } else if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SHOWN ||
                    ev == SDL_WINDOWEVENT_MAXIMIZED) {
             if (!background_) return;
@@ -64,13 +62,13 @@ public:
             if (drive_)
                 drive_->lifecycle(false);
             else
-                app_.applicationWillEnterForeground();
+                loop_.enterForeground();
         }
     }
     bool background() const { return background_; }
 
 private:
-    eng::Application& app_;
+    eng::RunLoop& loop_;
     const RunConfig::Drive* drive_;
     bool background_ = false;
 };
@@ -104,18 +102,23 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         eng::AudioEngine::getInstance()->setBackend(std::move(deferred));
     }
 
-    SdlInput input;
+    // The window's side of the platform contract: real time, input queued for the next frame.
+    eng::RunLoop loop(eng::RunLoop::Time::Real, &app);
+    SdlInput input(loop);
     if (overlay) {
         r.setOverlay(
             [&](SdlRenderer& rr) {
                 overlay->draw(rr, d->getVisibleSize(), static_cast<float>(d->getAnimationInterval()));
             },
             [&] { return overlay->moving(); });
-        input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) { return overlay->touch(ph, p); });
+        input.setIntercept([&](eng::TouchPhase ph, const eng::Vec2& p) {
+            eng::Vec2 o = d->getVisibleOrigin();
+            return overlay->touch(ph, eng::Vec2(p.x - o.x, p.y - o.y));
+        });
     }
     if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
-    Lifecycle life(app, cfg.drive);
-    app.applicationDidFinishLaunching();
+    Lifecycle life(loop, cfg.drive);
+    loop.launch();
 
     // Drivers without input (offscreen, dummy) have no blocking wait: SDL would poll.
     const char* video = SDL_GetCurrentVideoDriver();
@@ -148,7 +151,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             input.handle(e, r, *d);
         }
         if (quit) break;
-        if (!cfg.drive && (life.background() || !d->isAnimating())) {
+        if (!cfg.drive && !loop.frameDue()) {
             // Nothing to draw: wait for the window to come back without spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = next = Clock::now();
@@ -160,15 +163,15 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         if (cfg.drive)
             cfg.drive->frame();
         else
-            d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+            loop.frame(dt);
         // A frame that changed nothing is neither drawn nor presented.
-        if (d->lastFrameDrawn() || showAgain) {
+        if (loop.drawn() || showAgain) {
             r.present(showAgain);
             showAgain = false;
         }
         ++frames;
         // The game quit (the exit screen): as if the window were closed.
-        if (d->isEnding()) quit = closed = true;
+        if (loop.ending()) quit = closed = true;
         if (frames == 1) {
             eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -184,8 +187,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         if (cfg.quitAfter > 0 && frames >= cfg.quitAfter) quit = closed = true;
         if (quit) break;
 
-        double interval = d->getAnimationInterval();
-        if (!(interval > 0) || interval > 1) interval = 1.0 / 60;
+        double interval = loop.frameInterval();
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         now = Clock::now();
         if (next < now) next = now;  // behind: start a fresh beat rather than catch up
@@ -194,9 +196,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         // of running empty frames.
         // Scripted runs (--quit-after, --screenshot-after) count frames at the full rate,
         // and so do driven ones: their virtual time moves with the frames.
-        double idle = d->lastFrameDrawn() || showAgain || scripted || cfg.drive ? 0 : d->idleSeconds();
+        double idle = showAgain || scripted || cfg.drive ? 0 : loop.idleSeconds();
         if (idle > 2 * interval) {
-            idle = std::min(idle, kMaxIdleWait);
             if (canWait) {
                 SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
             } else {
@@ -208,14 +209,14 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         std::this_thread::sleep_until(next);
     }
 
-    input.cancel(*d);
+    input.cancel();
     // A phone never ends an app without sending it to the background first, and the
     // game saves its progress there: no way of ending the window may lose it.
     if (closed && !life.background()) {
         if (cfg.drive)
             cfg.drive->lifecycle(true);
         else
-            app.applicationDidEnterBackground();
+            loop.close();
     }
     r.setOverlay(nullptr);
     d->setRenderer(nullptr);

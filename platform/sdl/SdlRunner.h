@@ -23,7 +23,8 @@ public:
     virtual ~ScreenOverlay() = default;
     // Once per drawn frame, after the scene; frameSeconds is the frame interval.
     virtual void draw(eng::Renderer& r, const eng::Size& visible, float frameSeconds) = 0;
-    // A touch in design units; true for BEGAN keeps that whole touch from the game.
+    // A touch in the same units (from the visible area's bottom-left); true for
+    // BEGAN keeps that whole touch from the game.
     virtual bool touch(eng::TouchPhase phase, const eng::Vec2& p) = 0;
     // True while what it draws differs from what it drew last (a countdown, an ad
     // that opened or closed): frames are then drawn although the scene holds still.

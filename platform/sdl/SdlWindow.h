@@ -13,7 +13,7 @@ namespace plsdl {
 class SdlRenderer;
 
 struct WindowConfig {
-    int frameW = 1080, frameH = 1920;  // pixels the game measures (--screen)
+    int frameW = 1080, frameH = 2400;  // pixels the game measures (--screen)
     bool visible = true;               // false for the driver's pixel backend
     std::string title = "Pairlink";
     std::string font;                  // "" = find one (findFont)

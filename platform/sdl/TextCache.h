@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+// NOLINTNEXTLINE(bugprone-reserved-identifier): SDL_ttf's own name
 typedef struct _TTF_Font TTF_Font;
 
 namespace plsdl {

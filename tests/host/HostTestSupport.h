@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/driver/Journal.h"
-#include "game/app/QZAdSDK.h"
+#include "game/host/QZAdSDK.h"
 
 struct RewardInbox {
     struct Result {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Clock.h"
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {

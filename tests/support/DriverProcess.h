@@ -1,11 +1,13 @@
 // The real executable under the automation driver, talked to through two pipes
 // one command at a time.
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@ namespace testsupport {
 class DriverProcess {
 public:
     // args follow the executable's name, e.g. {"--driver", "-", "--data-dir", dir}.
-    explicit DriverProcess(const std::vector<std::string>& args) {
+    // `inChild` runs in the child before the exec (limits, signal set-up); with
+    // `errPath`, stderr goes to that file.
+    explicit DriverProcess(const std::vector<std::string>& args, const std::function<void()>& inChild = {},
+                           const std::string& errPath = "") {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         std::vector<char*> argv;
@@ -27,6 +32,11 @@ public:
             dup2(out[1], 1);
             close(in[1]);
             close(out[0]);
+            if (!errPath.empty()) {
+                int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (e >= 0) dup2(e, 2);
+            }
+            if (inChild) inChild();
             execv(PAIRLINK_BIN, argv.data());
             _exit(127);
         }
@@ -71,6 +81,20 @@ public:
         waitpid(pid_, &status, 0);
         reaped_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+    // Waits (at most `seconds`) for the end: the exit status, 128 + the signal that
+    // ended it, or -1 when it is still running (it is killed then).
+    int waitForEnd(int seconds = 30) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10000);
+        }
+        return -1;
     }
     // Bytes left on stdout after the last reply.
     std::string rest() {

@@ -60,7 +60,8 @@ class StateGuard : public testing::EmptyTestEventListener {
         }
         eng::setLogSink(before_.logSink);
         if (after.systemClock != before_.systemClock) {
-            ADD_FAILURE() << "the test left " << (after.systemClock ? "the system clock" : "a clock of its own");
+            ADD_FAILURE() << "the test left "
+                          << (after.systemClock ? "the system clock" : "a clock of its own");
             if (before_.systemClock) eng::Clock::set(std::make_unique<eng::SystemClock>());
         }
         if (after.cwd != before_.cwd) {

@@ -19,17 +19,18 @@ constexpr int kDefaultTheme = 3;  // the theme of fresh player data
 
 std::string themeBg(int t) { return "theme_shop/theme_bg_" + std::to_string(t) + ".png"; }
 
-// 720 x 1600, shown centred on (360, 640) so it also fills the taller screens.
-// The darker panel sits behind the 5 x 5 grid (design y 232 ... 952).
+// 840 x 2000, shown centred on (360, 640) so it also fills the taller screens and
+// the margins and banner band of the shorter ones. The darker panel sits behind the
+// 5 x 5 grid (design y 232 ... 952).
 void themeBackgrounds(Assets& a) {
     for (int t = 0; t < kThemeCount; ++t) {
         const Theme& th = theme(t);
-        Canvas c(720, 1600, th.bgTop);
-        c.roundRectGradient(0, 0, 720, 1600, 0, th.bgTop, th.bgBottom);
-        const int top = 1440 - 952 - 10, bottom = 1440 - 232 + 10;
-        c.roundRect(0, top + 8, 720, bottom - top, 28, th.board.shade(0.8f));
+        Canvas c(840, 2000, th.bgTop);
+        c.roundRectGradient(0, 0, 840, 2000, 0, th.bgTop, th.bgBottom);
+        const int top = 1640 - 952 - 10, bottom = 1640 - 232 + 10;
+        c.roundRect(60, top + 8, 720, bottom - top, 28, th.board.shade(0.8f));
         // No cell slots: the 4 x 4 field of mode 2 sits half a cell off the 5 x 5 ones.
-        c.roundRect(0, top, 720, bottom - top, 28, th.board);
+        c.roundRect(60, top, 720, bottom - top, 28, th.board);
         a.image(themeBg(t), c);
     }
 }
@@ -37,7 +38,7 @@ void themeBackgrounds(Assets& a) {
 // --- the board screen
 
 std::string pauseImage(Assets& a) {
-    const std::string path = "ui/bt_pause.png";
+    std::string path = "ui/bt_pause.png";
     Canvas c(96, 96);
     c.roundRect(0, 6, 96, 90, 26, ui::kBlue.shade(0.6f));
     c.roundRectGradient(0, 0, 96, 88, 26, ui::kBlue.shade(1.15f), ui::kBlue.shade(0.92f));
@@ -150,7 +151,7 @@ void boardScene(Assets& a) {
     r.add(a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058));
     r.add(node("Node_touch_num", 360, 1062));
     r.add(limitNode(a, "Node_Mode_MoveStep", "MOVES", "30").visible(false));
-    r.add(limitNode(a, "Node_Mode_Time", "TIME", "02.00").visible(false));
+    r.add(limitNode(a, "Node_Mode_Time", "TIME", "02:00").visible(false));
 
     r.add(toolButton(a, 2, "DOUBLE", ToolIcon::DOUBLE, ui::kTeal, 90, true));
     r.add(toolButton(a, 3, "HAMMER", ToolIcon::HAMMER, ui::kRed, 270, true));

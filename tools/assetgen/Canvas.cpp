@@ -7,6 +7,7 @@ namespace assetgen {
 namespace {
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// NOLINTNEXTLINE(bugprone-incorrect-roundings): clamped to 0 .. 255 first, never negative
 uint8_t to8(float v) { return uint8_t(std::min(255.f, std::max(0.f, v)) + 0.5f); }
 
 // Signed distance from p to a rounded box with centre c, half extents h, corner radius r.
@@ -87,9 +88,13 @@ void Canvas::blend(int x, int y, Rgba c, float coverage) {
     float keep = d[3] / 255.f * (1 - a);  // what shows through of the old pixel
     float oa = a + keep;
     float ka = a / oa, kd = keep / oa;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): 0 .. 255, never negative
     d[0] = uint8_t(c.r * ka + d[0] * kd + 0.5f);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): 0 .. 255, never negative
     d[1] = uint8_t(c.g * ka + d[1] * kd + 0.5f);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): 0 .. 255, never negative
     d[2] = uint8_t(c.b * ka + d[2] * kd + 0.5f);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): 0 .. 255, never negative
     d[3] = uint8_t(oa * 255 + 0.5f);
 }
 

@@ -93,7 +93,7 @@ void toolOverlays(Assets& a) {
 }
 
 std::string handImage(Assets& a) {
-    const std::string path = "teach/hand.png";
+    std::string path = "teach/hand.png";
     if (a.hasImage(path)) return path;
     Canvas c(72, 120);
     Rgba ink(70, 50, 60), skin(255, 236, 214);

@@ -14,24 +14,25 @@ namespace {
 
 using uikit::ButtonSpec;
 
-// Splash and menu background: 720 x 1600 from the bottom-left, so it also fills tall screens.
+// Splash and menu background: 840 x 2000 from (-60, -160), so it also fills tall
+// screens and the margins and banner band the shorter ones show around the canvas.
 SceneNode menuBackground(Assets& a) {
-    const std::string path = "ui/menu_bg.png";
+    std::string path = "ui/menu_bg.png";
     if (!a.hasImage(path)) {
-        Canvas c(720, 1600);
-        c.roundRectGradient(0, 0, 720, 1600, 0, ui::kMenuTop, ui::kMenuBottom);
-        for (int i = 0; i < 14; ++i) {  // a few scattered tiles
+        Canvas c(840, 2000);
+        c.roundRectGradient(0, 0, 840, 2000, 0, ui::kMenuTop, ui::kMenuBottom);
+        for (int i = 0; i < 14; ++i) {  // a few scattered tiles over the canvas part
             int v = 1 + i % 7;
-            float x = float((i * 197) % 680), y = float((i * 331) % 1560);
+            float x = float(60 + (i * 197) % 680), y = float(240 + (i * 331) % 1560);
             c.roundRect(x, y, 70, 70, 14, tileColor(3, v).withAlpha(40));
         }
         a.image(path, c);
     }
-    return a.sprite("Panel_bg", path, 0, 0).anchor(0, 0);
+    return a.sprite("Panel_bg", path, -60, -160).anchor(0, 0);
 }
 
 std::string logo(Assets& a) {
-    const std::string path = "ui/logo.png";
+    std::string path = "ui/logo.png";
     if (a.hasImage(path)) return path;
     const std::string word = "PAIRLINK";
     Canvas c(84 * int(word.size()) + 8, 104);
@@ -64,7 +65,7 @@ void splash(Assets& a) {
 }
 
 std::string giftIcon(Assets& a) {
-    const std::string path = "ui/bt_gift.png";
+    std::string path = "ui/bt_gift.png";
     if (a.hasImage(path)) return path;
     Canvas c(100, 100);
     c.roundRect(14, 40, 72, 56, 10, ui::kRed);
@@ -95,13 +96,15 @@ void mainMenu(Assets& a) {
     d.root.add(top);
 
     const ButtonSpec buttons[] = {
-        {"Button_0", "PLAY", 440, 140, ui::kGreen, 360, 720, 7},
-        {"Button_1", "MODES", 420, 110, ui::kBlue, 360, 565, 5},
-        {"Button_5", "THEMES", 420, 110, ui::kOrange, 360, 435, 5},
-        {"Button_6", "  FREE COINS", 420, 110, ui::kRed, 360, 305, 5},  // room for the video badge
-        {"Button_3", "SETTINGS", 210, 90, ui::kPurple, 130, 150, 4},
-        {"Button_4", "SCORES", 210, 90, ui::kTeal, 360, 150, 4},
-        {"Button_2", "SOON", 210, 90, ui::kGrey, 590, 150, 4},
+        {"Button_0", "PLAY", 440, 140, ui::kGreen, 360, 740, 7},
+        {"Button_1", "MODES", 420, 110, ui::kBlue, 360, 590, 5},
+        {"Button_5", "THEMES", 420, 110, ui::kOrange, 360, 465, 5},
+        {"Button_6", "  FREE COINS", 420, 110, ui::kRed, 360, 340, 5},  // room for the video badge
+        // The root is not raised on tall screens: the bottom row keeps clear of the
+        // banner's band (the lowest 112 units) there too.
+        {"Button_3", "SETTINGS", 210, 90, ui::kPurple, 130, 200, 4},
+        {"Button_4", "SCORES", 210, 90, ui::kTeal, 360, 200, 4},
+        {"Button_2", "SOON", 210, 90, ui::kGrey, 590, 200, 4},
     };
     for (const ButtonSpec& b : buttons) {
         SceneNode n = uikit::buttonFromSpec(a, b);
@@ -360,6 +363,7 @@ std::string promoArt(Assets& a, const std::string& path, int w, int h) {
     Canvas c(w, h);
     c.roundRectGradient(0, 0, w, h, 30, Rgba(120, 200, 255), Rgba(150, 110, 230));
     for (int i = 0; i < 6; ++i) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the row of the tile
         float x = 30 + (i % 3) * (w - 60) / 3.f, y = h * 0.55f + (i / 3) * 110.f;
         c.roundRect(x, y, (w - 60) / 3.f - 16, 96, 18, tileColor(1, 2 + i));
     }

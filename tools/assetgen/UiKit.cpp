@@ -10,23 +10,29 @@ namespace assetgen {
 namespace uikit {
 namespace {
 
-const char kAtlasChars[] = "-./0123456789";
+// An atlas maps a run of consecutive characters from its first one: '-' to 'M'
+// holds the digits, the clock's colon and the K, M and B of shortened numbers
+// (12.3K); the others of the run stay blank.
+constexpr char kAtlasFirst = '-', kAtlasLast = 'M';
+const char kAtlasDrawn[] = "-./0123456789:BKM";
 
 AtlasFont makeAtlas(Assets& a, const std::string& path, int scale, int cellW, int cellH, Rgba color,
                     Rgba outline) {
     if (!a.hasImage(path)) {
-        int n = int(sizeof kAtlasChars) - 1;
+        int n = kAtlasLast - kAtlasFirst + 1;
         Canvas c(cellW * n, cellH);
         TextStyle st;
         st.scale = scale;
         st.color = color;
         st.outline = std::max(2, scale / 2);
         st.outlineColor = outline;
-        for (int i = 0; i < n; ++i)
-            font::drawCentered(c, std::string(1, kAtlasChars[i]), cellW * i + cellW / 2.f, cellH / 2.f, st);
+        for (const char* ch = kAtlasDrawn; *ch; ++ch) {
+            int i = *ch - kAtlasFirst;
+            font::drawCentered(c, std::string(1, *ch), cellW * i + cellW / 2.f, cellH / 2.f, st);
+        }
         a.image(path, c);
     }
-    return {path, cellW, cellH, "-"};
+    return {path, cellW, cellH, std::string(1, kAtlasFirst)};
 }
 
 }  // namespace
@@ -77,7 +83,7 @@ std::string textButton(Assets& a, const std::string& path, const std::string& te
 }
 
 std::string closeButton(Assets& a) {
-    const std::string path = "ui/bt_close.png";
+    std::string path = "ui/bt_close.png";
     if (a.hasImage(path)) return path;
     Canvas c(80, 80);
     c.disc(40, 43, 37, ui::kRed.shade(0.6f));
@@ -131,7 +137,7 @@ std::string caption(Assets& a, const std::string& path, const std::string& text,
 }
 
 std::string coinIcon(Assets& a) {
-    const std::string path = "ui/icon_coin.png";
+    std::string path = "ui/icon_coin.png";
     if (a.hasImage(path)) return path;
     Canvas c(56, 56);
     c.disc(28, 29, 27, Rgba(176, 118, 20));
@@ -146,7 +152,7 @@ std::string coinIcon(Assets& a) {
 }
 
 std::string videoIcon(Assets& a) {
-    const std::string path = "ui/icon_video.png";
+    std::string path = "ui/icon_video.png";
     if (a.hasImage(path)) return path;
     Canvas c(56, 42);
     c.roundRect(0, 2, 56, 40, 10, Rgba(150, 30, 40));
@@ -156,7 +162,8 @@ std::string videoIcon(Assets& a) {
     return path;
 }
 
-SceneNode dimPanelBg(int opacity) { return panel("Panel_bg", 0, 0, 720, 1600, Rgba(0, 0, 0), opacity); }
+// Past the canvas on every side: the margins and the banner band of short screens too.
+SceneNode dimPanelBg(int opacity) { return panel("Panel_bg", -60, -160, 840, 2000, Rgba(0, 0, 0), opacity); }
 
 SceneNode textButtonNode(Assets& a, const std::string& name, const std::string& path, const std::string& text,
                          int w, int h, Rgba color, double x, double y, int textScale) {

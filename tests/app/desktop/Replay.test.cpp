@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +83,16 @@ TEST(ReplayFile, TruncatedAlteredForeignAndForgedFilesAreRefused) {
     forged.steps.push_back({250, "screenshot /etc/x.png"});
     EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
     EXPECT_NE(err.find("screenshot"), std::string::npos) << err;
+    // Allowed words with arguments no recording writes: refused before anything runs.
+    for (const char* step : {"frames 1000001", "frames -1", "tap nan nan", "tap 1e40 0", "down 1", "drag 1 2 3 4 5",
+                             "key home", "background now", "advance-time -1", "wait-http 600001", "tap-node",
+                             "host reward x 1", "host video maybe", "host"}) {
+        SCOPED_TRACE(step);
+        forged = sample();
+        forged.steps.push_back({250, step});
+        EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
+        EXPECT_NE(err.find("is not what the command takes"), std::string::npos) << err;
+    }
     forged = sample();
     forged.steps[1].frame = 500;  // after the step that follows it
     EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
@@ -228,6 +242,77 @@ TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_NE(back.err.find("replay: 3 steps played, frame 240"), std::string::npos) << back.err;
     EXPECT_EQ(back.err.find("no longer follows"), std::string::npos) << back.err;
+    fs::remove_all(dir);
+}
+
+// Whatever stands at the save's name, --record and --replay read it only the way
+// the game's start-up does (a regular file, without blocking, at most a save's
+// length) and never write through it; a recording never lands among the data
+// directory's own files. Each run must end within the process helper's bound.
+TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
+    char tmpl[] = "/tmp/pairlink-replay-guards-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, data = dir + "/data", save = data + "/engine_ui_rms_db";
+    const std::string script = dir + "/script", target = dir + "/elsewhere";
+    std::ofstream(script) << "frames 10\nquit\n";
+    // A good recording to replay.
+    fs::create_directories(dir + "/rec");
+    ASSERT_EQ(testsupport::runProcess({"--driver", script, "--data-dir", dir + "/rec", "--record",
+                                       dir + "/good.replay"})
+                  .status,
+              0);
+    struct Kind {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Kind kinds[] = {
+        {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", save.c_str()), 0); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(save.c_str(), 0644), 0); }},
+        {"a directory", [&] { fs::create_directories(save + "/inside"); }},
+        {"a dangling link", [&] { ASSERT_EQ(symlink(target.c_str(), save.c_str()), 0); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(data);
+        fs::remove_all(target);
+        fs::create_directories(data);
+        k.make();
+        // Recorded as the game plays it: no save.
+        testsupport::ProcessRun rec =
+            testsupport::runProcess({"--driver", script, "--data-dir", data, "--record", dir + "/k.replay"});
+        EXPECT_EQ(rec.status, 0) << rec.err;
+        EXPECT_NE(readFile(dir + "/k.replay").find("\nsave -\n"), std::string::npos);
+        // A replay into that data directory is refused, and nothing is written through the link.
+        testsupport::ProcessRun rep =
+            testsupport::runProcess({"--driver", script, "--data-dir", data, "--replay", dir + "/good.replay"});
+        EXPECT_EQ(rep.status, 2) << rep.err;
+        EXPECT_NE(rep.err.find("already holds a save file"), std::string::npos) << rep.err;
+        EXPECT_FALSE(fs::exists(target));
+    }
+
+    // A FIFO given as the replay is refused at once.
+    ASSERT_EQ(mkfifo((dir + "/fifo.replay").c_str(), 0644), 0);
+    testsupport::ProcessRun fifo = testsupport::runProcess({"--driver", script, "--replay", dir + "/fifo.replay"});
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_NE(fifo.err.find("not a regular file"), std::string::npos) << fifo.err;
+
+    // A recording in the data directory, under the save's name or any other, is refused
+    // before the save is touched.
+    fs::remove_all(data);
+    fs::create_directories(data);
+    ASSERT_EQ(testsupport::runProcess({"--driver", script, "--data-dir", data}).status, 0);
+    std::ofstream(script) << "frames 200\nbackground\nquit\n";
+    ASSERT_EQ(testsupport::runProcess({"--driver", script, "--data-dir", data}).status, 0);
+    const std::string before = readFile(save);
+    ASSERT_EQ(before.size(), 11691u);
+    ASSERT_EQ(symlink(save.c_str(), (dir + "/link.replay").c_str()), 0);
+    for (const std::string& path : {save, data + "/run.replay", dir + "/link.replay"}) {
+        SCOPED_TRACE(path);
+        testsupport::ProcessRun r = testsupport::runProcess({"--driver", script, "--data-dir", data, "--record", path});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("--record refused:"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(save), before);
+    }
     fs::remove_all(dir);
 }
 

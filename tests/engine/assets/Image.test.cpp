@@ -151,7 +151,9 @@ TEST(Image, LimitsOfAKindAreCheckedFromTheHeader) {
                                         c.lim, &err),
                   c.ok)
             << c.what << ": " << err;
-        if (!c.ok) EXPECT_TRUE(img.getData().empty()) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(img.getData().empty()) << c.what;
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ TEST_F(SafeWriteTest, ReplacesWholeOrKeepsTheOldFile) {
     fputs("half", f);
     EXPECT_FALSE(eng::commitSafeWrite(f, p, false, "test"));
     EXPECT_EQ(slurp(p), std::string("se\0cond", 7));
-    EXPECT_FALSE(std::filesystem::exists(p + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "a temporary file was left";
 
     // A place that cannot take the file.
     EXPECT_FALSE(eng::writeFileSafely(dir + "/no/such/dir/x", "data", "test"));
@@ -49,7 +53,29 @@ TEST_F(SafeWriteTest, ReplacesWholeOrKeepsTheOldFile) {
     std::filesystem::create_directory(dir + "/taken");
     std::filesystem::create_directory(dir + "/taken/inside");
     EXPECT_FALSE(eng::writeFileSafely(dir + "/taken", "data", "test"));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/taken.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
+        << "a temporary file was left";
+}
+
+// A save that keeps failing is said once, not at every save point; once one
+// works again, that is said, and the next failure is said again.
+TEST_F(SafeWriteTest, AFailureIsSaidOnceUntilAWriteWorks) {
+    std::vector<std::string> lines;
+    eng::LogSink old = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    const std::string p = dir + "/later/config_1006.json";
+    EXPECT_FALSE(eng::writeFileSafely(p, "a", "test"));
+    EXPECT_FALSE(eng::writeFileSafely(p, "b", "test"));
+    std::filesystem::create_directory(dir + "/later");
+    EXPECT_TRUE(eng::writeFileSafely(p, "c", "test"));
+    std::filesystem::remove_all(dir + "/later");
+    EXPECT_FALSE(eng::writeFileSafely(p, "d", "test"));
+    eng::setLogSink(old);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "test: cannot save " + p +
+                            ": no temporary file can be made beside it (No such file or directory); the previous "
+                            "file is kept (said once until a save works)");
+    EXPECT_EQ(lines[1], "test: " + p + " saved again");
+    EXPECT_EQ(lines[2], lines[0]);
 }
 
 }  // namespace

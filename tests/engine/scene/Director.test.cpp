@@ -197,6 +197,52 @@ TEST(DirectorMetrics, DesignResolutionPolicies) {
     EXPECT_EQ(d->getVisibleSize(), Size(720, 1280));
 }
 
+TEST_F(EngineTest, ABottomBandGrowsTheVisibleAreaBelowTheCanvasAndShrinksThePicture) {
+    auto* d = Director::getInstance();
+    d->setFrameSize(720, 1280);
+    d->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
+    d->setBottomBand(112, 112);
+    // 1392 design units tall in 1280 pixels, the same scale across: wider than 720.
+    const float k = 1280.f / 1392;
+    EXPECT_FLOAT_EQ(d->getScaleX(), k);
+    EXPECT_FLOAT_EQ(d->getScaleY(), k);
+    EXPECT_FLOAT_EQ(d->getVisibleSize().height, 1392);
+    EXPECT_FLOAT_EQ(d->getVisibleSize().width, 720 / k);
+    EXPECT_FLOAT_EQ(d->getVisibleOrigin().x, -(720 / k - 720) / 2);
+    EXPECT_FLOAT_EQ(d->getVisibleOrigin().y, -112);
+    const Rect band = d->getBottomBand();
+    EXPECT_FLOAT_EQ(band.getMinY(), -112);
+    EXPECT_FLOAT_EQ(band.getMaxY(), 0);
+    EXPECT_FLOAT_EQ(band.size.width, d->getVisibleSize().width);
+    // The canvas keeps its design coordinates: its top-centre stays at the frame's,
+    // the band is the bottom 112 / 1392 of the frame, and pixels map both ways.
+    Vec2 topMid = d->convertToGL(Vec2(360, 0));
+    EXPECT_FLOAT_EQ(topMid.x, 360);
+    EXPECT_FLOAT_EQ(topMid.y, 1280);
+    EXPECT_NEAR(d->convertToUI(Vec2(0, 0)).y, 1280 - 112 * k, 1e-3);
+    Vec2 back = d->convertToUI(d->convertToGL(Vec2(100, 700)));
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 700, 1e-3);
+
+    // The renderer still draws from the visible area's corner: a node at design (0, 0)
+    // lands 112 units up and a margin across.
+    RectLog log;
+    d->setRenderer(&log);
+    scene->addChild(rect(1).get());
+    frames(1);
+    ASSERT_EQ(log.origins.size(), 1u);
+    EXPECT_FLOAT_EQ(log.origins[0].x, -d->getVisibleOrigin().x);
+    EXPECT_FLOAT_EQ(log.origins[0].y, 112);
+
+    // A band that needs no room only marks the bottom; nonsense keeps none.
+    d->setBottomBand(112, 0);
+    EXPECT_EQ(d->getVisibleSize(), Size(720, 1280));
+    EXPECT_EQ(d->getBottomBand().size, Size(720, 112));
+    d->setBottomBand(-1, 5);
+    EXPECT_EQ(d->getBottomBand().size, Size(0, 0));
+    EXPECT_EQ(d->getVisibleOrigin(), Vec2());
+}
+
 TEST_F(EngineTest, ResetDropsScenesListenersActionsAndSchedules) {
     auto* d = Director::getInstance();
     bool gone = false;
@@ -381,4 +427,55 @@ TEST_F(EngineTest, IdleTimeIsTheTimeToTheNextScheduledChange) {
     n->unscheduleUpdate();
     n->pause();  // paused schedules never come due
     EXPECT_GT(d->idleSeconds(), 60);
+}
+
+namespace {
+// Writes down what the director reports, in order.
+class Watcher : public DirectorObserver {
+public:
+    void sceneChanged(Scene* from, Scene* to) override {
+        log.push_back(std::string("scene ") + (from ? from->getName() : "-") + ">" + (to ? to->getName() : "-"));
+    }
+    void enteredBackground() override { log.push_back("background"); }
+    void enteredForeground() override { log.push_back("foreground"); }
+    void openedURL(const std::string& url) override { log.push_back("url " + url); }
+    void ended() override {
+        log.push_back("end");
+        if (onEnd) onEnd();
+    }
+    std::vector<std::string> log;
+    std::function<void()> onEnd;
+};
+}  // namespace
+
+TEST_F(EngineTest, ObserversHearSceneChangesLifecycleOpenedPagesAndTheEndOnce) {
+    auto* d = Director::getInstance();
+    scene->setName("first");
+    Watcher w, other;
+    d->addObserver(&w);
+    d->addObserver(&w);  // twice is once
+    d->addObserver(&other);
+    RefPtr<Scene> next = Scene::create();
+    next->setName("second");
+    d->replaceScene(next.get());
+    EXPECT_TRUE(w.log.empty());  // the switch happens with the next frame
+    frames(1);
+    d->notifyBackground();
+    d->notifyForeground();
+    d->notifyOpenURL("https://example.invalid/terms");
+    // An observer that leaves from inside a call is not called again, and the others still are.
+    w.onEnd = [&] { d->removeObserver(&w); };
+    d->end();
+    d->end();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"scene first>second", "background", "foreground",
+                                               "url https://example.invalid/terms", "end"}));
+    EXPECT_EQ(other.log, w.log);
+    // Reset keeps observers (they belong to whoever added them); removed ones hear nothing more.
+    d->reset();
+    RefPtr<Scene> third = Scene::create();
+    third->setName("third");
+    d->runWithScene(third.get());
+    EXPECT_EQ(other.log.back(), "scene ->third");
+    EXPECT_EQ(w.log.size(), 5u);
+    d->removeObserver(&other);
 }

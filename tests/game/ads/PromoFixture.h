@@ -15,7 +15,7 @@
 #include "engine/base/Clock.h"
 #include "engine/net/HttpClient.h"
 #include "game/ads/HttpGetAdsData.h"
-#include "game/app/GameSettings.h"
+#include "game/host/GameSettings.h"
 #include "tests/engine/net/LoopbackHttpServer.h"
 #include "tests/game/app/GameFixture.h"
 

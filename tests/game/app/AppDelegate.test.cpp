@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -58,9 +59,17 @@ TEST_F(AppDelegateTest, DesignResolutionFollowsTheRatioTable) {
         EXPECT_EQ(d->getResolutionPolicy(), c.policy);
         EXPECT_EQ(uiData::mobile_NeedUpUI, c.needUp);
         EXPECT_EQ(uiData::mobileOffY, c.offY);
-        // The raise is the visible design height above 1280.
+        // The banner's band lies below the raised canvas bottom: the visible area grows
+        // below the canvas by what the raise leaves short of it.
+        const int grow = std::max(0, AppDelegate::kBannerBand - c.offY / 2);
+        const eng::Rect band = d->getBottomBand();
+        EXPECT_EQ(band.size.height, AppDelegate::kBannerBand);
+        EXPECT_EQ(band.getMinY(), static_cast<float>(-grow));
+        EXPECT_LE(band.getMaxY(), static_cast<float>(c.offY / 2));
+        EXPECT_EQ(band.size.width, d->getVisibleSize().width);
+        // The raise is the canvas's visible design height above 1280.
         if (c.needUp) {
-            EXPECT_EQ(uiData::mobileOffY, static_cast<int>(d->getVisibleSize().height) - 1280);
+            EXPECT_NEAR(uiData::mobileOffY, d->getVisibleSize().height - static_cast<float>(grow) - 1280, 1);
         }
     }
 }

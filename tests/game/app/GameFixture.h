@@ -20,10 +20,11 @@
 #include "game/ads/ADsControl.h"
 #include "game/ads/HttpGetAdsData.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/HostService.h"
 #include "game/audio/MusicHelper.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/host/HostService.h"
+#include "game/host/QZAdSDK.h"
 #include "platform/headless/RecordingAudio.h"
 
 namespace gametest {
@@ -64,6 +65,7 @@ protected:
         HttpGetAdsData::resetForTests();
         ADsControl::curVideoRewardID.store(-1);
         ADsControl::RewardResult.store(false);
+        QZAdSDK::resetRewardsAskedForTests();
         AppDelegate::setClockThreadEnabled(false);
 
         auto rec = std::make_unique<eng::RecordingAudio>();
@@ -83,6 +85,7 @@ protected:
         uiData::resetForTests();
         uiDataTime::resetForTests();
         HttpGetAdsData::resetForTests();
+        QZAdSDK::resetRewardsAskedForTests();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         // Deals and promotion draws move the shared generator; the next test starts where this one did.

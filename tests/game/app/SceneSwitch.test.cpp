@@ -2,10 +2,10 @@
 
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/GameSettings.h"
-#include "game/app/QZAdSDK.h"
 #include "game/app/LayerLogo.h"
 #include "game/board/LayerPairlink.h"
+#include "game/host/GameSettings.h"
+#include "game/host/QZAdSDK.h"
 #include "game/screens/LayerMainUI.h"
 #include "tests/game/app/GameFixture.h"
 
@@ -78,6 +78,8 @@ TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
         frames(LayerLogo::kSplashFrames + 1);
         EXPECT_STREQ(runningLayer()->className(), viaStartMode ? "LayerPairlink" : "LayerMainUI");
 
+        QZAdSDK::noteRewardAsked(6);
+        QZAdSDK::noteRewardAsked(5);
         QZAdSDK::onRewardResult(true, 6);
         EXPECT_EQ(ADsControl::pendingRewardID(), 6) << viaStartMode;
         EXPECT_TRUE(ADsControl::RewardResult.load());

@@ -397,6 +397,117 @@ TEST_F(BoardDriver, ShuffleAfterTheEndOfModeSixLeavesTheCoins) {
 
 namespace {
 
+// Back from the background, the clock of a timed mode waits for a touch of the board.
+TEST_F(BoardDriver, TheClockWaitsForATouchAfterTheBackground) {
+    Driver d(dir, 5, 3);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    Board b = readBoard(d);
+    d.ask("tap " + b.point(2, 2));
+    d.ask("frames 60");
+    double running = readBoard(d).leftTime;
+    EXPECT_LT(running, 120.0);
+    d.ask("background");
+    d.ask("advance-time 5");
+    d.ask("foreground");
+    d.ask("frames 120");
+    EXPECT_DOUBLE_EQ(readBoard(d).leftTime, running);
+    d.ask("tap " + b.point(2, 2));
+    d.ask("frames 60");
+    EXPECT_LT(readBoard(d).leftTime, running);
+}
+
+// A tool whose video pays out while a finger drags opens for the next tap: the
+// drag's own release is not taken as its target.
+TEST_F(BoardDriver, AToolGrantedDuringADragIgnoresThatDragsRelease) {
+    Driver d(dir, 1, 8);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    d.ask("host video ready");
+    d.ask("tap-node Button_3");  // hammer, 10 coins: a video is asked for
+    d.ask("frames 2");
+    Board before = readBoard(d);
+    d.ask("down " + before.point(2, 2));
+    d.ask("frames 1");
+    d.ask("move " + before.point(2, 1));
+    d.ask("host reward 6 1");
+    d.ask("frames 2");
+    ASSERT_TRUE(readBoard(d).tool);
+    d.ask("up " + before.point(2, 1));
+    d.ask("frames 30");
+    Board held = readBoard(d);
+    EXPECT_TRUE(held.tool);
+    EXPECT_TRUE(held.sameValues(before));
+    d.ask("tap " + before.point(1, 1));
+    d.ask("frames 60");
+    Board hit = readBoard(d);
+    EXPECT_FALSE(hit.tool);
+    EXPECT_FALSE(hit.sameValues(before));
+}
+
+// Undo snapshots are saved with the board but not what their steps earned: after a
+// kill they are not offered, so merge, background, kill, continue, undo cannot
+// give a board back while keeping its score, coins and task progress.
+TEST_F(BoardDriver, AfterAKillUndoGivesNoBoardBackWithoutItsEarnings) {
+    {
+        Driver d(dir, 1, 5);
+        ASSERT_TRUE(d.started());
+        d.ask("frames 200");
+        Board b = readBoard(d);
+        int r1, c1, r2, c2;
+        ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, false));
+        d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+        d.ask("frames 90");
+        closeDialogIfAny(d);
+        ASSERT_EQ(dataInt(d, "curScore"), 2 * (2 << (b.v[r1][c1] - 1)));
+        d.ask("background");
+    }  // SIGKILL
+    int lastScore = -1;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("restart " + std::to_string(run));
+        Driver d(dir, 1, 50 + run);
+        ASSERT_TRUE(d.started());
+        d.ask("frames 200");
+        ASSERT_TRUE(treeHas(d, "LayerGContinue"));
+        d.ask("frames 70");
+        d.ask("tap-node Button_1");  // continue
+        d.ask("frames 30");
+        ASSERT_FALSE(treeHas(d, "LayerGContinue"));
+        rapidjson::Document data = d.ask("dump data");
+        EXPECT_EQ(data["uiData"]["undoNum"][1].GetInt(), 0);
+        int score = dataInt(d, "curScore"), coins = dataInt(d, "curCoin");
+        if (lastScore >= 0) {
+            EXPECT_EQ(score, lastScore);
+        }
+        Board before = readBoard(d);
+        d.ask("tap-node Button_6");  // undo: nothing to take back
+        d.ask("frames 30");
+        Board after = readBoard(d);
+        EXPECT_TRUE(after.sameValues(before));
+        EXPECT_EQ(dataInt(d, "curScore"), score);
+        EXPECT_EQ(dataInt(d, "curCoin"), coins);
+        // A merge made in this run can be taken back, with its score.
+        int r1, c1, r2, c2;
+        if (!findPair(after, &r1, &c1, &r2, &c2, false)) break;
+        d.ask("drag " + after.point(r1, c1) + " " + after.point(r2, c2));
+        d.ask("frames 90");
+        closeDialogIfAny(d);
+        int merged = dataInt(d, "curScore");
+        EXPECT_GT(merged, score);
+        d.ask("tap-node Button_6");
+        d.ask("frames 30");
+        EXPECT_EQ(dataInt(d, "curScore"), score);
+        EXPECT_TRUE(readBoard(d).sameValues(before));
+        // Merged again and left for the background, then killed.
+        d.ask("drag " + after.point(r1, c1) + " " + after.point(r2, c2));
+        d.ask("frames 90");
+        closeDialogIfAny(d);
+        lastScore = dataInt(d, "curScore");
+        EXPECT_EQ(lastScore, merged);
+        d.ask("background");
+    }
+}
+
 // A phone kills a backgrounded app without warning: the game in progress comes
 // back as it was, score, moves and coins included, and no coin is paid twice.
 TEST_F(BoardDriver, KilledInTheBackgroundResumesTheSameBoard) {

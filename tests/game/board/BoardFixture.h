@@ -15,10 +15,10 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
-#include "game/app/HostService.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjLine.h"
 #include "game/data/uiData.h"
+#include "game/host/HostService.h"
 #include "game/ui/ObjNum.h"
 #include "tests/game/app/GameFixture.h"
 

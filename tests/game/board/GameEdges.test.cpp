@@ -357,7 +357,7 @@ TEST_F(EdgesTest, ACoinInTheAirIsPaidOnceWhateverEndsItsFlight) {
     }
 }
 
-TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotOnlyItsBoard) {
+TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotIsNotOffered) {
     open(0);
     setGrid(kTwoPairs);
     uiData::curCoin = 40;
@@ -367,7 +367,8 @@ TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotOnlyItsBoard) {
     press(6);
     EXPECT_EQ(uiData::curCoin, 40);
     EXPECT_EQ(values(), kTwoPairs);
-    // A history from an earlier run (only grids are saved): the board comes back, nothing else.
+    // A history from an earlier run (only grids are saved, not what their steps earned): it is
+    // not offered, since its board would come back with the step's earnings kept.
     uiData::undoNum[0] = 1;
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
@@ -376,7 +377,8 @@ TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotOnlyItsBoard) {
         }
     uiData::curScore = 77;
     press(6);
-    EXPECT_EQ(values(), kOnePair);
+    EXPECT_EQ(values(), kTwoPairs);
+    EXPECT_EQ(uiData::undoNum[0], 0);
     EXPECT_EQ(uiData::curScore, 77);
     EXPECT_EQ(uiData::curCoin, 40);
 }

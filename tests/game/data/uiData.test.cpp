@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "game/ui/uiTools.h"
+#include "game/data/uiToolsDate.h"
 #include "tests/game/data/DataFixture.h"
 
 class PlayerData : public DataTest {};
@@ -30,7 +30,7 @@ TEST_F(PlayerData, FirstRunValues) {
     EXPECT_EQ(uiData::getTaskMaxCount(uiData::curTaskID), 10);
     EXPECT_EQ(std::string(uiData::WordsTask[uiData::curWordID], 5), "HAPPY");
     // The gift box is due: day 0 is before today.
-    int today = uiTools::GetAbsDays(uiTools::getcurrTime());
+    int today = uiToolsDate::GetAbsDays(uiToolsDate::getcurrTime());
     EXPECT_LT(uiData::lastAllDays, today);
     EXPECT_EQ(uiDataTime::firstLoginAllDays, today);
     EXPECT_TRUE(logged("file isNULL"));

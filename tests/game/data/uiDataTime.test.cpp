@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "game/ui/uiTools.h"
+#include "game/data/uiToolsDate.h"
 #include "tests/game/data/DataFixture.h"
 
 class Calendar : public DataTest {};
@@ -14,7 +14,7 @@ TEST_F(Calendar, AbsoluteDayNumbers) {
         {1900, 3, 1, 693654}, {2000, 2, 29, 730178}, {2024, 1, 1, 738885}, {2026, 12, 31, 739980},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(uiTools::GetAbsDays(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(uiToolsDate::GetAbsDays(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
 
     struct Pair {
         int y1, m1, d1, y2, m2, d2, gap;
@@ -25,13 +25,13 @@ TEST_F(Calendar, AbsoluteDayNumbers) {
         {2100, 1, 1, 2101, 1, 1, 365},
     };
     for (const Pair& p : pairs)
-        EXPECT_EQ(uiTools::GetAbsDays(p.y2, p.m2, p.d2) - uiTools::GetAbsDays(p.y1, p.m1, p.d1), p.gap)
+        EXPECT_EQ(uiToolsDate::GetAbsDays(p.y2, p.m2, p.d2) - uiToolsDate::GetAbsDays(p.y1, p.m1, p.d1), p.gap)
             << p.y1 << "-" << p.m1 << "-" << p.d1;
 }
 
 TEST_F(Calendar, LocalTimeComesFromTheEngineClock) {
     setNow("2024-02-29T23:59:58");
-    MyDate d = uiTools::getcurrTime();
+    MyDate d = uiToolsDate::getcurrTime();
     EXPECT_EQ(d.year, 2024);
     EXPECT_EQ(d.month, 2);
     EXPECT_EQ(d.day, 29);
@@ -39,16 +39,16 @@ TEST_F(Calendar, LocalTimeComesFromTheEngineClock) {
     EXPECT_EQ(d.minute, 59);
     EXPECT_EQ(d.second, 58);
     EXPECT_EQ(d.dayOfYear, 59);
-    EXPECT_EQ(uiTools::GetAbsSecs(d), 86398);
-    uiTools::getNextDayId();
-    EXPECT_EQ(uiData::lastAllDays, uiTools::GetAbsDays(2024, 2, 29));
+    EXPECT_EQ(uiToolsDate::GetAbsSecs(d), 86398);
+    uiToolsDate::getNextDayId();
+    EXPECT_EQ(uiData::lastAllDays, uiToolsDate::GetAbsDays(2024, 2, 29));
 }
 
 TEST_F(Calendar, FirstStartRecordsToday) {
     setNow("2024-03-01T10:00:00");
     uiDataTime::curdayLoginCount = 4;
     uiDataTime::initAfterReadRms();
-    int today = uiTools::GetAbsDays(2024, 3, 1);
+    int today = uiToolsDate::GetAbsDays(2024, 3, 1);
     EXPECT_EQ(uiDataTime::firstLoginAllDays, today);
     EXPECT_EQ(uiDataTime::last7AllDays, today);
     EXPECT_EQ(uiDataTime::last28AllDays, today);
@@ -66,8 +66,8 @@ TEST_F(Calendar, LaterStartsFollowTheLocalDate) {
         const char* now;
         int installDays, lastLogin, loginCount, interval, winCount;
     };
-    const int first = uiTools::GetAbsDays(2024, 1, 10);
-    const int last = uiTools::GetAbsDays(2024, 1, 20);
+    const int first = uiToolsDate::GetAbsDays(2024, 1, 10);
+    const int last = uiToolsDate::GetAbsDays(2024, 1, 20);
     const Case cases[] = {
         {"2024-01-20T23:00:00", 10, last, 3, 0, 4},      // same day again
         {"2024-01-21T00:00:01", 11, last + 1, 0, 1, 0},  // a new day, however few hours later
@@ -133,7 +133,7 @@ TEST_F(Calendar, ExtremeSavedValuesSaturateInsteadOfWrapping) {
     uiDataTime::initAfterReadRms();
     EXPECT_EQ(uiDataTime::installDays, INT32_MAX);
     EXPECT_EQ(uiDataTime::intervalLoginDays, INT32_MAX);
-    EXPECT_EQ(uiDataTime::lastLoginAllDays, uiTools::GetAbsDays(2024, 5, 5));
+    EXPECT_EQ(uiDataTime::lastLoginAllDays, uiToolsDate::GetAbsDays(2024, 5, 5));
     EXPECT_EQ(uiDataTime::onLineSecond.load(), 0);
     EXPECT_EQ(uiDataTime::onLineAccSecond.load(), 0);
 
@@ -148,9 +148,9 @@ TEST_F(Calendar, ExtremeSavedValuesSaturateInsteadOfWrapping) {
     EXPECT_EQ(uiDataTime::lastLoginAllDays, INT32_MAX);
     EXPECT_EQ(uiDataTime::onLineSecond.load(), 3600);
 
-    EXPECT_EQ(uiTools::GetAbsDays(INT32_MAX, 12, 31), INT32_MAX);
-    EXPECT_EQ(uiTools::GetAbsDays(INT32_MIN, 1, 1), INT32_MIN);
-    EXPECT_EQ(uiTools::GetAbsDays(2024, 1, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(uiToolsDate::GetAbsDays(INT32_MAX, 12, 31), INT32_MAX);
+    EXPECT_EQ(uiToolsDate::GetAbsDays(INT32_MIN, 1, 1), INT32_MIN);
+    EXPECT_EQ(uiToolsDate::GetAbsDays(2024, 1, INT32_MAX), INT32_MAX);
 }
 
 TEST_F(Calendar, OneSecondTickNeverGoesBelowZero) {
@@ -174,7 +174,7 @@ TEST_F(Calendar, SaveRecordsTheTimeOfDayAndStartingTwiceCountsOnce) {
     uiData::getInstance();
     EXPECT_EQ(uiDataTime::curdayLoginCount, 1);
     EXPECT_EQ(uiDataTime::installDays, 0);
-    EXPECT_EQ(uiDataTime::lastLoginAllDays, uiTools::GetAbsDays(2024, 3, 1));
+    EXPECT_EQ(uiDataTime::lastLoginAllDays, uiToolsDate::GetAbsDays(2024, 3, 1));
 }
 
 TEST_F(Calendar, BlockIs160BytesWithZeroReserve) {

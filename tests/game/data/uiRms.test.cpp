@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -122,6 +123,7 @@ void fillDistinct() {
     uiData::curWordID = 24;
     uiData::curWordGetCount = 5;
     uiData::bestNumID = 14;
+    uiData::setTimeVideoDelayS(4);
     for (int k = 0; k < 15; ++k) uiData::themeVideoInfo[k] = k >= 6 && k <= 8 ? k - 3 : 0;  // 3, 4, 5
     for (int m = 0; m < uiData::MODE_SLOTS; ++m) {
         uiData::modesBest[m] = m;
@@ -322,6 +324,9 @@ TEST_F(SaveFile, OutOfRangeValuesAreMadeSafeAndLogged) {
         {4430 + 4 * 8, 11, [] { return uiData::themeVideoInfo[8]; }, 10, "themeVideoInfo[8] 11"},
         {4430 + 4 * 2, 1, [] { return uiData::themeVideoInfo[2]; }, 0, "themeVideoInfo[2] 1"},
         {4430 + 4 * 9, 4, [] { return uiData::themeVideoInfo[9]; }, 0, "themeVideoInfo[9] 4"},
+        // The video cool-down: 0 .. the 5 seconds a screen sets.
+        {4426, INT32_MAX, [] { return uiData::getTimeVideoDelayS(); }, 5, "timeVideoDelayS 2147483647"},
+        {4426, -7, [] { return uiData::getTimeVideoDelayS(); }, 0, "timeVideoDelayS -7"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
@@ -375,24 +380,34 @@ TEST_F(SaveFile, FailedSaveKeepsThePreviousFile) {
     ASSERT_TRUE(uiRms::writeRMS());
     const std::string before = readFile(savePath());
 
-    // The temporary file cannot be created: nothing written.
-    ASSERT_EQ(mkdir((savePath() + ".tmp").c_str(), 0755), 0);
+    // No temporary file can be made (no descriptor left): nothing written, said clearly.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    int probe = dup(0);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    struct rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(probe);
     uiData::curCoin = 78;
     logs_.clear();
-    EXPECT_FALSE(uiRms::writeRMS());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool saved = uiRms::writeRMS();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(logged("file isNULL"));
+    EXPECT_TRUE(logged("RecordStore: cannot save " + savePath()));
     EXPECT_EQ(readFile(savePath()), before);
     EXPECT_EQ(uiData::curCoin, 78);
-    ASSERT_EQ(rmdir((savePath() + ".tmp").c_str()), 0);
 
     // A write that went wrong half way: the old file stays, the partial one goes.
     FILE* f = RecordStore::openRecordStore(uiRms::RMS_NAME, RMS_WRITE);
     ASSERT_NE(f, nullptr);
     fputs("partial", f);
     EXPECT_FALSE(RecordStore::commit(uiRms::RMS_NAME, f, false));
-    EXPECT_TRUE(logged("previous save is kept"));
+    EXPECT_TRUE(logged("the previous file is kept"));
     EXPECT_EQ(readFile(savePath()), before);
-    EXPECT_NE(access((savePath() + ".tmp").c_str(), F_OK), 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string(), "engine_ui_rms_db") << "a temporary file was left";
 }
 
 TEST_F(SaveFile, MissingFileKeepsFirstRunValues) {

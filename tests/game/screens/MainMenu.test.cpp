@@ -12,11 +12,13 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/ads/ADsControl.h"
+#include "game/host/QZAdSDK.h"
 #include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 #include "game/screens/LayerGMode.h"
+#include "game/screens/LayerGPause.h"
 #include "game/screens/LayerGSeting.h"
 #include "game/screens/LayerMainUI.h"
 #include "game/screens/LayerSms.h"
@@ -142,6 +144,16 @@ TEST_F(MainMenuTest, CreationShowsCoinsBestTileAndAsksForTheBanner) {
     EXPECT_EQ(menu->getButton(7)->getParent()->getName(), "Node_ui_top");
 }
 
+TEST_F(MainMenuTest, TheBestCornerShowsOnlyOnceABestExists) {
+    for (int best : {0, 1, 11}) {
+        uiData::bestNumID = best;
+        LayerMainUI* menu = runMenu();
+        eng::Node* corner = menu->getSceneRoot()->findByName("Node_best");
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->isVisible(), best >= 1) << best;
+    }
+}
+
 // Values a damaged save could hold: the screens open, no tile beyond the scale is drawn from nothing.
 TEST_F(MainMenuTest, OutOfRangeBestValuesStillOpenTheScreens) {
     for (int bad : {-7, 0, 31, 1000000}) {
@@ -184,6 +196,26 @@ TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
     ADsControl::storeRewardResult(false, kRewardMenuCoins);
     frames(2);
     EXPECT_EQ(uiData::curCoin, 102);
+    EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
+}
+
+// Results arrive through the host's callback as on a phone: the video asked for
+// pays once, however often the host answers, and a result nobody asked for pays nothing.
+TEST_F(MainMenuTest, AVideoResultCountsOnceAndOnlyWhenAskedFor) {
+    uiData::curCoin = 10;
+    LayerMainUI* menu = runMenu();
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // nobody asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 10);
+    tapButton(menu, 6);
+    ASSERT_EQ(menuHost->rewardIds, (std::vector<int>{kRewardMenuCoins}));
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // the same video answered again
+    frames(2);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardShopCoins);  // another screen's id, never asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 35);
     EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
 }
 
@@ -291,7 +323,6 @@ TEST_F(MainMenuTest, SettingsFromTheMenuGiveWayToTheTutorial) {
 TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     LayerMainUI* menu = runMenu();
     backKey();
-    backKey();
     ASSERT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     LayerAdsCpiExit* exit = childOf<LayerAdsCpiExit>(menu);
     EXPECT_EQ(exit->getLocalZOrder(), LayerAdsCpiExit::kZOrder);
@@ -304,7 +335,8 @@ TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     EXPECT_EQ(menuHost->events.back(), (std::pair<std::string, std::string>{"QZCpiExit", "show_appID_0"}));
     EXPECT_EQ(menuHost->calls["closeBannerAd"], 1);
 
-    // Stay: closed, the banner comes back, and the key works again.
+    // Stay: closed, the banner comes back, and the key works again; the key on the
+    // exit screen stays too.
     frames(30);
     int banners = menuHost->calls["showBannerAd"];
     touchAt(centre(exit->getSceneRoot()->findByName("Node_exit")->findByName("Button_0")));
@@ -312,13 +344,20 @@ TEST_F(MainMenuTest, BackKeyOpensOneExitScreenAndNoneOverADialog) {
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
     EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
     EXPECT_EQ(menuHost->calls["showBannerAd"], banners + 1);
-
-    // A dialog over the menu keeps the key from opening anything behind or over it.
-    tapButton(menu, 4);
+    backKey();
+    ASSERT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     backKey();
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
-    childOf<LayerTop>(menu)->closeDialog();
-    frames(1);
+    EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
+    EXPECT_EQ(menuHost->calls["showBannerAd"], banners + 2);
+
+    // A dialog over the menu takes the key itself (the leaderboard closes): nothing
+    // opens behind or over it.
+    tapButton(menu, 4);
+    ASSERT_EQ(countChildren<LayerTop>(menu), 1);
+    backKey();
+    EXPECT_EQ(countChildren<LayerTop>(menu), 0);
+    EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 0);
     backKey();
     EXPECT_EQ(countChildren<LayerAdsCpiExit>(menu), 1);
     EXPECT_FALSE(eng::Director::getInstance()->isEnding());
@@ -355,13 +394,14 @@ TEST_F(MainMenuTest, ExitScreenBannerRuleAndAFlagThatDiesWithItsScreen) {
     (void)menu;
 }
 
-TEST_F(MainMenuTest, BackKeyDoesNothingOnTheBoard) {
+TEST_F(MainMenuTest, BackKeyOnTheBoardPausesAndNeverOpensTheExitScreen) {
     uiData::curModeID = 1;
     eng::Director::getInstance()->runWithScene(LayerPairlink::createScene());
     frames(1);
     backKey();
     EXPECT_FALSE(LayerAdsCpiExit::isInCpiEixt);
     EXPECT_STREQ(runningLayer()->className(), "LayerPairlink");
+    EXPECT_EQ(countChildren<LayerGPause>(runningLayer()), 1);
 }
 
 class ModeSelectTest : public MainMenuTest {

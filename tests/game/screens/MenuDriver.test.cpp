@@ -169,7 +169,12 @@ TEST_F(MenuDriver, FreshStartCoinVideoThenBackAndQuit) {
 
     ask(p, "key back");
     ask(p, "frames 30");
+    EXPECT_EQ(classCount(p, "LayerAdsCpiExit"), 1);
+    ask(p, "key back");  // stay
+    ask(p, "frames 2");
+    EXPECT_EQ(classCount(p, "LayerAdsCpiExit"), 0);
     ask(p, "key back");
+    ask(p, "frames 30");
     EXPECT_EQ(classCount(p, "LayerAdsCpiExit"), 1);
     rapidjson::Document q = ask(p, "tap-node Node_exit/Button_1");
     EXPECT_TRUE(q.HasMember("ended") && q["ended"].GetBool()) << "quit did not end the game";

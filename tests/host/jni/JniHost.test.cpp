@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "game/app/JniMethods.h"
-#include "game/app/QZAdSDK.h"
+#include "game/host/JniMethods.h"
+#include "game/host/QZAdSDK.h"
 #include "host/jni/JniHelper.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*);

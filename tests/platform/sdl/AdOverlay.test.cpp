@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/sdl/SimAdSource.h"
+#include "app/desktop/SimAdSource.h"
 #include "tests/platform/sdl/SdlTestWindow.h"
 
 using eng::Color4B;
@@ -42,7 +42,7 @@ protected:
             inbox.thread = std::this_thread::get_id();
             inbox.cv.notify_all();
         });
-        source = std::make_unique<plsdl::SimAdSource>(*host);
+        source = std::make_unique<SimAdSource>(*host);
         open(1080, 1920);
     }
     void use(float rewardSeconds, bool interactive = true) {
@@ -68,7 +68,7 @@ protected:
 
     RewardInbox inbox;
     std::unique_ptr<SimHost> host;
-    std::unique_ptr<plsdl::SimAdSource> source;
+    std::unique_ptr<SimAdSource> source;
     std::unique_ptr<plsdl::AdOverlay> overlay;
 };
 

@@ -129,6 +129,40 @@ TEST_F(Executable, ASecondGameOnOneDataDirectoryIsRefused) {
     EXPECT_NE(first.ask("frames 1").find("\"ok\":true"), std::string::npos);
 }
 
+// Whatever stands at the lock's name in place of a lock file (a link, to a file or
+// to nothing, a directory, a FIFO) is refused like a held lock: it would let two
+// games share the directory.
+TEST_F(Executable, ALockFileThatIsNoLockFileIsRefused) {
+    const std::string lock = data + "/pairlink.lock";
+    const std::string other = dir + "/other";
+    std::ofstream(other) << "x";
+    struct {
+        const char* kind;
+        int (*make)(const std::string& lock, const std::string& other);
+        const char* said;
+    } cases[] = {
+        {"link to a file", [](const std::string& l, const std::string& o) { return symlink(o.c_str(), l.c_str()); },
+         "is a link"},
+        {"dangling link",
+         [](const std::string& l, const std::string& o) { return symlink((o + "-gone").c_str(), l.c_str()); },
+         "is a link"},
+        {"directory", [](const std::string& l, const std::string&) { return mkdir(l.c_str(), 0755); },
+         "is not a regular file"},
+        {"FIFO", [](const std::string& l, const std::string&) { return mkfifo(l.c_str(), 0644); },
+         "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(system(("rm -rf '" + data + "' && mkdir -p '" + data + "'").c_str()), 0);
+        ASSERT_EQ(c.make(lock, other), 0);
+        Child r(dir, {"--driver", "-", "--data-dir", data});
+        EXPECT_EQ(r.wait(), 2);
+        EXPECT_NE(r.err().find("pairlink: " + lock + " " + c.said + ", not the game's lock file"), std::string::npos)
+            << r.err();
+        EXPECT_EQ(slurp(other), "x");
+    }
+}
+
 TEST_F(Executable, ACrashReleasesTheDataDirectory) {
     {
         testsupport::DriverProcess first({"--driver", "-", "--data-dir", data});

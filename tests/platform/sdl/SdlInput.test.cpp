@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/RunLoop.h"
 #include "platform/sdl/SdlInput.h"
 #include "tests/platform/sdl/SdlTestWindow.h"
 
@@ -92,7 +93,8 @@ protected:
     }
     using V = std::vector<std::string>;
 
-    plsdl::SdlInput input;
+    eng::RunLoop loop{eng::RunLoop::Time::Real};
+    plsdl::SdlInput input{loop};
     eng::RefPtr<eng::Node> target;
     std::vector<std::string> seen;
 };

@@ -1,17 +1,15 @@
-// The simulated host as the overlay's ad source. Header-only so that the SDL
-// library itself stays free of host code; the executable and tests include it.
+// The simulated host as the window's ad source. The window only knows the
+// AdSource interface; which host feeds it is the executable's choice, made here.
 #pragma once
 #include "host/sim/SimHost.h"
 #include "platform/sdl/AdOverlay.h"
 
-namespace plsdl {
-
-class SimAdSource : public AdSource {
+class SimAdSource : public plsdl::AdSource {
 public:
     explicit SimAdSource(SimHost& host) : host_(host) {}
-    AdState adState() override {
+    plsdl::AdState adState() override {
         SimHost::State s = host_.state();
-        AdState a;
+        plsdl::AdState a;
         a.banner = s.bannerShown;
         a.interstitial = s.interstitialShowing;
         a.reward = s.rewardPending;
@@ -25,5 +23,3 @@ public:
 private:
     SimHost& host_;
 };
-
-}  // namespace plsdl

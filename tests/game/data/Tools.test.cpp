@@ -1,4 +1,4 @@
-#include "game/ui/Tools.h"
+#include "game/data/Tools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/app/JniMethods.h"
+#include "game/host/JniMethods.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "game/app/HostService.h"
-#include "game/app/QZAdSDK.h"
+#include "game/host/HostService.h"
+#include "game/host/QZAdSDK.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/app/Utf8.h"
+#include "game/host/Utf8.h"
 
 namespace utf8 {
 namespace {

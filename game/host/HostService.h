@@ -24,6 +24,9 @@ public:
     virtual void openMarket(const std::string& link) = 0;
     // className is the name the caller writes (the rate prompt uses the dotted form).
     virtual void rateUs(const std::string& className) = 0;
+    // Whether a banner is on screen now, as far as the host knows (the driver's
+    // "dump banner"); a host that cannot tell answers false.
+    virtual bool bannerShown() { return false; }
 
     // The one callback that comes back: (success, rewardId), on any thread.
     using RewardSink = std::function<void(bool, int)>;

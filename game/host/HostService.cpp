@@ -1,9 +1,9 @@
-#include "game/app/HostService.h"
+#include "game/host/HostService.h"
 
 #include <atomic>
 
 #include "engine/base/Log.h"
-#include "game/app/QZAdSDK.h"
+#include "game/host/QZAdSDK.h"
 
 namespace {
 

@@ -1,0 +1,38 @@
+# The page: its backends (platform/web), its host (host/web, and the script host
+# for the in-page driver), its composition root (app/web) and the site that any
+# static server can serve: build/web/site/ with our index.html, pairlink.js,
+# pairlink.wasm and pairlink.data (the packed assets).
+pl_sources(HEADLESS_SRC platform/headless)
+add_library(platform_headless STATIC ${HEADLESS_SRC})
+target_link_libraries(platform_headless PUBLIC engine)
+
+pl_sources(WEB_PLATFORM_SRC platform/web)
+add_library(platform_web STATIC ${WEB_PLATFORM_SRC})
+target_link_libraries(platform_web PUBLIC engine)
+
+pl_sources(WEB_HOST_SRC host/web host/script)
+add_library(host_web STATIC ${WEB_HOST_SRC})
+target_link_libraries(host_web PUBLIC game)
+
+set(PL_SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(pairlink ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+target_link_libraries(pairlink PRIVATE host_web game platform_web platform_headless engine)
+set_target_properties(pairlink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PL_SITE} SUFFIX ".js")
+add_dependencies(pairlink assets)
+# No -sUSE_*: Emscripten's ports would be fetched from the network.
+target_link_options(pairlink PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  -lhtml5.js
+  --preload-file ${CMAKE_BINARY_DIR}/res@/res
+  --exclude-file ${CMAKE_BINARY_DIR}/res/.stamp)
+set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/res/.stamp)
+add_custom_command(TARGET pairlink POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/app/web/index.html ${PL_SITE}/index.html
+  COMMENT "The site: build/web/site")

@@ -1,0 +1,195 @@
+#include "game/board/model/BoardGame.h"
+
+namespace board {
+
+namespace {
+
+// Tasks a collected coin advances; the tools' tasks.
+const int kCoinTasks[] = {0, 15, 16, 17, 18};
+constexpr int kToolTask = 20;
+constexpr int kHammerTask = 19;
+// Letter add-on ids are the letter's character code minus this.
+constexpr int kLetterBase = 63;
+
+}  // namespace
+
+void Progress::advanceTask(int id) {
+    if (id < 0 || id >= kTaskCount) return;
+    if (taskCount[id] < taskTarget[id]) ++taskCount[id];
+}
+
+BoardGame::BoardGame(int mode, const Progress& progress, RandomSource& rng)
+    : mode_(isBoardMode(mode) ? mode : kClassicMode), progress_(progress), rng_(rng), gameBest_(1) {
+    const BoardMode& rule = modeRule(mode_);
+    movesLeft_ = rule.moves;
+    secondsLeft_ = rule.seconds;
+    dealGrid(mode_, rng_, grid_);
+    // A fresh board carries no letter: the flags of the letters still to come are free.
+    for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
+    endTest();
+}
+
+void BoardGame::endTest() {
+    hint_ = findHint(grid_);
+    if (hint_.empty()) over_ = true;
+}
+
+void BoardGame::pushUndo() {
+    Snapshot now{grid_, progress_};
+    if (undoCount_ == 2) undo_[0] = undo_[1];
+    undo_[undoCount_ == 2 ? 1 : undoCount_] = now;
+    if (undoCount_ < 2) ++undoCount_;
+}
+
+void BoardGame::empty(Cell c, MoveResult& out) {
+    int& v = grid_.value[c.row][c.col];
+    int& a = grid_.addon[c.row][c.col];
+    if (v <= 0) return;
+    v = kBlank;
+    if (a == kCoin) {
+        ++out.coins;
+        ++progress_.coins;
+        for (int id : kCoinTasks) progress_.advanceTask(id);
+    } else if (a > kCoin) {
+        ++out.letters;
+        ++progress_.wordCount;
+    }
+    a = 0;
+}
+
+void BoardGame::refill(MoveResult& out) {
+    LetterSpawn letter;
+    int next = progress_.wordCount;
+    if (modeRule(mode_).letters && !progress_.wordComplete() && next >= 0 && progress_.word[next]) {
+        letter.addon = progress_.word[next] - kLetterBase;
+        letter.onBoard = &progress_.letterOnBoard[next];
+    }
+    out.falls = fallAndRefill(grid_, rng_, letter);
+    endTest();
+}
+
+MoveResult BoardGame::release(const std::vector<Cell>& chain) {
+    MoveResult out;
+    if (over_ || chain.size() < 2) return out;
+    // Each cell must extend the chain before it, as a finger would have linked it.
+    std::vector<Cell> linked{chain.front()};
+    Cell first = chain.front();
+    if (first.row < 0 || first.row >= kRows || first.col < 0 || first.col >= kCols ||
+        grid_.value[first.row][first.col] <= 0)
+        return out;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) != ChainStep::Extended)
+            return out;
+        linked.push_back(chain[i]);
+    }
+    int v = grid_.value[first.row][first.col];
+    int n = static_cast<int>(chain.size());
+    out.value = v;
+    out.length = n;
+    if (v >= kWinValue) {
+        out.win = true;
+        return out;
+    }
+    pushUndo();
+    int w = mergedValue(v, n);
+    int tasks[2];
+    for (int i = 0, k = tasksForMerge(v, n, tasks); i < k; ++i) progress_.advanceTask(tasks[i]);
+    for (Cell c : chain) empty(c, out);
+    out.merged = true;
+    out.newValue = w;
+    out.at = chain.back();
+    out.score = mergeScore(v, n);
+    long long score = static_cast<long long>(progress_.score) + out.score;
+    progress_.score = score > 0x7fffffff ? 0x7fffffff : static_cast<int>(score);
+    if (progress_.highScore < progress_.score) progress_.highScore = progress_.score;
+    if (w > progress_.bestNumId) progress_.bestNumId = w;
+    if (w > progress_.modeBest) progress_.modeBest = w;
+    if (w > gameBest_) {
+        gameBest_ = w;
+        out.newGameBest = true;
+    }
+    grid_.value[out.at.row][out.at.col] = w;
+    grid_.addon[out.at.row][out.at.col] = 0;
+    ++moves_;
+    if (movesLeft_ > 0 && --movesLeft_ == 0) over_ = true;
+    refill(out);
+    out.gameOver = over_;
+    return out;
+}
+
+bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result) {
+    MoveResult local;
+    MoveResult& out = result ? *result : local;
+    out = MoveResult();
+    if (over_) return false;
+    if (!byVideo && progress_.coins < kToolPrice + 1) return false;
+    if (tool != Tool::Shuffle) {
+        if (target.row < 0 || target.row >= kRows || target.col < 0 || target.col >= kCols) return false;
+        int v = grid_.value[target.row][target.col];
+        if (v <= 0) return false;
+        if (tool == Tool::Double && !canDouble(v, gameBest_)) return false;
+    }
+    pushUndo();
+    if (!byVideo) progress_.coins -= kToolPrice;
+    progress_.advanceTask(kToolTask);
+    switch (tool) {
+        case Tool::Double:
+            // A coin or letter stays on the doubled tile.
+            ++grid_.value[target.row][target.col];
+            endTest();
+            break;
+        case Tool::Hammer:
+            progress_.advanceTask(kHammerTask);
+            empty(target, out);
+            refill(out);
+            break;
+        case Tool::Shuffle: {
+            Cell from[kRows][kCols];
+            shuffleGrid(grid_, rng_, from);
+            endTest();
+            break;
+        }
+    }
+    out.gameOver = over_;
+    return true;
+}
+
+bool BoardGame::undo() {
+    if (over_ || undoCount_ < 1) return false;
+    const Snapshot& s = undo_[undoCount_ - 1];
+    grid_ = s.grid;
+    // Letters do not come back with their tiles; coins do.
+    for (auto& row : grid_.addon)
+        for (int& a : row)
+            if (a > kCoin) a = 0;
+    // Bests stay: they were reached.
+    Progress kept = progress_;
+    progress_ = s.progress;
+    progress_.highScore = kept.highScore;
+    progress_.bestNumId = kept.bestNumId;
+    progress_.modeBest = kept.modeBest;
+    // No letter is on the restored board, so the ones still to come may spawn again.
+    for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
+    --undoCount_;
+    endTest();
+    return true;
+}
+
+void BoardGame::tick(double seconds) {
+    if (over_ || !isTimed(mode_)) return;
+    secondsLeft_ -= seconds;
+    if (secondsLeft_ <= 0) {
+        secondsLeft_ = 0;
+        over_ = true;
+    }
+}
+
+void BoardGame::setCell(int row, int col, int value, int addon) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+    grid_.value[row][col] = value;
+    grid_.addon[row][col] = addon;
+    over_ = false;
+    endTest();
+}
+
+}  // namespace board

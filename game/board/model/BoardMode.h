@@ -1,0 +1,32 @@
+// The board modes in one table: the playing field inside the 5 × 5 grid, where
+// the grid sits, the moves or seconds a game may last and what a mode adds.
+// Everything that asks "which mode is this" asks here, so a limit is written once.
+#pragma once
+
+namespace board {
+
+struct BoardMode {
+    int id;
+    const char* name;
+    // The playing field: rows firstRow … lastRow and columns firstCol … lastCol; the rest are walls.
+    int firstRow, lastRow, firstCol, lastCol;
+    // Centre of cell (0, 0) in design units (the grid's origin) before the tall-screen raise.
+    int startX, startY;
+    int moves;    // merges a game may make; 0: no limit
+    int seconds;  // seconds a game may last once the clock runs; 0: no clock
+    bool letters;   // the word quest's letters spawn on this board
+    bool tutorial;  // the tutorial is offered when no board is saved
+};
+
+// Board modes 0 … kModeCount − 1.
+constexpr int kModeCount = 7;
+constexpr int kClassicMode = 0;
+
+// The row of `mode`; an id outside the table gets the classic mode's row.
+const BoardMode& modeRule(int mode);
+bool isBoardMode(int mode);
+bool isWallCell(int mode, int row, int col);
+inline bool isMoveLimited(int mode) { return modeRule(mode).moves > 0; }
+inline bool isTimed(int mode) { return modeRule(mode).seconds > 0; }
+
+}  // namespace board
