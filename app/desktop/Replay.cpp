@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/driver/Driver.h"
 #include "engine/driver/Options.h"
+#include "host/script/ScriptHost.h"
 
 namespace {
 
@@ -100,6 +102,18 @@ std::vector<std::string> headerLines(const Replay& r) {
         if (!u.second->empty()) l.push_back(std::string("url ") + u.first + " " + *u.second);
     l.push_back(r.hasSave ? "save " + base64(r.save) : "save -");
     return l;
+}
+
+// What the command would take, checked without running it: the host's grammar for
+// "host …", the driver's for the rest.
+bool stepArgumentsOk(const std::string& command, std::string* why) {
+    if (firstWord(command) != "host") return eng::Driver::checkArgs(command, why);
+    std::istringstream in(command);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (checkHostCommand(words, why)) return true;
+    *why = "'" + command + "' is not what the command takes (" + *why + ")";
+    return false;
 }
 
 bool isWebAddress(const std::string& u) {
@@ -310,6 +324,9 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
             if (!r.steps.empty() && static_cast<unsigned long>(v) < r.steps.back().frame)
                 return bad("steps go back in time");
             if (!replayableCommand(rest)) return bad("'" + firstWord(rest) + "' is no command a replay holds");
+            // Arguments too: a step a recording could not have written would fail half-way.
+            std::string why;
+            if (!stepArgumentsOk(rest, &why)) return bad(why);
             r.steps.push_back({static_cast<unsigned long>(v), rest});
         } else if (w == "end") {
             if (!eng::parseWholeNumber(rest.c_str(), 0, 1LL << 40, &v)) return bad("end wants a frame count");

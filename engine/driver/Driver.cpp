@@ -90,6 +90,43 @@ bool parsePoints(const Driver::Args& a, std::vector<Vec2>* out) {
     return true;
 }
 
+// The argument grammar of the built-ins: the handlers parse with these, and
+// checkArgs holds a line to them before anything runs (a replay).
+bool framesArgs(const Driver::Args& a, long* n) { return a.size() == 1 && parseCount(a[0], 0, kMaxFrames, n); }
+bool advanceArgs(const Driver::Args& a, double* s) {
+    return a.size() == 1 && parseNumber(a[0], s) && *s >= 0 && *s <= kMaxAdvanceSeconds;
+}
+// Exactly `pairs` points, or at least two when `pairs` is 0 (a drag).
+bool pointArgs(const Driver::Args& a, size_t pairs, std::vector<Vec2>* p) {
+    return (pairs ? a.size() == 2 * pairs : a.size() >= 4) && parsePoints(a, p);
+}
+bool keyArgs(const Driver::Args& a) { return a.size() == 1 && a[0] == "back"; }
+bool waitArgs(const Driver::Args& a, long* ms) {
+    return a.empty() || (a.size() == 1 && parseCount(a[0], 0, 600000, ms));
+}
+
+struct Grammar {
+    const char* name;
+    const char* usage;
+    bool (*ok)(const Driver::Args&);
+};
+const Grammar kGrammar[] = {
+    {"frames", "frames N (0..1000000)", [](const Driver::Args& a) { long n; return framesArgs(a, &n); }},
+    {"advance-time", "advance-time SECONDS (0..34560000)", [](const Driver::Args& a) { double s; return advanceArgs(a, &s); }},
+    {"down", "down X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"move", "move X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"up", "up X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"cancel", "cancel X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"tap", "tap X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
+    {"drag", "drag X1 Y1 X2 Y2 [X Y ...]", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 0, &p); }},
+    {"tap-node", "tap-node NAME|PATH/OF/NAMES", [](const Driver::Args& a) { return !a.empty(); }},
+    {"key", "key back", keyArgs},
+    {"background", "background", [](const Driver::Args& a) { return a.empty(); }},
+    {"foreground", "foreground", [](const Driver::Args& a) { return a.empty(); }},
+    {"wait-http", "wait-http [MS]", [](const Driver::Args& a) { long ms; return waitArgs(a, &ms); }},
+    {"quit", "quit", [](const Driver::Args& a) { return a.empty(); }},
+};
+
 void writeNode(const Node* n, std::string& o) {
     Vec2 w = n->getWorldPosition();
     o += "{\"class\":";
@@ -346,6 +383,22 @@ std::string Driver::execute(const std::string& rawLine) {
     return reply.toJson();
 }
 
+bool Driver::checkArgs(const std::string& line, std::string* why) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.empty()) {
+        if (why) *why = "an empty command";
+        return false;
+    }
+    for (const Grammar& g : kGrammar) {
+        if (words[0] != g.name) continue;
+        if (g.ok(Args(words.begin() + 1, words.end()))) return true;
+        if (why) *why = "'" + line + "' is not what the command takes (usage: " + g.usage + ")";
+        return false;
+    }
+    if (why) *why = "'" + words[0] + "' is no built-in command";
+    return false;
+}
+
 void Driver::endGame() {
     quit_ = true;
     // As on a phone: the app goes to the background (and saves) before it ends.
@@ -393,7 +446,7 @@ void Driver::registerBuiltins() {
 
     addCommand("frames", [this, frameKeys](const Args& a, DriverReply& r) {
         long n = 0;
-        if (a.size() != 1 || !parseCount(a[0], 0, kMaxFrames, &n))
+        if (!framesArgs(a, &n))
             return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
         runFrames(n);
         frameKeys(r);
@@ -402,7 +455,7 @@ void Driver::registerBuiltins() {
 
     addCommand("advance-time", [this, frameKeys](const Args& a, DriverReply& r) {
         double s = 0;
-        if (a.size() != 1 || !parseNumber(a[0], &s) || s < 0 || s > kMaxAdvanceSeconds)
+        if (!advanceArgs(a, &s))
             return r.fail("usage: advance-time SECONDS (0..34560000)");
         advanceMillis(static_cast<int64_t>(std::llround(s * 1000)));
         frameKeys(r);
@@ -417,14 +470,14 @@ void Driver::registerBuiltins() {
         std::string usage = std::string("usage: ") + t.name + " X Y";
         addCommand(t.name, [this, t, usage](const Args& a, DriverReply& r) {
             std::vector<Vec2> p;
-            if (a.size() != 2 || !parsePoints(a, &p)) return r.fail(usage);
+            if (!pointArgs(a, 1, &p)) return r.fail(usage);
             touch(static_cast<int>(t.phase), p[0], r);
         });
     }
 
     addCommand("tap", [this, frameKeys](const Args& a, DriverReply& r) {
         std::vector<Vec2> p;
-        if (a.size() != 2 || !parsePoints(a, &p)) return r.fail("usage: tap X Y");
+        if (!pointArgs(a, 1, &p)) return r.fail("usage: tap X Y");
         if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
         runFrames(1);
         touch(static_cast<int>(TouchPhase::ENDED), p[0], r);
@@ -434,7 +487,7 @@ void Driver::registerBuiltins() {
 
     addCommand("drag", [this, frameKeys](const Args& a, DriverReply& r) {
         std::vector<Vec2> p;
-        if (a.size() < 4 || !parsePoints(a, &p)) return r.fail("usage: drag X1 Y1 X2 Y2 [X Y ...]");
+        if (!pointArgs(a, 0, &p)) return r.fail("usage: drag X1 Y1 X2 Y2 [X Y ...]");
         if (!touch(static_cast<int>(TouchPhase::BEGAN), p[0], r)) return;
         for (size_t i = 1; i < p.size(); ++i) {
             touch(static_cast<int>(TouchPhase::MOVED), p[i], r);
@@ -465,7 +518,7 @@ void Driver::registerBuiltins() {
     });
 
     addCommand("key", [this](const Args& a, DriverReply& r) {
-        if (a.size() != 1 || a[0] != "back") return r.fail("usage: key back");
+        if (!keyArgs(a)) return r.fail("usage: key back");
         if (loop_.inBackground()) return r.fail("the app is in the background: send foreground first");
         loop_.backKey();
     });
@@ -520,8 +573,7 @@ void Driver::registerBuiltins() {
 
     addCommand("wait-http", [](const Args& a, DriverReply& r) {
         long ms = 10000;
-        if (a.size() > 1 || (a.size() == 1 && !parseCount(a[0], 0, 600000, &ms)))
-            return r.fail("usage: wait-http [MS]");
+        if (!waitArgs(a, &ms)) return r.fail("usage: wait-http [MS]");
         r.setBool("idle", net::HttpClient::getInstance()->waitIdle(ms));
     });
 

@@ -86,6 +86,9 @@ public:
     // One command line to its reply (no newline). Blank lines and lines starting
     // with '#' are not commands: they give "" and run nothing.
     std::string execute(const std::string& line);
+    // Whether `line` is a built-in command with arguments it takes, checked without
+    // running anything (the game's own commands are not known here). False with *why.
+    static bool checkArgs(const std::string& line, std::string* why);
     bool quitRequested() const { return quit_; }
     // After "background" and before "foreground".
     bool inBackground() const { return loop_.inBackground(); }

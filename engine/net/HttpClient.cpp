@@ -81,7 +81,37 @@ struct HttpClient::Active {
     char errbuf[CURL_ERROR_SIZE] = {0};
     std::string noProxy;
     CURL* h = nullptr;
+    // Once a hop of the redirect chain was https, every later one must be too.
+    bool reachedHttps = false;
+    bool downgraded = false;
 };
+
+// Runs before each request of a redirect chain is sent (its connection is made,
+// nothing has gone out): a hop back down to http after an https one is aborted.
+int HttpClient::beforeEachRequest(void* active, char*, char*, int, int) {
+    auto* a = static_cast<Active*>(active);
+    char* url = nullptr;
+    if (curl_easy_getinfo(a->h, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return CURL_PREREQFUNC_ABORT;
+    if (startsWithNoCase(url, "https://")) {
+        a->reachedHttps = true;
+        return CURL_PREREQFUNC_OK;
+    }
+    if (!a->reachedHttps) return CURL_PREREQFUNC_OK;
+    a->downgraded = true;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+namespace {
+
+std::mutex g_caMu;
+std::string g_caFile;
+
+}  // namespace
+
+void HttpClient::setTrustedCaFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_caMu);
+    g_caFile = path;
+}
 
 const char* HttpClient::redirectProtocolsFor(const std::string& url) {
     return startsWithNoCase(url, "https://") ? "https" : "http,https";
@@ -286,13 +316,25 @@ bool HttpClient::start(Active& a, void* multi) {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, lim.maxRedirects);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    {
+        std::lock_guard<std::mutex> lock(g_caMu);
+        if (!g_caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, g_caFile.c_str());
+    }
+#if LIBCURL_VERSION_NUM >= 0x075000  // 7.80: a look at every hop before its request
+    ok = ok && curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, beforeEachRequest) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_PREREQDATA, &a) == CURLE_OK;
+#else
+    // No look at each hop: a chain keeps the scheme it started with.
+    ok = ok && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS,
+                                startsWithNoCase(req.url, "https://") ? CURLPROTO_HTTPS : CURLPROTO_HTTP) == CURLE_OK;
+#endif
     curl_easy_setopt(h, CURLOPT_NOPROXY, a.noProxy.c_str());
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(lim.maxBodyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &a.sink);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, a.errbuf);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "pairlink/1.0");
-    if (!ok) return fail("this libcurl cannot restrict protocols to http and https");
+    if (!ok) return fail("this libcurl cannot restrict protocols to http and https, or redirects to https");
     if (curl_multi_add_handle(m, h) != CURLM_OK) return fail("could not start the transfer");
     return true;
 }
@@ -305,6 +347,8 @@ void HttpClient::finish(Active& a, int curlCode, bool cancelled) {
     resp.responseCode = code;
     if (cancelled) {
         resp.errorBuffer = "request cancelled: the HTTP client shut down";
+    } else if (a.downgraded) {
+        resp.errorBuffer = "a redirect from https down to http was refused";
     } else if (a.sink.tooBig || rc == CURLE_FILESIZE_EXCEEDED) {
         resp.errorBuffer = "response larger than " + std::to_string(a.lim.maxBodyBytes) + " bytes";
     } else if (rc != CURLE_OK) {

@@ -65,14 +65,20 @@ public:
 
     // Transfers that run at the same time; more wait in the queue.
     static constexpr size_t kMaxParallel = 8;
-    // Protocols a redirect may switch to: never from https down to http.
+    // Protocols a redirect may switch to: never from https down to http. Once any
+    // hop of a chain is https (http -> https -> http), the later hops are held to it too.
     static const char* redirectProtocolsFor(const std::string& url);
+    // Tests: the certificates a TLS server must chain to, in place of the system's
+    // ("" goes back to them). Verification stays on.
+    static void setTrustedCaFile(const std::string& path);
     // The hosts no proxy is used for: the environment's no_proxy list plus loopback,
     // so a proxy set for the outside world never sees (or breaks) a local server.
     static std::string noProxyList();
 
 private:
     struct Active;
+    // Before each request of a redirect chain: refuses a hop down to http after https.
+    static int beforeEachRequest(void* active, char*, char*, int, int);
     HttpClient();
     void worker();
     // Sets up one transfer; false (with resp filled) when it cannot start.

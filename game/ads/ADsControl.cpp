@@ -1,6 +1,8 @@
 #include "game/ads/ADsControl.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "game/host/QZAdSDK.h"
 
 std::atomic<int> ADsControl::curVideoRewardID{-1};
 std::atomic<bool> ADsControl::RewardResult{false};
@@ -13,6 +15,17 @@ ADsControl* ADsControl::getInstance() {
 void ADsControl::storeRewardResult(bool success, int rewardId) {
     RewardResult.store(success, std::memory_order_relaxed);
     curVideoRewardID.store(rewardId, std::memory_order_release);
+}
+
+bool ADsControl::acceptRewardResult(bool success, int rewardId) {
+    if (!QZAdSDK::takeRewardAsked(rewardId)) {
+        eng::log("ads: reward result (%s, %d) dropped: no video with that id was asked for, or it was answered "
+                 "already",
+                 success ? "true" : "false", rewardId);
+        return false;
+    }
+    storeRewardResult(success, rewardId);
+    return true;
 }
 
 bool ADsControl::takeReward(int id, bool* watched) {

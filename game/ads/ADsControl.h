@@ -27,6 +27,10 @@ public:
     static std::atomic<bool> RewardResult;
     // Host side: store one result.
     static void storeRewardResult(bool success, int rewardId);
+    // The game's reward handler: stores the result only for a video that was asked
+    // for and not yet answered; a second result for it, or one nobody asked for, is
+    // logged and dropped (a video answered twice must not pay twice). False when dropped.
+    static bool acceptRewardResult(bool success, int rewardId);
     // Main-thread side: the pending reward id (acquire), -1 for none.
     static int pendingRewardID() { return curVideoRewardID.load(std::memory_order_acquire); }
     // Takes the pending result when its id is `id`: true, with `watched` set to

@@ -282,8 +282,10 @@ bool HttpGetAdsData::checkCpiShowFull() {
 
 int HttpGetAdsData::getShowFullAppID() {
     std::vector<int> ids;
+    // Only an app whose install button opens something: a picture kept from an
+    // earlier document is no reason to show an app the current one cannot link to.
     for (size_t i = 0; i < fullTextures.size() && i < promoAppList.size(); ++i)
-        if (fullTextures[i]) ids.push_back(promoAppList[i]);
+        if (fullTextures[i] && isSafeStoreLink(getUrlMarket(promoAppList[i]))) ids.push_back(promoAppList[i]);
     if (ids.empty()) return 0;
     const int n = static_cast<int>(ids.size());
     if (randFullCount < 0) {

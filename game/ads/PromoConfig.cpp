@@ -62,13 +62,16 @@ bool printableWithin(const std::string& s) {
 bool PromoConfig::parse(const std::string& text, PromoConfig* out, std::string* why) {
     if (text.size() > kMaxBytes)
         return fail(why, "document larger than " + std::to_string(kMaxBytes) + " bytes");
+    // Many servers put a UTF-8 byte-order mark first; JSON itself has none.
+    static const char kBom[] = "\xEF\xBB\xBF";
+    const size_t skip = text.compare(0, 3, kBom) == 0 ? 3 : 0;
     Doc doc;
     bool tooDeep = false;
     rapidjson::ParseResult result = eng::parseJsonDepthCapped<rapidjson::kParseValidateEncodingFlag>(
-        doc, text.data(), text.size(), kMaxDepth, &tooDeep);
+        doc, text.data() + skip, text.size() - skip, kMaxDepth, &tooDeep);
     if (tooDeep) return fail(why, "nested deeper than " + std::to_string(kMaxDepth));
     if (result.IsError())
-        return fail(why, "not JSON (error at byte " + std::to_string(result.Offset()) + ")");
+        return fail(why, "not JSON (error at byte " + std::to_string(result.Offset() + skip) + ")");
     if (!doc.IsArray()) return fail(why, "the root is not an array");
     if (doc.Size() < 4) return fail(why, "fewer than 4 elements");
     for (rapidjson::SizeType k = 1; k <= 3; ++k)

@@ -2,7 +2,8 @@
 //   [any, [version, r0..r4], [_, promo ids x5], [_, more-games ids x5], app entries...]
 // with each app entry [appID, reserved, store link, full picture URL, icon URL, reserved].
 // Downloaded text is untrusted: size, nesting, types and string contents are all
-// bounded here, and a document that fails the frame is refused whole.
+// bounded here, and a document that fails the frame is refused whole. A UTF-8
+// byte-order mark before the array is allowed.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct AppDataInfo {
 
 struct PromoConfig {
     static constexpr size_t kMaxBytes = 64 * 1024;
-    static constexpr int kMaxDepth = 3;
+    // Against hostile nesting; the first element is "any value", so it may nest too.
+    static constexpr int kMaxDepth = 32;
     static constexpr size_t kMaxEntries = 64;
     static constexpr size_t kMaxString = 2 * 1024;
     static constexpr int kListSlots = 5;

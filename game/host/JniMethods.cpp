@@ -1,6 +1,7 @@
 #include "game/host/JniMethods.h"
 
 #include "game/host/HostService.h"
+#include "game/host/QZAdSDK.h"
 
 namespace {
 const char* const kRateClass = "com.qz.adscpi.QZAdsCpi";
@@ -11,7 +12,11 @@ void JniMethods::closeBannerAd() { currentHost()->closeBannerAd(); }
 bool JniMethods::hasFullAd(int arg) { return currentHost()->hasFullAd(arg); }
 void JniMethods::showFullAd(int arg) { currentHost()->showFullAd(arg); }
 bool JniMethods::hasRewardAd() { return currentHost()->hasRewardAd(); }
-void JniMethods::showRewardAd(int rewardId) { currentHost()->showRewardAd(rewardId); }
+void JniMethods::showRewardAd(int rewardId) {
+    // Noted first: a host may answer before its call returns.
+    QZAdSDK::noteRewardAsked(rewardId);
+    currentHost()->showRewardAd(rewardId);
+}
 
 void JniMethods::trackEvent(const std::string& name, const std::string& value) {
     currentHost()->trackEvent(name, value);

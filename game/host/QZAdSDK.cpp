@@ -1,8 +1,25 @@
 #include "game/host/QZAdSDK.h"
 
+#include <cstdint>
+
 #include "engine/base/Log.h"
 
 RewardCallbackSlot QZAdSDK::rewardAdCallback_;
+
+namespace {
+// Bit n: a video with reward id n was asked for and has had no result yet.
+std::atomic<uint32_t> g_asked{0};
+uint32_t bitOf(int rewardId) { return rewardId >= 0 && rewardId < 32 ? 1u << rewardId : 0; }
+}  // namespace
+
+void QZAdSDK::noteRewardAsked(int rewardId) { g_asked.fetch_or(bitOf(rewardId), std::memory_order_acq_rel); }
+
+bool QZAdSDK::takeRewardAsked(int rewardId) {
+    const uint32_t bit = bitOf(rewardId);
+    return bit && (g_asked.fetch_and(~bit, std::memory_order_acq_rel) & bit);
+}
+
+void QZAdSDK::resetRewardsAskedForTests() { g_asked.store(0); }
 
 RewardCallbackSlot& RewardCallbackSlot::operator=(Handler h) {
     Handler old;

@@ -2,6 +2,7 @@
 // rewarded video. It arrives on a host thread; the handler the main menu installs
 // only stores the pair, so it may run there.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -34,4 +35,12 @@ public:
 
     // Every host delivers its reward results here (any thread).
     static void onRewardResult(bool success, int rewardId);
+
+    // The videos asked for and not yet answered, by reward id (0 .. 31): showRewardAd
+    // notes one; the game's handler takes it when the result comes, so a result
+    // counts once, and only for a video that was asked for. Any thread.
+    static void noteRewardAsked(int rewardId);
+    // True once per asked id: the first result for it.
+    static bool takeRewardAsked(int rewardId);
+    static void resetRewardsAskedForTests();
 };

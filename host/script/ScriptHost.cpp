@@ -83,37 +83,60 @@ bool parseChoice(const std::string& s, const char* yes, const char* no, bool* ou
 
 }  // namespace
 
-bool handleHostCommand(const std::vector<std::string>& words, std::string* error) {
+namespace {
+
+// What one "host …" command says, parsed without a host.
+struct HostCommand {
+    std::string what;
+    bool flag = false;
+    int id = 0;
+};
+
+bool parseHostCommand(const std::vector<std::string>& words, HostCommand* out, std::string* error) {
     // Callers may pass the whole command line, "host" included.
     const size_t skip = !words.empty() && words[0] == "host" ? 1 : 0;
     const std::vector<std::string> args(words.begin() + skip, words.end());
     const char* usage =
         "host: expected video ready|none, interstitial ready|none, network on|off or reward ID 1|0";
     if (args.empty()) return fail(error, usage);
-    auto* host = dynamic_cast<ScriptHost*>(currentHost());
-    if (!host) return fail(error, "host: commands need the script host (--host script)");
-
+    out->what = args[0];
     const std::string& what = args[0];
-    bool flag = false;
     if (what == "video" || what == "interstitial" || what == "network") {
         const bool isNetwork = what == "network";
         if (args.size() != 2 ||
-            !parseChoice(args[1], isNetwork ? "on" : "ready", isNetwork ? "off" : "none", &flag)) {
+            !parseChoice(args[1], isNetwork ? "on" : "ready", isNetwork ? "off" : "none", &out->flag)) {
             return fail(error, isNetwork ? "host network: expected on|off"
                                          : "host " + what + ": expected ready|none");
         }
-        if (what == "video") host->setVideoReady(flag);
-        if (what == "interstitial") host->setInterstitialReady(flag);
-        if (isNetwork) host->setNetwork(flag);
         return true;
     }
     if (what == "reward") {
-        int id = 0;
-        if (args.size() != 3 || !parseInt(args[1], &id) || !parseChoice(args[2], "1", "0", &flag)) {
+        if (args.size() != 3 || !parseInt(args[1], &out->id) || !parseChoice(args[2], "1", "0", &out->flag)) {
             return fail(error, "host reward: expected an integer reward id and 1|0");
         }
-        host->deliverRewardFromThread(flag, id);
         return true;
     }
     return fail(error, usage);
+}
+
+}  // namespace
+
+bool checkHostCommand(const std::vector<std::string>& words, std::string* error) {
+    HostCommand c;
+    return parseHostCommand(words, &c, error);
+}
+
+bool handleHostCommand(const std::vector<std::string>& words, std::string* error) {
+    HostCommand c;
+    auto* host = dynamic_cast<ScriptHost*>(currentHost());
+    // The shape first: a malformed command says so under any host.
+    const size_t skip = !words.empty() && words[0] == "host" ? 1 : 0;
+    if (words.size() <= skip) return parseHostCommand(words, &c, error);
+    if (!host) return fail(error, "host: commands need the script host (--host script)");
+    if (!parseHostCommand(words, &c, error)) return false;
+    if (c.what == "video") host->setVideoReady(c.flag);
+    if (c.what == "interstitial") host->setInterstitialReady(c.flag);
+    if (c.what == "network") host->setNetwork(c.flag);
+    if (c.what == "reward") host->deliverRewardFromThread(c.flag, c.id);
+    return true;
 }

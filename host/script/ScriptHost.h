@@ -43,3 +43,6 @@ private:
 //   video ready|none, interstitial ready|none, network on|off, reward ID 1|0.
 // Works on the current host when it is a ScriptHost. false with *error set otherwise.
 bool handleHostCommand(const std::vector<std::string>& args, std::string* error);
+// The same command's shape only, with no host needed and nothing done (a replay
+// is checked with it before it runs).
+bool checkHostCommand(const std::vector<std::string>& args, std::string* error);

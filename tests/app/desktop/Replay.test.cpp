@@ -83,6 +83,16 @@ TEST(ReplayFile, TruncatedAlteredForeignAndForgedFilesAreRefused) {
     forged.steps.push_back({250, "screenshot /etc/x.png"});
     EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
     EXPECT_NE(err.find("screenshot"), std::string::npos) << err;
+    // Allowed words with arguments no recording writes: refused before anything runs.
+    for (const char* step : {"frames 1000001", "frames -1", "tap nan nan", "tap 1e40 0", "down 1", "drag 1 2 3 4 5",
+                             "key home", "background now", "advance-time -1", "wait-http 600001", "tap-node",
+                             "host reward x 1", "host video maybe", "host"}) {
+        SCOPED_TRACE(step);
+        forged = sample();
+        forged.steps.push_back({250, step});
+        EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
+        EXPECT_NE(err.find("is not what the command takes"), std::string::npos) << err;
+    }
     forged = sample();
     forged.steps[1].frame = 500;  // after the step that follows it
     EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));

@@ -295,6 +295,75 @@ TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
     EXPECT_EQ(system(("rm -rf " + d).c_str()), 0);
 }
 
+// A redirect chain through a real TLS hop (openssl s_server -HTTP serves files
+// that hold whole answers, with a certificate the client is told to trust):
+// http -> https -> https is followed, http -> https -> http stops at the https hop
+// and the plain address is never asked.
+TEST_F(HttpClientTest, OnceAChainIsHttpsNoLaterHopLeavesIt) {
+    if (system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl tool";
+    char dir[] = "/tmp/pairlink-tls-chain-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    const std::string gen = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                            "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                            d + "/key.pem -out " + d + "/cert.pem >/dev/null 2>&1";
+    ASSERT_EQ(system(gen.c_str()), 0);
+    const int tls = LoopbackHttpServer::closedPort();
+    const std::string tlsBase = "https://127.0.0.1:" + std::to_string(tls);
+    auto put = [&](const std::string& name, const std::string& answer) {
+        FILE* f = fopen((d + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(answer.c_str(), f);
+        fclose(f);
+    };
+    put("ok", "HTTP/1.0 200 OK\r\nContent-Length: 7\r\n\r\nover tls");
+    put("down", "HTTP/1.0 302 Found\r\nLocation: " + server.url("/hello") + "\r\n\r\n");
+    put("up", "HTTP/1.0 302 Found\r\nLocation: " + tlsBase + "/ok\r\n\r\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(d.c_str()) != 0) _exit(127);
+        const std::string at = "127.0.0.1:" + std::to_string(tls);
+        execlp("openssl", "openssl", "s_server", "-accept", at.c_str(), "-cert", "cert.pem", "-key", "key.pem",
+               "-HTTP", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool listening = false;
+    for (int i = 0; i < 500 && !listening; ++i) {
+        listening = LoopbackHttpServer::accepts(tls);
+        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    HttpClient::setTrustedCaFile(d + "/cert.pem");
+    HttpLimits l = client()->getLimits();
+    l.totalTimeoutMs = 8000;
+    client()->setLimits(l);
+    if (listening) {
+        // The chains start on the plain server: /to-tls-ok and /to-tls-down redirect to the TLS hop.
+        LoopbackHttpServer start([&](const std::string& path) {
+            HttpReply r;
+            r.status = 302;
+            r.headers.push_back("Location: " + tlsBase + (path == "/to-tls-ok" ? "/up" : "/down"));
+            return r;
+        });
+        HttpResponse up = fetch(start.url("/to-tls-ok"));
+        EXPECT_TRUE(up.succeed) << up.errorBuffer;
+        EXPECT_EQ(up.data, "over tl");
+        const int before = server.count("/hello");
+        HttpResponse down = fetch(start.url("/to-tls-down"));
+        EXPECT_FALSE(down.succeed);
+        EXPECT_NE(down.errorBuffer.find("from https down to http"), std::string::npos) << down.errorBuffer;
+        EXPECT_EQ(server.count("/hello"), before) << "the plain hop was asked";
+    }
+    HttpClient::setTrustedCaFile("");
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(listening) << "openssl s_server did not start";
+    EXPECT_EQ(system(("rm -rf " + d).c_str()), 0);
+}
+
 TEST_F(HttpClientTest, ShutdownAbortsATransferAndFailsWhatIsQueued) {
     HttpLimits l = client()->getLimits();
     l.totalTimeoutMs = 60000;

@@ -320,6 +320,49 @@ TEST_F(PromoData, ThePromotionAsksTheNetworkEveryTimeAndRotates) {
     EXPECT_FALSE(HttpGetAdsData::checkCpiShowFull());
 }
 
+// A saved picture alone does not make an app promotable: its entry in the current
+// document must give a store link the install button can open.
+TEST_F(PromoData, OnlyAppsWithAUsableStoreLinkArePromoted) {
+    std::vector<App> apps = threeApps();
+    apps.push_back({1005, "market://details?id=app1005", server.url("/full/1004.png"), server.url("/icon/1004.png")});
+    const std::vector<int> list = {1001, 1002, 1003, 1004, 1005};
+    serve(cfg(), doc(5, {0, 100}, list, {}, apps));
+    HttpGetAdsData* d = start();
+    ASSERT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, true, true}));
+
+    // The same version and list (the saved pictures stay), the entries broken one way each.
+    struct Broken {
+        int app;
+        const char* how;
+    };
+    const Broken broken[] = {{1002, "a store link that is no store address"},
+                             {1003, "a control byte in the entry (skipped)"},
+                             {1004, "the entry past the 64th"},
+                             {1005, "no entry at all"}};
+    std::vector<App> now = {apps[0], apps[1], apps[2]};
+    now[1].market = "javascript:alert(1)";
+    now[2].market = "market://details?id=app1003\\u0001";
+    for (int k = 0; k < 64; ++k) now.push_back({2000 + k, "market://details?id=filler", "", ""});
+    now.push_back(apps[3]);
+    serve(cfg(), doc(5, {0, 100}, list, {}, now));
+    d = start();
+    ASSERT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, true, true})) << "the saved pictures are loaded";
+    for (int k = 0; k < 10; ++k) {
+        ++HttpGetAdsData::randFullCount;
+        EXPECT_EQ(d->getShowFullAppID(), 1001);
+    }
+    for (const Broken& b : broken) EXPECT_FALSE(d->getTextureFull(b.app) == nullptr) << b.how;
+    EXPECT_TRUE(HttpGetAdsData::checkCpiShowFull());
+    EXPECT_EQ(HttpGetAdsData::curFullAppID, 1001);
+
+    // With the last good link gone, nothing is promoted.
+    now[0].market = "";
+    serve(cfg(), doc(5, {0, 100}, list, {}, now));
+    d = start();
+    EXPECT_EQ(d->getShowFullAppID(), 0);
+    EXPECT_FALSE(HttpGetAdsData::checkCpiShowFull());
+}
+
 TEST_F(PromoData, StoreLinksAreCheckedBeforeTheHostSeesThem) {
     std::vector<App> apps = {{1, "market://details?id=ok", "", ""},
                              {2, "javascript:alert(1)", "", ""},

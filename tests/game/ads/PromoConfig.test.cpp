@@ -31,6 +31,33 @@ TEST(PromoConfig, ReadsAWellFormedDocument) {
     EXPECT_EQ(c.skippedEntries, 0);
 }
 
+// What servers really send: a UTF-8 byte-order mark first, and anything at all as
+// the first element (it is not read), nested up to the cap.
+TEST(PromoConfig, AcceptsAByteOrderMarkAndAnyFirstElement) {
+    const std::string rows = "[4,1,1,1,1,1],[0,1,2,3,4,5],[0,1,2,3,4,5]";
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a byte-order mark", bom + "[0," + rows + "]"},
+        {"an object nested two levels first", "[{\"a\":{\"b\":{\"c\":1}}}," + rows + "]"},
+        {"a mark and a deep first element", bom + "[" + std::string(31, '[') + std::string(31, ']') + "," + rows + "]"},
+    };
+    for (const Case& c : cases) {
+        PromoConfig out;
+        std::string why;
+        EXPECT_TRUE(PromoConfig::parse(c.text, &out, &why)) << c.what << ": " << why;
+        EXPECT_EQ(out.version, 4) << c.what;
+        EXPECT_EQ(out.promoList.size(), 5u) << c.what;
+    }
+    // The mark only counts at the very start.
+    PromoConfig out;
+    std::string why;
+    EXPECT_FALSE(PromoConfig::parse(" " + bom + "[0," + rows + "]", &out, &why));
+    EXPECT_FALSE(PromoConfig::parse(bom + bom + "[0," + rows + "]", &out, &why));
+}
+
 TEST(PromoConfig, RefusesEveryDocumentOutsideTheFrame) {
     const std::string rows = "[1,1,1,1,1,1],[0,1,2,3,4,5],[0,1,2,3,4,5]";
     struct Case {
@@ -49,7 +76,7 @@ TEST(PromoConfig, RefusesEveryDocumentOutsideTheFrame) {
         {"a fraction in a row", "[0,[1,1,1,1,1,1],[0,1,2.5,3,4,5],[0,1,2,3,4,5]]"},
         {"past int", "[0,[1,1,1,1,1,1],[0,1,2,3,4,5],[0,1,2,3,4,5000000000]]"},
         {"row not an array", "[0,[1,1,1,1,1,1],7,[0,1,2,3,4,5]]"},
-        {"nested four deep", "[[[[1]]]," + rows + "]"},
+        {"nested past the cap in the first element", "[" + std::string(32, '[') + std::string(32, ']') + "," + rows + "]"},
         {"nested very deep", std::string(100000, '[') + std::string(100000, ']')},
         {"text after the array", "[0," + rows + "] x"},
         {"two documents", "[0," + rows + "][0," + rows + "]"},

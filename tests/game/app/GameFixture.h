@@ -23,6 +23,7 @@
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 #include "game/host/HostService.h"
+#include "game/host/QZAdSDK.h"
 #include "platform/headless/RecordingAudio.h"
 
 namespace gametest {
@@ -62,6 +63,7 @@ protected:
         HttpGetAdsData::resetForTests();
         ADsControl::curVideoRewardID.store(-1);
         ADsControl::RewardResult.store(false);
+        QZAdSDK::resetRewardsAskedForTests();
         AppDelegate::setClockThreadEnabled(false);
 
         auto rec = std::make_unique<eng::RecordingAudio>();
@@ -81,6 +83,7 @@ protected:
         uiData::resetForTests();
         uiDataTime::resetForTests();
         HttpGetAdsData::resetForTests();
+        QZAdSDK::resetRewardsAskedForTests();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

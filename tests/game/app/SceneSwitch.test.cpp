@@ -78,6 +78,8 @@ TEST_F(SceneSwitchTest, MainMenuAndStartModeInstallTheRewardHandler) {
         frames(LayerLogo::kSplashFrames + 1);
         EXPECT_STREQ(runningLayer()->className(), viaStartMode ? "LayerPairlink" : "LayerMainUI");
 
+        QZAdSDK::noteRewardAsked(6);
+        QZAdSDK::noteRewardAsked(5);
         QZAdSDK::onRewardResult(true, 6);
         EXPECT_EQ(ADsControl::pendingRewardID(), 6) << viaStartMode;
         EXPECT_TRUE(ADsControl::RewardResult.load());

@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/ads/ADsControl.h"
+#include "game/host/QZAdSDK.h"
 #include "game/ads/LayerAdsCpiExit.h"
 #include "game/board/LayerPairlink.h"
 #include "game/data/uiData.h"
@@ -143,6 +144,16 @@ TEST_F(MainMenuTest, CreationShowsCoinsBestTileAndAsksForTheBanner) {
     EXPECT_EQ(menu->getButton(7)->getParent()->getName(), "Node_ui_top");
 }
 
+TEST_F(MainMenuTest, TheBestCornerShowsOnlyOnceABestExists) {
+    for (int best : {0, 1, 11}) {
+        uiData::bestNumID = best;
+        LayerMainUI* menu = runMenu();
+        eng::Node* corner = menu->getSceneRoot()->findByName("Node_best");
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->isVisible(), best >= 1) << best;
+    }
+}
+
 // Values a damaged save could hold: the screens open, no tile beyond the scale is drawn from nothing.
 TEST_F(MainMenuTest, OutOfRangeBestValuesStillOpenTheScreens) {
     for (int bad : {-7, 0, 31, 1000000}) {
@@ -185,6 +196,26 @@ TEST_F(MainMenuTest, CoinRewardIsTakenAloneAndOtherIdsAreLeft) {
     ADsControl::storeRewardResult(false, kRewardMenuCoins);
     frames(2);
     EXPECT_EQ(uiData::curCoin, 102);
+    EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
+}
+
+// Results arrive through the host's callback as on a phone: the video asked for
+// pays once, however often the host answers, and a result nobody asked for pays nothing.
+TEST_F(MainMenuTest, AVideoResultCountsOnceAndOnlyWhenAskedFor) {
+    uiData::curCoin = 10;
+    LayerMainUI* menu = runMenu();
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // nobody asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 10);
+    tapButton(menu, 6);
+    ASSERT_EQ(menuHost->rewardIds, (std::vector<int>{kRewardMenuCoins}));
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);  // the same video answered again
+    frames(2);
+    QZAdSDK::onRewardResult(true, kRewardMenuCoins);
+    QZAdSDK::onRewardResult(true, kRewardShopCoins);  // another screen's id, never asked
+    frames(2);
+    EXPECT_EQ(uiData::curCoin, 35);
     EXPECT_EQ(ADsControl::pendingRewardID(), kRewardNone);
 }
 
