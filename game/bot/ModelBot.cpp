@@ -118,6 +118,7 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
         for (const board::Cell& h : game.hint()) hint.push_back({h.row, h.col});
         std::vector<Cell> chosen = botchoice::choose(policy, v, hint, gs, choices);
         std::vector<board::Cell> chain;
+        chain.reserve(chosen.size());
         for (Cell x : chosen) chain.push_back({x.r, x.c});
         int length = static_cast<int>(chain.size());
         if (timed && clock <= length) {
