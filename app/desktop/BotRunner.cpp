@@ -332,6 +332,7 @@ int runBotModel(const BotRunOptions& o) {
     fflush(stdout);
     fflush(stderr);
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers));
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             while (!stop.load(std::memory_order_relaxed)) {
