@@ -25,10 +25,12 @@ constexpr int kMaxAddon = 27;
 
 bool inGrid(int r, int c) { return r >= 0 && r < kRows && c >= 0 && c < kCols; }
 
-// The four-way flood fill as a downward run with three side branches; visited
-// cells are marked by kVisitMark, so each is taken once.
+}  // namespace
+
 void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int col, int numId,
                      std::vector<Cell>& group) {
+    if (rows > kRows) rows = kRows;
+    if (cols > kCols) cols = kCols;
     if (row < 0 || col < 0 || row >= rows) return;
     for (int r = row; r < rows; ++r) {
         if (col >= cols) return;
@@ -40,8 +42,6 @@ void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int co
         searchSameColor(v, rows, cols, r, col + 1, numId, group);
     }
 }
-
-}  // namespace
 
 int numIdByDataValue(int v) {
     int n = 0;
