@@ -215,8 +215,9 @@ TEST_P(LabelFitDriver, TheLargestNumbersStayInsideTheirBoxes) {
                     const Box& lb = it->second;
                     for (const std::string& n : neighbours) {
                         auto nb = s->boxes.find(n);
-                        if (nb != s->boxes.end())
+                        if (nb != s->boxes.end()) {
                             EXPECT_FALSE(lb.overlaps(nb->second)) << name << " reaches into " << n;
+                        }
                     }
                     float k = static_cast<float>(s->pic.w) / (s->visible.r - s->visible.l);
                     allowed.push_back(Box{(lb.l - s->visible.l) * k - 1, (s->visible.t - lb.t) * k - 1,
