@@ -55,7 +55,9 @@ int nextWord(int current, board::RandomSource& rng) {
     return id;
 }
 
-bool isCoinTask(int id) { return std::find(std::begin(kCoinTasks), std::end(kCoinTasks), id) != std::end(kCoinTasks); }
+bool isCoinTask(int id) {
+    return std::find(std::begin(kCoinTasks), std::end(kCoinTasks), id) != std::end(kCoinTasks);
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
     // The frame at which a task dialog opens for a coin still in the air; -1: none.
     long coinDialogAt = -1;
     // The tutorial (classic board) is skipped while the tiles drop in.
-    long frames = board::modeRule(mode).tutorial ? std::max(kFirstRestFrames, kDialogFrames) : kFirstRestFrames;
+    long frames =
+        board::modeRule(mode).tutorial ? std::max(kFirstRestFrames, kDialogFrames) : kFirstRestFrames;
     // Frames the clock of a timed mode has left; it runs from the touch that starts a
     // drag until a dialog covers the board.
     long clock = static_cast<long>(board::modeRule(mode).seconds) * 60;
@@ -115,6 +118,7 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
             for (int c = 0; c < board::kCols; ++c) v[r][c] = game.grid().value[r][c];
         std::vector<std::vector<Cell>> gs = botchoice::groups(v);
         std::vector<Cell> hint;
+        hint.reserve(game.hint().size());
         for (const board::Cell& h : game.hint()) hint.push_back({h.row, h.col});
         std::vector<Cell> chosen = botchoice::choose(policy, v, hint, gs, choices);
         std::vector<board::Cell> chain;

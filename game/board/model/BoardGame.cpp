@@ -78,7 +78,8 @@ MoveResult BoardGame::release(const std::vector<Cell>& chain) {
         grid_.value[first.row][first.col] <= 0)
         return out;
     for (std::size_t i = 1; i < chain.size(); ++i) {
-        if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) != ChainStep::Extended)
+        if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) !=
+            ChainStep::Extended)
             return out;
         linked.push_back(chain[i]);
     }

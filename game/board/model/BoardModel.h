@@ -104,6 +104,10 @@ std::vector<FallStep> fallTiles(Grid& g);
 // left out), the first found in the row-by-row scan winning ties, in the order the
 // flood fill meets them. Empty when no move is left.
 std::vector<Cell> findHint(const Grid& g, int rows = kRows, int cols = kCols);
+// The flood fill of one group: a downward run with three side branches (left, up, right).
+// Cells of `numId` are appended to `group` and marked by adding kVisitMark, so each is taken once.
+void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int col, int numId,
+                     std::vector<Cell>& group);
 bool hasMove(const Grid& g);
 
 // --- the shuffle
