@@ -85,6 +85,7 @@ protected:
         dir = tmpl;
     }
     void TearDown() override {
+        if (getenv("KEEP_DIR")) return;  // the pictures, to look at
         std::string rm = "rm -rf '" + dir + "'";
         EXPECT_EQ(system(rm.c_str()), 0);
     }
