@@ -36,3 +36,11 @@ set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/re
 add_custom_command(TARGET pairlink POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/app/web/index.html ${PL_SITE}/index.html
   COMMENT "The site: build/web/site")
+
+# The browser test: the site in headless Chromium through real input events, and
+# the in-page driver against the desktop driver (./test builds it first for this).
+set(PAIRLINK_DESKTOP_DRIVER "${CMAKE_SOURCE_DIR}/build/debug/pairlink" CACHE FILEPATH
+    "Desktop pairlink whose driver replies the page's must equal")
+add_test(NAME web_browser COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${PL_SITE}
+                                  ${PAIRLINK_DESKTOP_DRIVER})
+set_tests_properties(web_browser PROPERTIES TIMEOUT 900 ENVIRONMENT "TZ=UTC")

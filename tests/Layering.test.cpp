@@ -111,7 +111,7 @@ const std::map<std::string, Rule>& table() {
 
         {"app/desktop",
          {"a composition root picks backends and hosts; nothing includes it",
-          kGameEngine + kEnginePlatform +
+          kGameEngine + kEnginePlatform + kModel +
               Modules{"platform/sdl", "platform/headless", "host/sim", "host/script", "game/app", "game/host",
                       "game/data", "game/bot"}}},
         {"app/web",

@@ -1,11 +1,13 @@
 #include "app/desktop/BotRunner.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/desktop/ChartPng.h"
 #include "game/bot/BotReport.h"
+#include "game/bot/ModelBot.h"
 
 namespace {
 
@@ -85,6 +89,51 @@ private:
     double shownAt_ = -1;
 };
 
+// The table, the summary line and the report of the games that finished.
+int finishRun(const BotRunOptions& o, const std::vector<BotGameResult>& games, double wallSeconds, int workers,
+              int failed) {
+    std::vector<BotModeStats> stats;
+    for (int m : o.modes) stats.push_back(summarize(m, games));
+    BotRunInfo info;
+    info.policy = botPolicyName(o.policy);
+    info.seed = o.seed;
+    info.gamesPerMode = o.games;
+    info.wallSeconds = wallSeconds;
+    info.workers = workers;
+    info.interrupted = g_interrupted != 0;
+    fputs(botTable(info, stats).c_str(), stdout);
+    fflush(stdout);
+    fprintf(stderr, "bot: %zu games in %.1f s with %d workers (%.1f games/s)%s\n", games.size(), info.wallSeconds,
+            workers, info.wallSeconds > 0 ? games.size() / info.wallSeconds : 0.0,
+            failed ? (", " + std::to_string(failed) + " failed").c_str() : "");
+    int rc = games.empty() ? 1 : 0;
+    if (!o.report.empty()) {
+        std::string error;
+        bool ok = false;
+        if (endsWith(o.report, ".json")) {
+            std::ofstream f(o.report, std::ios::binary | std::ios::trunc);
+            f << botJson(info, stats, games);
+            ok = static_cast<bool>(f.flush());
+            if (!ok) error = "cannot write " + o.report;
+        } else if (endsWith(o.report, ".svg")) {
+            std::ofstream f(o.report, std::ios::binary | std::ios::trunc);
+            f << chartToSvg(botChart(info, stats));
+            ok = static_cast<bool>(f.flush());
+            if (!ok) error = "cannot write " + o.report;
+        } else {
+            ok = writeChartPng(botChart(info, stats), o.report, o.font, &error);
+        }
+        if (ok)
+            fprintf(stderr, "bot: report written to %s\n", o.report.c_str());
+        else {
+            fprintf(stderr, "pairlink: --report: %s\n", error.c_str());
+            rc = 1;
+        }
+    }
+    g_interrupted = 0;
+    return rc;
+}
+
 }  // namespace
 
 uint64_t botGameSeed(unsigned runSeed, int mode, int index) {
@@ -130,8 +179,7 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
     std::vector<Job> jobs;
     for (int m : o.modes)
         for (int i = 0; i < o.games; ++i) jobs.push_back({m, i});
-    int workers = o.workers > 0 ? o.workers : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    if (workers < 1) workers = 1;
+    int workers = o.workers > 0 ? o.workers : botUsableCores();
 
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
@@ -242,44 +290,76 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
     std::vector<BotGameResult> games;
     for (size_t i = 0; i < jobs.size(); ++i)
         if (finished[i]) games.push_back(results[i]);
-    std::vector<BotModeStats> stats;
-    for (int m : o.modes) stats.push_back(summarize(m, games));
-    BotRunInfo info;
-    info.policy = botPolicyName(o.policy);
-    info.seed = o.seed;
-    info.gamesPerMode = o.games;
-    info.wallSeconds = progress.seconds();
-    info.workers = workers;
-    info.interrupted = g_interrupted != 0;
-    fputs(botTable(info, stats).c_str(), stdout);
-    fflush(stdout);
-    fprintf(stderr, "bot: %zu games in %.1f s with %d workers (%.1f games/s)%s\n", games.size(), info.wallSeconds,
-            workers, info.wallSeconds > 0 ? games.size() / info.wallSeconds : 0.0,
-            failed ? (", " + std::to_string(failed) + " failed").c_str() : "");
-    int rc = games.empty() ? 1 : 0;
+    return finishRun(o, games, progress.seconds(), workers, failed);
+}
+
+
+int botUsableCores() {
+    // The cores this process may run on (taskset, a container's cpuset), not all the machine has.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int runBotModel(const BotRunOptions& o) {
+    std::vector<Job> jobs;
+    for (int m : o.modes)
+        for (int i = 0; i < o.games; ++i) jobs.push_back({m, i});
+    int workers = o.workers > 0 ? o.workers : botUsableCores();
     if (!o.report.empty()) {
-        std::string error;
-        bool ok = false;
-        if (endsWith(o.report, ".json")) {
-            std::ofstream f(o.report, std::ios::binary | std::ios::trunc);
-            f << botJson(info, stats, games);
-            ok = static_cast<bool>(f.flush());
-            if (!ok) error = "cannot write " + o.report;
-        } else if (endsWith(o.report, ".svg")) {
-            std::ofstream f(o.report, std::ios::binary | std::ios::trunc);
-            f << chartToSvg(botChart(info, stats));
-            ok = static_cast<bool>(f.flush());
-            if (!ok) error = "cannot write " + o.report;
-        } else {
-            ok = writeChartPng(botChart(info, stats), o.report, o.font, &error);
-        }
-        if (ok)
-            fprintf(stderr, "bot: report written to %s\n", o.report.c_str());
-        else {
-            fprintf(stderr, "pairlink: --report: %s\n", error.c_str());
-            rc = 1;
+        std::ofstream probe(o.report, std::ios::binary | std::ios::app);
+        if (!probe) {
+            fprintf(stderr, "pairlink: --report cannot write %s\n", o.report.c_str());
+            return 1;
         }
     }
-    g_interrupted = 0;
-    return rc;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &sa, &oldInt);
+    sigaction(SIGTERM, &sa, &oldTerm);
+
+    // Each worker takes the next game and plays it on a board model of its own; a game's
+    // figures depend on its seed alone, not on the worker or the order.
+    std::vector<BotGameResult> results(jobs.size());
+    std::vector<char> finished(jobs.size(), 0);
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    Progress progress(jobs.size());
+    fflush(stdout);
+    fflush(stderr);
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers));
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+                size_t k = next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= jobs.size()) return;
+                const Job job = jobs[k];
+                results[k] = playModelGame(job.mode, o.policy, botGameSeed(o.seed, job.mode, job.index));
+                results[k].mode = job.mode;
+                finished[k] = 1;
+                done.fetch_add(1, std::memory_order_release);
+            }
+        });
+    while (done.load(std::memory_order_acquire) < jobs.size()) {
+        if (g_interrupted) {
+            // The games being played finish; no new one starts.
+            stop = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        progress.show(done.load(std::memory_order_acquire));
+    }
+    for (std::thread& t : threads) t.join();
+    progress.show(done.load(), true);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    std::vector<BotGameResult> games;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (finished[i]) games.push_back(results[i]);
+    return finishRun(o, games, progress.seconds(), workers, 0);
 }

@@ -1,5 +1,7 @@
 #include "app/desktop/DesktopOptions.h"
 
+#include "game/board/model/BoardMode.h"
+
 namespace {
 
 bool isWebAddress(const std::string& u) { return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0; }
@@ -38,10 +40,17 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
     } else if (flag == "--record" || flag == "--replay") {
         if (val.empty()) return fail(flag + " needs a file name");
         (flag == "--record" ? o.recordFile : o.replayFile) = val;
-    } else if (flag == "--bot") {
+    } else if (flag == "--bot" || flag == "--bot-screen") {
         if (!eng::parseWholeNumber(val.c_str(), 1, 10000000, &n))
-            return fail("--bot wants a number of games per mode 1..10000000, not '" + val + "'");
+            return fail(flag + " wants a number of games per mode 1..10000000, not '" + val + "'");
+        if (o.bot.games > 0 && o.bot.screen != (flag == "--bot-screen"))
+            return fail("--bot and --bot-screen do not go together; choose the model or the screen");
         o.bot.games = static_cast<int>(n);
+        o.bot.screen = flag == "--bot-screen";
+    } else if (flag == "--jobs") {
+        if (!eng::parseWholeNumber(val.c_str(), 1, 1024, &n))
+            return fail("--jobs wants a number of workers 1..1024, not '" + val + "'");
+        o.bot.jobs = static_cast<int>(n);
     } else if (flag == "--policy") {
         if (!parseBotPolicy(val, &o.bot.policy)) return fail("--policy wants hint, greedy or random, not '" + val + "'");
     } else if (flag == "--report") {
@@ -73,7 +82,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
     eng::ExtraFlags extra;
     extra.names = {"--host",        "--ads",       "--mode",     "--config-url", "--config-fallback-url",
                    "--privacy-url", "--terms-url", "--bot",      "--policy",     "--report",
-                   "--record",      "--replay"};
+                   "--record",      "--replay",    "--bot-screen", "--jobs"};
     bool policyGiven = false;
     extra.read = [&o, &policyGiven](const std::string& flag, const std::string& val, std::string* why) {
         policyGiven = policyGiven || flag == "--policy";
@@ -95,9 +104,11 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out,
         if (o.bot.allModes) return refuse("--mode all is for --bot; one game opens one mode");
         if (!o.bot.report.empty()) return refuse("--report is for --bot");
         if (policyGiven) return refuse("--policy is for --bot");
+        if (o.bot.jobs > 0) return refuse("--jobs is for --bot");
     } else {
         if (o.engine.driver) return refuse("--bot plays on its own; it does not take --driver");
-        if (o.game.hasMode && o.game.mode > 6) return refuse("--bot plays the board modes 0..6");
+        if (o.game.hasMode && !board::isBoardMode(o.game.mode))
+            return refuse("--bot plays the board modes 0.." + std::to_string(board::kModeCount - 1));
         if (!o.game.hasMode) o.bot.allModes = true;
     }
     *out = o;
@@ -111,9 +122,10 @@ std::string desktopUsage() {
            "  --mode N               board mode 0..10 for the game\n"
            "  --config-url URL, --config-fallback-url URL, --privacy-url URL, --terms-url URL\n"
            "                         override the built-in addresses\n"
-           "  --bot N                play N games per mode headless and print their figures (docs/bot.md);\n"
-           "                         with --mode M|all (default all), --policy hint|greedy|random,\n"
-           "                         --report FILE.svg|.png|.json, --seed S, --data-dir DIR\n"
+           "  --bot N                play N games per mode on the board model and print their figures\n"
+           "                         (docs/bot.md); with --mode M|all (default all), --policy hint|greedy|random,\n"
+           "                         --report FILE.svg|.png|.json, --seed S, --jobs N (default: the usable cores)\n"
+           "  --bot-screen N         the same through the board screen, a process per game (--data-dir DIR)\n"
            "  --record FILE          write the run down (driver or window), to play it again (docs/replay.md)\n"
            "  --replay FILE          play a recorded run back first (driver or window)\n";
 }

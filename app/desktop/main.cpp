@@ -34,6 +34,7 @@
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/driver/StopSignals.h"
+#include "game/board/model/BoardMode.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
@@ -407,7 +408,7 @@ int runBotGames(const DesktopOptions& all) {
     BotRunOptions b;
     b.games = all.bot.games;
     if (all.bot.allModes)
-        for (int m = 0; m <= 6; ++m) b.modes.push_back(m);
+        for (int m = 0; m < board::kModeCount; ++m) b.modes.push_back(m);
     else
         b.modes.push_back(all.game.mode);
     b.policy = all.bot.policy;
@@ -415,6 +416,8 @@ int runBotGames(const DesktopOptions& all) {
     b.report = all.bot.report;
     b.dataDir = all.engine.dataDir;
     b.font = all.engine.font;
+    b.workers = all.bot.jobs;
+    if (!all.bot.screen) return runBotModel(b);
     return runBot(b, [&all](int mode, uint64_t seed, const std::string& dir) {
         return playBotGameHere(all, mode, seed, dir);
     });

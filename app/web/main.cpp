@@ -11,6 +11,7 @@
 // bytes the desktop driver prints for that command.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ EM_JS(void, pl_page_message, (const char* text), {
 });
 EM_JS(void, pl_page_ready, (int driver), {
     if (driver) Module.driver = cwrap("pl_driver", "string", ["string"]);
+    else Module.inspect = cwrap("pl_inspect", "string", ["string"]);
+    var toClient = cwrap("pl_design_to_client", "number", ["number", "number", "number"]);
+    Module.designToClient = function(x, y) { return [toClient(x, y, 0), toClient(x, y, 1)]; };
     Module.gameReady = true;
     if (Module.onGameReady) Module.onGameReady();
 });
@@ -156,7 +160,10 @@ void startGame(bool persistent) {
     fu.setWritablePath(kDataDir);
     if (persistent) {
         // Every save is copied to IndexedDB as soon as it is on the (memory) disk.
-        eng::setSafeWriteObserver([](const std::string&) { plweb::persistNow(); });
+        eng::setSafeWriteObserver([](const std::string& path) {
+            plweb::mirrorFile(path);
+            plweb::persistNow();
+        });
     } else {
         pl_page_message("This browser keeps no IndexedDB for this page: progress lasts until the page closes.");
     }
@@ -190,6 +197,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pl_driver(const char* line) {
     static std::string reply;
     reply = g_driver ? g_driver->execute(line ? line : "") : "{\"ok\":false,\"error\":\"the page runs no driver\"}";
     return reply.c_str();
+}
+
+// The playing page answers the driver's "dump" commands (tests look at the game
+// while they play it through real input); everything else needs the driver page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pl_inspect(const char* line) {
+    static std::string reply;
+    static eng::Driver* inspector = nullptr;
+    std::string l = line ? line : "";
+    if (l.rfind("dump ", 0) != 0) {
+        eng::DriverReply r;
+        r.fail("the playing page answers dump commands only; open it with ?driver for the whole protocol");
+        reply = r.toJson();
+        return reply.c_str();
+    }
+    if (!inspector) {
+        inspector = new eng::Driver();
+        registerGameDriverCommands(*inspector);
+    }
+    reply = inspector->execute(l);
+    return reply.c_str();
+}
+
+// Design units to the page's client pixels (axis 0: x, 1: y), where input events land.
+extern "C" EMSCRIPTEN_KEEPALIVE double pl_design_to_client(double x, double y, int axis) {
+    eng::Director* d = eng::Director::getInstance();
+    eng::Vec2 px = d->convertToUI(eng::Vec2(static_cast<float>(x), static_cast<float>(y)));
+    double r[4];
+    plweb::canvasClientRect(kCanvas, r);
+    eng::Size frame = d->getFrameSize();
+    return axis == 0 ? r[0] + px.x * r[2] / std::max(1.0f, frame.width)
+                     : r[1] + px.y * r[3] / std::max(1.0f, frame.height);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int pl_persists_pending() { return plweb::persistsPending(); }

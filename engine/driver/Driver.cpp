@@ -288,13 +288,18 @@ public:
 
 }  // namespace
 
-Driver::Driver() : journal_(std::make_unique<JournalObserver>()) {
+Driver::Driver() : journal_(std::make_unique<JournalObserver>()), journalWasOn_(Journal::get().enabled()) {
     Journal::get().setEnabled(true);
     Director::getInstance()->addObserver(journal_.get());
     registerBuiltins();
 }
 
-Driver::~Driver() { Director::getInstance()->removeObserver(journal_.get()); }
+// The journal is on for as long as a driver drains it: in a process that goes on
+// (tests, a host that ran a script), what comes after must not keep recording.
+Driver::~Driver() {
+    Director::getInstance()->removeObserver(journal_.get());
+    Journal::get().setEnabled(journalWasOn_);
+}
 
 
 void Driver::addCommand(const std::string& name, Handler h) {

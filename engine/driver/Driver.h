@@ -51,7 +51,8 @@ public:
     using Handler = std::function<void(const Args& args, DriverReply& reply)>;
 
     // Turns the event journal on (the driver is what drains it) and writes what the
-    // director reports into it (pages opened, the game's end) for as long as it lives.
+    // director reports into it (pages opened, the game's end) for as long as it lives;
+    // once destroyed, the journal is on or off as it was before.
     Driver();
     ~Driver();
     Driver(const Driver&) = delete;
@@ -118,6 +119,7 @@ private:
     Observer observer_;
     std::function<bool()> stopWhen_;
     bool quit_ = false;
+    bool journalWasOn_ = false;
 };
 
 }  // namespace eng

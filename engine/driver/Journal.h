@@ -36,6 +36,10 @@ public:
         dropped_ = 0;
         return out;
     }
+    bool enabled() {
+        std::lock_guard<std::mutex> l(mu_);
+        return enabled_;
+    }
     // Off unless a driver or test turns it on, so a long window session keeps nothing.
     void setEnabled(bool e) {
         std::lock_guard<std::mutex> l(mu_);

@@ -50,19 +50,20 @@ void LayerAdLoading::RemoveAdLoading() {
     if (getParent()) removeFromParentAndCleanup(true);
 }
 
-void LayerAdLoading::ShowAdLoading(eng::Node* parent, bool wantAd, Callback next) {
+bool LayerAdLoading::ShowAdLoading(eng::Node* parent, bool wantAd, Callback next) {
     if (wantAd && parent && JniMethods::hasFullAd(2)) {
         eng::RefPtr<LayerAdLoading> overlay = create(true);
         if (overlay) {
             overlay->setEndAniCallFunc(std::move(next));
             parent->addChild(overlay, kOverlayZOrder);
             JniMethods::closeBannerAd();
-            return;
+            return true;
         }
         eng::log("LayerAdLoading: overlay could not be built; going on without the interstitial");
     }
-    if (parent && promotionMayShow() && showPromotionOverlay(parent, next)) return;
+    if (parent && promotionMayShow() && showPromotionOverlay(parent, next)) return true;
     if (next) next();
+    return false;
 }
 
 bool LayerAdLoading::promotionMayShow() {

@@ -21,8 +21,8 @@ public:
     // onto `parent`, the interstitial is requested when its animation ends and
     // `next` runs 0.06 s later. Else, when the promotion may show, the overlay's end
     // opens the promotion full screen and `next` runs when that closes. Otherwise
-    // `next` runs at once (an empty one is skipped).
-    static void ShowAdLoading(eng::Node* parent, bool wantAd, Callback next);
+    // `next` runs at once (an empty one is skipped). True when an overlay went up.
+    static bool ShowAdLoading(eng::Node* parent, bool wantAd, Callback next);
     // The counted promotion gate: false when nothing was shown and `next` did not run.
     static bool CheckShowCpiFullAdLoading(eng::Node* parent, Callback next, int everyN);
     static int checkShowCpiFullAdCount;

@@ -87,8 +87,8 @@ void openGift(eng::Node* parent) {
 
 void openExit(eng::Node* parent) { LayerAdsCpiExit::ShowCpiExit(parent, true); }
 
-void showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next) {
-    LayerAdLoading::ShowAdLoading(parent, wantAd, std::move(next));
+bool showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next) {
+    return LayerAdLoading::ShowAdLoading(parent, wantAd, std::move(next));
 }
 
 bool remoteChance(int id) { return HttpGetAdsData::CheckRemoteConfigHappend(id); }

@@ -451,7 +451,8 @@ void LayerPairlink::updateShowData() {
     setLabel(labelWord, hudWord, "%d/%d", uiData::curWordGetCount, uiData::WORD_LEN);
     setLabel(labelMoves, hudMoves, "%d", leftMoves);
     int s = static_cast<int>(leftTime);
-    setLabel(labelTime, hudTime, "%02d.%02d", s / 60, s % 60);
+    // Minutes and seconds with a colon ("01.08" read as a decimal).
+    setLabel(labelTime, hudTime, "%02d:%02d", s / 60, s % 60);
 }
 
 void LayerPairlink::menuCloseCallback(eng::Ref*, TouchEventType type) {

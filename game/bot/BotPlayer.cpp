@@ -19,13 +19,9 @@ constexpr int R = LayerPairlink::kRows, C = LayerPairlink::kCols;
 constexpr int kMoveCap = 4000;
 // Frames to wait for the board to come to rest before giving up on the game.
 constexpr int kSettleCap = 3600;
-// Paths looked at per move when searching the longest chain.
-constexpr long kSearchBudget = 200000;
 
-struct Cell {
-    int r, c;
-};
-using Values = int[R][C];
+using botchoice::Cell;
+using Values = botchoice::Values;
 
 void readValues(const LayerPairlink& b, Values& v) {
     for (int r = 0; r < R; ++r)
@@ -33,101 +29,6 @@ void readValues(const LayerPairlink& b, Values& v) {
             ObjNum* t = b.getCell(r, c);
             v[r][c] = t ? t->numId : -1;
         }
-}
-
-bool linkable(int v) { return v > 0; }
-
-const int kDr[4] = {-1, 1, 0, 0}, kDc[4] = {0, 0, -1, 1};
-
-// Groups of two or more edge-connected equal tiles.
-std::vector<std::vector<Cell>> groups(const Values& v) {
-    bool seen[R][C] = {};
-    std::vector<std::vector<Cell>> out;
-    for (int r = 0; r < R; ++r)
-        for (int c = 0; c < C; ++c) {
-            if (seen[r][c] || !linkable(v[r][c])) continue;
-            std::vector<Cell> g, stack{{r, c}};
-            seen[r][c] = true;
-            while (!stack.empty()) {
-                Cell x = stack.back();
-                stack.pop_back();
-                g.push_back(x);
-                for (int k = 0; k < 4; ++k) {
-                    int nr = x.r + kDr[k], nc = x.c + kDc[k];
-                    if (nr < 0 || nc < 0 || nr >= R || nc >= C || seen[nr][nc] || v[nr][nc] != v[r][c]) continue;
-                    seen[nr][nc] = true;
-                    stack.push_back({nr, nc});
-                }
-            }
-            if (g.size() >= 2) out.push_back(g);
-        }
-    return out;
-}
-
-// Longest simple path through `allowed` cells (one value), within a search budget.
-struct LongestPath {
-    const bool (*allowed)[C];
-    bool used[R][C] = {};
-    std::vector<Cell> cur, best;
-    long budget = kSearchBudget;
-
-    void from(int r, int c) {
-        if (budget-- <= 0) return;
-        used[r][c] = true;
-        cur.push_back({r, c});
-        if (cur.size() > best.size()) best = cur;
-        for (int k = 0; k < 4 && best.size() < 25; ++k) {
-            int nr = r + kDr[k], nc = c + kDc[k];
-            if (nr < 0 || nc < 0 || nr >= R || nc >= C || used[nr][nc] || !allowed[nr][nc]) continue;
-            from(nr, nc);
-        }
-        cur.pop_back();
-        used[r][c] = false;
-    }
-};
-
-std::vector<Cell> longestIn(const std::vector<Cell>& cells) {
-    bool allowed[R][C] = {};
-    for (Cell x : cells) allowed[x.r][x.c] = true;
-    LongestPath lp;
-    lp.allowed = allowed;
-    for (Cell x : cells) {
-        if (lp.best.size() == cells.size()) break;
-        lp.from(x.r, x.c);
-    }
-    return lp.best;
-}
-
-long long chainScore(const Values& v, const std::vector<Cell>& chain) {
-    if (chain.empty()) return 0;
-    int id = v[chain[0].r][chain[0].c];
-    return static_cast<long long>(chain.size()) * (1LL << (id > 0 && id < 40 ? id : 0));
-}
-
-std::vector<Cell> randomChain(const Values& v, const std::vector<std::vector<Cell>>& gs, std::mt19937_64& rng) {
-    const std::vector<Cell>& g = gs[rng() % gs.size()];
-    Cell start = g[rng() % g.size()];
-    int value = v[start.r][start.c];
-    bool used[R][C] = {};
-    std::vector<Cell> chain{start};
-    used[start.r][start.c] = true;
-    while (true) {
-        Cell at = chain.back();
-        std::vector<Cell> next;
-        for (int k = 0; k < 4; ++k) {
-            int nr = at.r + kDr[k], nc = at.c + kDc[k];
-            if (nr < 0 || nc < 0 || nr >= R || nc >= C || used[nr][nc] || v[nr][nc] != value) continue;
-            next.push_back({nr, nc});
-        }
-        if (next.empty()) break;
-        // Past two tiles, stop with even odds at every step.
-        if (chain.size() >= 2 && rng() % 2 == 0) break;
-        Cell n = next[rng() % next.size()];
-        used[n.r][n.c] = true;
-        chain.push_back(n);
-    }
-    // A tile of a group always has an equal neighbour, so the walk took at least one step.
-    return chain;
 }
 
 class Player {
@@ -160,7 +61,7 @@ public:
             }
             Values v;
             readValues(*b, v);
-            std::vector<std::vector<Cell>> gs = groups(v);
+            std::vector<std::vector<Cell>> gs = botchoice::groups(v);
             if (gs.empty()) {
                 // The board says there is a move; the bot sees none. Let time pass once.
                 driver_.runFrames(1);
@@ -277,32 +178,10 @@ private:
     }
 
     std::vector<Cell> choose(LayerPairlink& b, const Values& v, const std::vector<std::vector<Cell>>& gs) {
-        switch (policy_) {
-            case BotPolicy::HINT: {
-                std::vector<Cell> hint;
-                for (const auto& t : b.hintNums)
-                    if (t && b.getCell(t->mapRow, t->mapCol) == t.get()) hint.push_back({t->mapRow, t->mapCol});
-                std::vector<Cell> path = longestIn(hint);
-                if (path.size() >= 2) return path;
-                return longestIn(gs.front());
-            }
-            case BotPolicy::GREEDY: {
-                std::vector<Cell> best;
-                long long bestScore = -1;
-                for (const auto& g : gs) {
-                    std::vector<Cell> p = longestIn(g);
-                    long long s = chainScore(v, p);
-                    if (s > bestScore) {
-                        bestScore = s;
-                        best = p;
-                    }
-                }
-                return best;
-            }
-            case BotPolicy::RANDOM:
-                break;
-        }
-        return randomChain(v, gs, rng_);
+        std::vector<Cell> hint;
+        for (const auto& t : b.hintNums)
+            if (t && b.getCell(t->mapRow, t->mapCol) == t.get()) hint.push_back({t->mapRow, t->mapCol});
+        return botchoice::choose(policy_, v, hint, gs, rng_);
     }
 
     void drag(LayerPairlink& b, const std::vector<Cell>& chain) {

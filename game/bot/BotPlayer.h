@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bot/BotChoice.h"
+
 namespace eng {
 class Driver;
 }
 
-enum class BotPolicy { HINT, GREEDY, RANDOM };
 // "hint", "greedy", "random"; false for anything else.
 bool parseBotPolicy(const std::string& name, BotPolicy* out);
 const char* botPolicyName(BotPolicy p);

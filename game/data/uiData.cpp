@@ -11,77 +11,9 @@
 #include "game/data/uiRms.h"
 
 // Process-start values. The constructor lays the first-run values over them.
-int uiData::curCoin = 0;
-int uiData::curScore = 0;
-int uiData::highScore = 0;
-int uiData::scoreTop[6] = {};
-int uiData::bestNumID = 0;
-int uiData::modesBest[MODE_SLOTS] = {};
-int uiData::curModeID = 0;
-int uiData::playGameCount = 0;
-bool uiData::firstRate = false;
-
-bool uiData::IsSaveMapInfo[MODE_SLOTS] = {};
-uiData::BoardSave uiData::mapSaveInfo = {};
-int uiData::undoNum[MODE_SLOTS] = {};
-uiData::BoardSave uiData::undoMapSaveInfo_1 = {};
-uiData::BoardSave uiData::undoMapSaveInfo_2 = {};
-int uiData::saveScore[MODE_SLOTS] = {};
-int uiData::saveLeftMoves[MODE_SLOTS] = {};
-int uiData::saveLeftTimeMs[MODE_SLOTS] = {};
-
-int uiData::curThemeID = 3;
-int uiData::themeVideoInfo[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
-std::atomic<int32_t> uiData::timeVideoDelayS{0};
-std::atomic<int32_t> uiData::timeBackGround{0};
-int uiData::lastAllDays = 0;
-
-int uiData::curTaskID = 0;
-int uiData::curTaskCount[TASK_COUNT] = {};
-// target, reward in coins, unused
-const int uiData::taskData[TASK_COUNT][3] = {
-    {10, 10, 0}, {1, 10, 0},  {8, 10, 0},  {8, 10, 0}, {8, 10, 0}, {8, 10, 0}, {4, 10, 0}, {2, 10, 0},
-    {2, 10, 0},  {1, 10, 0},  {1, 10, 0},  {1, 10, 0}, {1, 10, 0}, {1, 10, 0}, {1, 10, 0}, {15, 10, 0},
-    {20, 10, 0}, {25, 10, 0}, {30, 10, 0}, {1, 10, 0}, {3, 10, 0}, {1, 10, 0},
-};
-int uiData::curWordID = 0;
-int uiData::curWordGetCount = 0;
-bool uiData::wordCharAppear[WORD_LEN] = {};
-// Packed without terminators: word n is bytes 5n .. 5n+4.
-const char uiData::WordsTask[WORD_COUNT][WORD_LEN] = {
-    {'H', 'A', 'P', 'P', 'Y'}, {'G', 'R', 'E', 'A', 'T'}, {'W', 'H', 'A', 'L', 'E'},
-    {'Z', 'E', 'B', 'R', 'A'}, {'H', 'O', 'N', 'O', 'R'}, {'H', 'E', 'A', 'R', 'T'},
-    {'A', 'B', 'I', 'D', 'E'}, {'A', 'D', 'O', 'R', 'E'}, {'A', 'N', 'G', 'E', 'L'},
-    {'A', 'P', 'P', 'L', 'E'}, {'B', 'A', 'D', 'G', 'E'}, {'B', 'I', 'B', 'L', 'E'},
-    {'B', 'L', 'E', 'S', 'S'}, {'B', 'R', 'A', 'V', 'E'}, {'C', 'A', 'M', 'E', 'L'},
-    {'C', 'A', 'N', 'D', 'Y'}, {'D', 'R', 'E', 'A', 'M'}, {'E', 'A', 'G', 'E', 'R'},
-    {'F', 'L', 'A', 'R', 'E'}, {'G', 'L', 'O', 'R', 'Y'}, {'I', 'D', 'E', 'A', 'L'},
-    {'J', 'O', 'L', 'L', 'Y'}, {'N', 'E', 'R', 'V', 'E'}, {'B', 'R', 'A', 'V', 'E'},
-    {'P', 'R', 'I', 'Z', 'E'},
-};
-
-int uiData::mobile_Screen_Width = 1280;
-int uiData::mobile_Screen_Height = 720;
-bool uiData::mobile_NeedUpUI = false;
-int uiData::mobileOffY = 0;
-
-int uiData::curZuan = 0;
-int uiData::loginDays = 0;
-bool uiData::isFirtFreeAwardGo = false;
-bool uiData::isFirtFreeAwardReset = false;
-int uiData::teachIndex = 0;
-int uiData::onLineReceivedCount = 0;
-int uiData::mapInfo[25] = {};
-int uiData::mapStar[25] = {};
-int uiData::maoDifLockInfo[25][3] = {};
-int uiData::mapDifRateInfo[25][3] = {};
-int uiData::curSkillPonts = 0;
-int uiData::skillLockInfo[9] = {};
-int uiData::gunLockInfo[14] = {};
-int uiData::curInClipNum[14] = {};
-int uiData::curBulletNum[14] = {};
-int uiData::knifeLockInfo[8] = {};
-int uiData::equipBoxInfo[3] = {};
+#define UIDATA_DEFINE(type, name, dims, first, slot, ...) type uiData::name dims = __VA_ARGS__;
+UIDATA_FIELDS(UIDATA_DEFINE)
+#undef UIDATA_DEFINE
 
 namespace {
 uiData* g_instance = nullptr;
@@ -118,19 +50,10 @@ void uiData::setUnusedBlockValues() {
 }
 
 uiData::uiData() {
-    curCoin = 10;
-    curZuan = 25;
-    std::fill(std::begin(IsSaveMapInfo), std::end(IsSaveMapInfo), false);
-    std::memset(mapSaveInfo, 0, sizeof mapSaveInfo);
-    std::fill(std::begin(undoNum), std::end(undoNum), 0);
-    std::memset(undoMapSaveInfo_1, 0, sizeof undoMapSaveInfo_1);
-    std::memset(undoMapSaveInfo_2, 0, sizeof undoMapSaveInfo_2);
-    std::fill(std::begin(saveScore), std::end(saveScore), 0);
-    std::fill(std::begin(saveLeftMoves), std::end(saveLeftMoves), 0);
-    std::fill(std::begin(saveLeftTimeMs), std::end(saveLeftTimeMs), 0);
-    std::fill(std::begin(curTaskCount), std::end(curTaskCount), 0);
-    std::fill(std::begin(wordCharAppear), std::end(wordCharAppear), false);
-    std::fill(std::begin(modesBest), std::end(modesBest), 0);
+    using namespace uiDataField;
+#define UIDATA_FIRST(type, name, dims, first, slot, ...) applyFirst(name, first);
+    UIDATA_FIELDS(UIDATA_FIRST)
+#undef UIDATA_FIRST
     setUnusedBlockValues();
 }
 
@@ -233,55 +156,15 @@ void uiData::tickTimeBackGround() { timeBackGround.fetch_add(1, std::memory_orde
 void uiData::resetForTests() {
     delete g_instance;
     g_instance = nullptr;
-    curCoin = 0;
-    curScore = 0;
-    highScore = 0;
-    std::fill(std::begin(scoreTop), std::end(scoreTop), 0);
-    bestNumID = 0;
-    std::fill(std::begin(modesBest), std::end(modesBest), 0);
-    curModeID = 0;
-    playGameCount = 0;
-    firstRate = false;
-    std::fill(std::begin(IsSaveMapInfo), std::end(IsSaveMapInfo), false);
-    std::memset(mapSaveInfo, 0, sizeof mapSaveInfo);
-    std::fill(std::begin(undoNum), std::end(undoNum), 0);
-    std::memset(undoMapSaveInfo_1, 0, sizeof undoMapSaveInfo_1);
-    std::memset(undoMapSaveInfo_2, 0, sizeof undoMapSaveInfo_2);
-    std::fill(std::begin(saveScore), std::end(saveScore), 0);
-    std::fill(std::begin(saveLeftMoves), std::end(saveLeftMoves), 0);
-    std::fill(std::begin(saveLeftTimeMs), std::end(saveLeftTimeMs), 0);
-    curThemeID = 3;
-    static const int videos[15] = {0, 0, 0, 0, 0, 0, 5, 7, 10, 0, 0, 0, 0, 0, 0};
-    std::copy(std::begin(videos), std::end(videos), themeVideoInfo);
-    timeVideoDelayS.store(0, std::memory_order_relaxed);
-    timeBackGround.store(0, std::memory_order_relaxed);
-    lastAllDays = 0;
-    curTaskID = 0;
-    std::fill(std::begin(curTaskCount), std::end(curTaskCount), 0);
-    curWordID = 0;
-    curWordGetCount = 0;
-    std::fill(std::begin(wordCharAppear), std::end(wordCharAppear), false);
-    mobile_Screen_Width = 1280;
-    mobile_Screen_Height = 720;
-    mobile_NeedUpUI = false;
-    mobileOffY = 0;
-    curZuan = 0;
-    loginDays = 0;
-    isFirtFreeAwardGo = false;
-    isFirtFreeAwardReset = false;
-    teachIndex = 0;
-    onLineReceivedCount = 0;
-    std::fill(std::begin(mapInfo), std::end(mapInfo), 0);
-    std::fill(std::begin(mapStar), std::end(mapStar), 0);
-    std::memset(maoDifLockInfo, 0, sizeof maoDifLockInfo);
-    std::memset(mapDifRateInfo, 0, sizeof mapDifRateInfo);
-    curSkillPonts = 0;
-    std::fill(std::begin(skillLockInfo), std::end(skillLockInfo), 0);
-    std::fill(std::begin(gunLockInfo), std::end(gunLockInfo), 0);
-    std::fill(std::begin(curInClipNum), std::end(curInClipNum), 0);
-    std::fill(std::begin(curBulletNum), std::end(curBulletNum), 0);
-    std::fill(std::begin(knifeLockInfo), std::end(knifeLockInfo), 0);
-    std::fill(std::begin(equipBoxInfo), std::end(equipBoxInfo), 0);
+    using namespace uiDataField;
+#define UIDATA_RESET(type, name, dims, first, slot, ...)      \
+    {                                                           \
+        using T = type;                                         \
+        static const T start dims = __VA_ARGS__;                \
+        copyFrom(name, start);                                  \
+    }
+    UIDATA_FIELDS(UIDATA_RESET)
+#undef UIDATA_RESET
     uiDataTime::resetForTests();
     uiRms::resetForTests();
 }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "game/data/uiDataFields.h"
+
 class uiData {
 public:
     static constexpr int MODE_SLOTS = 11;
@@ -59,69 +61,10 @@ public:
     // Tests: every field back to its process-start value and no instance.
     static void resetForTests();
 
-    // Currencies, scores, progress.
-    static int curCoin;
-    static int curScore;
-    static int highScore;
-    static int scoreTop[6];
-    static int bestNumID;
-    static int modesBest[MODE_SLOTS];
-    static int curModeID;
-    static int playGameCount;
-    static bool firstRate;
-
-    // Saved boards per mode.
-    static bool IsSaveMapInfo[MODE_SLOTS];
-    static BoardSave mapSaveInfo;
-    static int undoNum[MODE_SLOTS];
-    static BoardSave undoMapSaveInfo_1;
-    static BoardSave undoMapSaveInfo_2;
-    // Score and limits of each mode's resumable board, kept in the file's reserved ints.
-    // 0 moves or 0 ms means the mode's full allowance (a file from before holds zeros).
-    static int saveScore[MODE_SLOTS];
-    static int saveLeftMoves[MODE_SLOTS];
-    static int saveLeftTimeMs[MODE_SLOTS];
-
-    // Themes, videos, daily gift.
-    static int curThemeID;
-    static int themeVideoInfo[15];
-    static std::atomic<int32_t> timeVideoDelayS;
-    static std::atomic<int32_t> timeBackGround;
-    static int lastAllDays;
-
-    // Tasks and the word quest.
-    static int curTaskID;
-    static int curTaskCount[TASK_COUNT];
-    static const int taskData[TASK_COUNT][3];
-    static int curWordID;
-    static int curWordGetCount;
-    static bool wordCharAppear[WORD_LEN];
-    static const char WordsTask[WORD_COUNT][WORD_LEN];
-
-    // Screen metrics, set at launch.
-    static int mobile_Screen_Width;
-    static int mobile_Screen_Height;
-    static bool mobile_NeedUpUI;
-    static int mobileOffY;
-
-    // Kept only for their slots in the save file.
-    static int curZuan;
-    static int loginDays;
-    static bool isFirtFreeAwardGo;
-    static bool isFirtFreeAwardReset;
-    static int teachIndex;
-    static int onLineReceivedCount;
-    static int mapInfo[25];
-    static int mapStar[25];
-    static int maoDifLockInfo[25][3];
-    static int mapDifRateInfo[25][3];
-    static int curSkillPonts;
-    static int skillLockInfo[9];
-    static int gunLockInfo[14];
-    static int curInClipNum[14];
-    static int curBulletNum[14];
-    static int knifeLockInfo[8];
-    static int equipBoxInfo[3];
+    // The fields, each a static member (game/data/uiDataFields.h lists them).
+#define UIDATA_DECLARE(type, name, dims, first, slot, ...) static type name dims;
+    UIDATA_FIELDS(UIDATA_DECLARE)
+#undef UIDATA_DECLARE
 
     // Sets the kept-only block to the values every save carries.
     static void setUnusedBlockValues();

@@ -30,65 +30,92 @@ constexpr int kMaxLeftTimeMs = 120000;
 bool g_saveRefused = false;
 std::string g_refusedWhy;
 
+// The save file's walk over the field list: every field with a slot, in slot order.
+// Two fields in one slot (the two difficulty tables) alternate element by element.
+namespace slots {
+using namespace uiDataField;
+
+constexpr int count(int slot) {
+    int n = 0;
+#define UIDATA_COUNT(type, name, dims, first, sl, ...) n += (sl) == slot;
+    UIDATA_FIELDS(UIDATA_COUNT)
+#undef UIDATA_COUNT
+    return n;
+}
+
+// The first slot from `from` on that no field has.
+constexpr int end(int from) {
+    int k = from;
+    while (count(k)) ++k;
+    return k;
+}
+
+constexpr bool atMostTwoEach(int from, int to) {
+    for (int k = from; k < to; ++k)
+        if (count(k) > 2) return false;
+    return true;
+}
+
+constexpr int kBlockEnd = end(0);
+constexpr int kTrailingEnd = end(TRAILING);
+static_assert(atMostTwoEach(0, kBlockEnd) && atMostTwoEach(TRAILING, kTrailingEnd),
+              "at most two fields share a save slot");
+
+template <class V, class T>
+void visit(V& v, T& f) {
+    if constexpr (std::is_const_v<std::remove_all_extents_t<T>>) {
+        // Constant tables are never saved.
+    } else if constexpr (std::is_same_v<T, std::atomic<int32_t>>) {
+        v.ai(f);
+    } else {
+        rmsio::each(v, f);
+    }
+}
+
+// An int array's elements as one row, for a slot two fields share.
+template <class T>
+void row(T& f, int** at, size_t* len) {
+    if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_all_extents_t<T>, int>) {
+        *at = reinterpret_cast<int*>(&f);
+        *len = sizeof f / sizeof(int);
+    }
+}
+
+template <class V>
+void walk(V& v, int slot) {
+    if (count(slot) == 1) {
+#define UIDATA_VISIT(type, name, dims, first, sl, ...) \
+    if ((sl) == slot) visit(v, uiData::name);
+        UIDATA_FIELDS(UIDATA_VISIT)
+#undef UIDATA_VISIT
+        return;
+    }
+    int* rows[2] = {nullptr, nullptr};
+    size_t lens[2] = {0, 0};
+    int n = 0;
+#define UIDATA_ROW(type, name, dims, first, sl, ...) \
+    if ((sl) == slot && n < 2) row(uiData::name, &rows[n], &lens[n]), ++n;
+    UIDATA_FIELDS(UIDATA_ROW)
+#undef UIDATA_ROW
+    for (size_t k = 0; k < std::min(lens[0], lens[1]); ++k) {
+        v.i(rows[0][k]);
+        v.i(rows[1][k]);
+    }
+}
+
+}  // namespace slots
+
 // The trailing block: per mode the score, moves left and time left of its resumable board.
 template <class V>
 void walkTrailing(V& v) {
-    using rmsio::each;
-    each(v, uiData::saveScore);
-    each(v, uiData::saveLeftMoves);
-    each(v, uiData::saveLeftTimeMs);
+    for (int k = uiDataField::TRAILING; k < slots::kTrailingEnd; ++k) slots::walk(v, k);
     v.reserved(kTrailingReserved - kResumeInts);
 }
 
 // The uiData part of the file, in file order (the calendar block follows it).
 template <class V>
 void walkUiData(V& v) {
-    using D = uiData;
-    using rmsio::each;
-    v.i(D::teachIndex);
-    each(v, D::scoreTop);
-    v.b(D::firstRate);
-    v.i(D::highScore);
-    v.i(D::curCoin);
-    v.i(D::curZuan);
-    v.i(D::loginDays);
-    v.i(D::lastAllDays);
-    v.b(D::isFirtFreeAwardGo);
-    v.b(D::isFirtFreeAwardReset);
-    v.i(D::onLineReceivedCount);
-    each(v, D::mapInfo);
-    each(v, D::mapStar);
-    // The two difficulty tables alternate element by element.
-    int* lock = &D::maoDifLockInfo[0][0];
-    int* rate = &D::mapDifRateInfo[0][0];
-    for (int k = 0; k < 75; ++k) {
-        v.i(lock[k]);
-        v.i(rate[k]);
-    }
-    v.i(D::curSkillPonts);
-    each(v, D::skillLockInfo);
-    each(v, D::gunLockInfo);
-    each(v, D::curInClipNum);
-    each(v, D::curBulletNum);
-    each(v, D::knifeLockInfo);
-    each(v, D::equipBoxInfo);
-    v.i(D::bestNumID);
-    each(v, D::IsSaveMapInfo);
-    each(v, D::mapSaveInfo);
-    v.i(D::curThemeID);
-    v.ai(D::timeVideoDelayS);
-    each(v, D::themeVideoInfo);
-    each(v, D::undoNum);
-    each(v, D::undoMapSaveInfo_1);
-    each(v, D::undoMapSaveInfo_2);
-    v.i(D::curTaskID);
-    each(v, D::curTaskCount);
-    v.i(D::curWordID);
-    v.i(D::curWordGetCount);
-    each(v, D::wordCharAppear);
-    v.i(D::curModeID);
-    each(v, D::modesBest);
-    v.i(D::playGameCount);
+    for (int k = 0; k < slots::kBlockEnd; ++k) slots::walk(v, k);
 }
 
 void clampField(const char* name, int& v, int lo, int hi, int safe) {

@@ -1,5 +1,9 @@
 #include "game/screens/LayerGSeting.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -7,6 +11,7 @@
 #include "game/host/GameSettings.h"
 #include "game/screens/LayerRate.h"
 #include "game/screens/LayerTop.h"
+#include "game/ui/ObjEffectExp.h"
 #include "game/ui/Routes.h"
 
 eng::RefPtr<LayerGSeting> LayerGSeting::create() {
@@ -52,16 +57,18 @@ void LayerGSeting::menuItemsCallback(eng::Ref* sender, TouchEventType type) {
             menuMusicCallback(sender, type);
             break;
         case 3:
-            openPage(privacyUrl(), "privacy policy");
+            openPage(privacyUrl(), kPrivacyPage, "privacy policy");
             break;
         case 4:
             ShowLayerGTop();
             break;
         case 5:
-            openPage(termsUrl(), "terms of use");
+            openPage(termsUrl(), kTermsPage, "terms of use");
             break;
         case 6:
-            routes::showAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr);
+            // Nothing to show: say so at the button rather than do nothing.
+            if (!routes::showAdLoading(eng::Director::getInstance()->getRunningScene(), false, nullptr))
+                ObjEffectExp::addShowAdsLoadFail(dialogkit::at(buttons, 6));
             break;
         case 7:
             ShowLayerRate();
@@ -125,9 +132,28 @@ std::string LayerGSeting::termsUrl() {
     return flag.empty() ? std::string(PAIRLINK_TERMS_URL) : flag;
 }
 
-void LayerGSeting::openPage(const std::string& url, const char* what) {
-    if (url.empty()) {
-        eng::log("LayerGSeting: no %s page address is set; nothing opened", what);
+std::string LayerGSeting::localPageUrl(const std::string& page) {
+    const std::string path = eng::FileUtils::getInstance().fullPathForFilename(page);
+    if (path.empty() || path[0] != '/') return "";
+    // A file URL: every byte but the unreserved ones and the slashes escaped.
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            char esc[4];
+            std::snprintf(esc, sizeof esc, "%%%02X", c);
+            url += esc;
+        }
+    }
+    return url;
+}
+
+void LayerGSeting::openPage(const std::string& url, const char* localPage, const char* what) {
+    // Without an address from the build the page shipped in the resources opens.
+    std::string target = url.empty() ? localPageUrl(localPage) : url;
+    if (target.empty()) {
+        eng::log("LayerGSeting: no %s page address is set and %s is missing; nothing opened", what, localPage);
         return;
     }
     eng::Application* app = eng::Application::getInstance();
@@ -135,5 +161,5 @@ void LayerGSeting::openPage(const std::string& url, const char* what) {
         eng::log("LayerGSeting: no application to open the %s page", what);
         return;
     }
-    app->openURL(url);
+    app->openURL(target);
 }

@@ -22,6 +22,10 @@ public:
     // The page addresses: the launch flags win over the build settings; empty when neither is set.
     static std::string privacyUrl();
     static std::string termsUrl();
+    // The pages shipped in the resources, and the file URL of one ("" when missing).
+    static constexpr const char* kPrivacyPage = "pages/privacy.html";
+    static constexpr const char* kTermsPage = "pages/terms.html";
+    static std::string localPageUrl(const std::string& page);
 
     const char* className() const override { return "LayerGSeting"; }
 
@@ -36,5 +40,6 @@ private:
     // Puts `next` on this dialog's parent in its place.
     void replaceBy(const eng::RefPtr<LayerBase>& next);
     void showSwitch(eng::ui::Button* b, bool sound, bool on);
-    static void openPage(const std::string& url, const char* what);
+    // The address, or without one the page shipped in the resources (localPage).
+    static void openPage(const std::string& url, const char* localPage, const char* what);
 };

@@ -51,6 +51,9 @@ bool LayerMainUI::init() {
                 holder->addChild(tile);
                 bestTile = tile.get();
             }
+            // A player with no best yet would see an empty square under "BEST": the whole
+            // corner stays hidden until there is one (as mode selection does per mode).
+            holder->setVisible(uiData::bestNumID >= 1);
         } else {
             eng::log("LayerMainUI: Scene_Main.csb has no Node_best; the best tile is not shown");
         }

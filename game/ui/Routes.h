@@ -30,8 +30,8 @@ void openGift(eng::Node* parent);
 // The exit screen on `parent`; at most one at a time.
 void openExit(eng::Node* parent);
 // The ad-loading step: may put an interstitial or a promotion screen in front,
-// and always runs `next` afterwards.
-void showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next);
+// and always runs `next` afterwards. True when something went up in front.
+bool showAdLoading(eng::Node* parent, bool wantAd, std::function<void()> next);
 // One draw against a percentage of the promotion configuration.
 bool remoteChance(int id);
 

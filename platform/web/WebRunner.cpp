@@ -315,6 +315,8 @@ void runPage(const PageConfig& cfg, eng::Application& app, WebGlRenderer& render
     emscripten_set_main_loop(frame, 0, 0);
 }
 
+void canvasClientRect(const std::string& canvas, double out[4]) { pl_canvas_rect(canvas.c_str(), out); }
+
 }  // namespace plweb
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_leaving() { plweb::toBackground(); }

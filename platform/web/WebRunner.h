@@ -29,4 +29,7 @@ struct PageConfig {
 
 void runPage(const PageConfig& cfg, eng::Application& app, WebGlRenderer& renderer);
 
+// The canvas's box in client pixels: left, top, width, height.
+void canvasClientRect(const std::string& canvas, double out[4]);
+
 }  // namespace plweb

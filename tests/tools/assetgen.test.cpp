@@ -226,6 +226,12 @@ TEST(AssetTree, HasEveryFileAndNodeTheGameNames) {
     }
     for (const std::string& f : requiredImages()) EXPECT_TRUE(fs::is_regular_file(resolve(f))) << f;
     for (const std::string& f : requiredSounds()) EXPECT_TRUE(fs::is_regular_file(resolve(f))) << f;
+    // The settings dialog's pages when the build names no address.
+    for (const char* f : {"pages/privacy.html", "pages/terms.html"}) {
+        std::string html;
+        EXPECT_TRUE(readFile(resolve(f), &html)) << f;
+        EXPECT_NE(html.find("</html>"), std::string::npos) << f;
+    }
 }
 
 // --- well-formedness of every file in the tree

@@ -122,6 +122,7 @@ class Tab:
 
     def console(self):
         """Console lines of this tab so far."""
+        self.eval("0")  # reads what arrived meanwhile
         out = []
         for m in self.b.events:
             if m.get("sessionId") == self.session and m.get("method") == "Runtime.consoleAPICalled":

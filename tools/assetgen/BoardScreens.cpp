@@ -151,7 +151,7 @@ void boardScene(Assets& a) {
     r.add(a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058));
     r.add(node("Node_touch_num", 360, 1062));
     r.add(limitNode(a, "Node_Mode_MoveStep", "MOVES", "30").visible(false));
-    r.add(limitNode(a, "Node_Mode_Time", "TIME", "02.00").visible(false));
+    r.add(limitNode(a, "Node_Mode_Time", "TIME", "02:00").visible(false));
 
     r.add(toolButton(a, 2, "DOUBLE", ToolIcon::DOUBLE, ui::kTeal, 90, true));
     r.add(toolButton(a, 3, "HAMMER", ToolIcon::HAMMER, ui::kRed, 270, true));

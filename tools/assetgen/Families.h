@@ -14,5 +14,7 @@ void makeBoardScreens(Assets& a);
 void makeMenuScreens(Assets& a);
 // Sound effects and the music track.
 void makeSounds(Assets& a);
+// The local privacy notice and terms of use (HTML).
+void makePages(Assets& a);
 
 }  // namespace assetgen

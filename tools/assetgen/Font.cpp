@@ -15,20 +15,25 @@ struct Glyph {
     const char* rows[kGlyphH];
 };
 
-// '#' is a dot. Kept as pictures so a wrong dot is easy to spot.
+// '#' is a dot. Kept as pictures so a wrong dot is easy to spot. Outlined text
+// closes one-dot gaps, so the pairs a player mixes up differ in their whole
+// stroke, not a corner dot: S runs on a slant (a rounded S read as 5 or 8), 5
+// has a flat roof on a tall straight back; 0 is slashed, O is not; 1 has a flag
+// and a foot, I two equal bars; B has a straight back and a small top bowl, 8
+// round sides.
 const Glyph kGlyphs[] = {
-    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
-    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'0', {" ### ", "#  ##", "# # #", "# # #", "# # #", "##  #", " ### "}},
+    {'1', {"  #  ", " ##  ", "# #  ", "  #  ", "  #  ", "  #  ", "#####"}},
     {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
     {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
     {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
-    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
+    {'5', {"#####", "#    ", "#    ", "#### ", "    #", "#   #", " ### "}},
     {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
     {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
     {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
     {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
     {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
+    {'B', {"#### ", "#   #", "#  # ", "#### ", "#   #", "#   #", "#### "}},
     {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
     {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
     {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
@@ -45,7 +50,7 @@ const Glyph kGlyphs[] = {
     {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
     {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
     {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'S', {"  ###", " #   ", " #   ", "  #  ", "   # ", "   # ", "###  "}},
     {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
     {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
     {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
@@ -101,6 +106,16 @@ void stamp(Canvas& c, const std::string& text, int x0, int y0, const TextStyle& 
 }  // namespace
 
 bool hasGlyph(char c) { return find(c) != nullptr; }
+
+int glyphDifference(char a, char b) {
+    const Glyph* ga = find(a);
+    const Glyph* gb = find(b);
+    if (!ga || !gb) return -1;
+    int n = 0;
+    for (int r = 0; r < kGlyphH; ++r)
+        for (int col = 0; col < kGlyphW; ++col) n += (ga->rows[r][col] == '#') != (gb->rows[r][col] == '#');
+    return n;
+}
 
 int textWidth(const std::string& text, const TextStyle& st) {
     if (text.empty()) return 0;

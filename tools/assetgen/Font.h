@@ -21,6 +21,8 @@ namespace font {
 constexpr int kGlyphW = 5, kGlyphH = 7;
 
 bool hasGlyph(char c);
+// Dots in which two glyphs differ (-1 when one is missing).
+int glyphDifference(char a, char b);
 // Size in pixels of one line of text, outline included.
 int textWidth(const std::string& text, const TextStyle& st);
 int textHeight(const TextStyle& st);

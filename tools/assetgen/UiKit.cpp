@@ -10,23 +10,29 @@ namespace assetgen {
 namespace uikit {
 namespace {
 
-const char kAtlasChars[] = "-./0123456789";
+// An atlas maps a run of consecutive characters from its first one: '-' to 'M'
+// holds the digits, the clock's colon and the K, M and B of shortened numbers
+// (12.3K); the others of the run stay blank.
+constexpr char kAtlasFirst = '-', kAtlasLast = 'M';
+const char kAtlasDrawn[] = "-./0123456789:BKM";
 
 AtlasFont makeAtlas(Assets& a, const std::string& path, int scale, int cellW, int cellH, Rgba color,
                     Rgba outline) {
     if (!a.hasImage(path)) {
-        int n = int(sizeof kAtlasChars) - 1;
+        int n = kAtlasLast - kAtlasFirst + 1;
         Canvas c(cellW * n, cellH);
         TextStyle st;
         st.scale = scale;
         st.color = color;
         st.outline = std::max(2, scale / 2);
         st.outlineColor = outline;
-        for (int i = 0; i < n; ++i)
-            font::drawCentered(c, std::string(1, kAtlasChars[i]), cellW * i + cellW / 2.f, cellH / 2.f, st);
+        for (const char* ch = kAtlasDrawn; *ch; ++ch) {
+            int i = *ch - kAtlasFirst;
+            font::drawCentered(c, std::string(1, *ch), cellW * i + cellW / 2.f, cellH / 2.f, st);
+        }
         a.image(path, c);
     }
-    return {path, cellW, cellH, "-"};
+    return {path, cellW, cellH, std::string(1, kAtlasFirst)};
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     assetgen::Assets assets(out);
     using Family = void (*)(assetgen::Assets&);
     const Family families[] = {assetgen::makeTiles, assetgen::makeEffects, assetgen::makeBoardScreens,
-                               assetgen::makeMenuScreens, assetgen::makeSounds};
+                               assetgen::makeMenuScreens, assetgen::makeSounds, assetgen::makePages};
     for (Family f : families) {
         auto t0 = std::chrono::steady_clock::now();
         f(assets);

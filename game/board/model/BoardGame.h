@@ -78,6 +78,8 @@ public:
     // The clock of a timed mode runs `seconds`; the game ends at 0.
     void tick(double seconds);
 
+    // The player's record changed outside the board (a reward claimed on a dialog, a new word).
+    void setProgress(const Progress& p) { progress_ = p; }
     // The same grid with one cell changed (tests); the hint and end test are run again.
     void setCell(int row, int col, int value, int addon = 0);
 

@@ -108,8 +108,10 @@ TEST(Bot, LeavesThePlayersDataDirAlone) {
         std::ofstream save(dir + "/engine_ui_rms_db");
         save << "not touched";
     }
-    BotRun r = runBot({"--bot", "2", "--mode", "1", "--data-dir", dir});
-    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* flag : {"--bot", "--bot-screen"}) {
+        BotRun r = runBot({flag, "2", "--mode", "1", "--data-dir", dir});
+        ASSERT_EQ(r.status, 0) << flag << ": " << r.err;
+    }
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"engine_ui_rms_db"});
@@ -121,12 +123,71 @@ TEST(Bot, LeavesThePlayersDataDirAlone) {
 }
 
 TEST(Bot, CtrlCPrintsTheGamesFinishedSoFar) {
-    BotRun r = runBot({"--bot", "100000", "--mode", "1", "--seed", "2"}, "100000");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("interrupted"), std::string::npos) << r.out;
-    std::string played = row(r.out, "games played");
-    ASSERT_FALSE(played.empty()) << r.out;
-    EXPECT_EQ(played.find(" -"), std::string::npos) << played;
+    // The model plays 100,000 small games in a second or two: it is given more than a minute's worth.
+    for (const char* flag : {"--bot-screen", "--bot"}) {
+        SCOPED_TRACE(flag);
+        std::string total = std::string(flag) == "--bot" ? "10000000" : "100000";
+        BotRun r = runBot({flag, total, "--mode", "1", "--seed", "2"}, total);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("interrupted"), std::string::npos) << r.out;
+        std::string played = row(r.out, "games played");
+        ASSERT_FALSE(played.empty()) << r.out;
+        EXPECT_EQ(played.find(" -"), std::string::npos) << played;
+    }
+}
+
+rapidjson::Document readJson(const std::string& file) {
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    rapidjson::Document d;
+    d.Parse(text.str().c_str());
+    return d;
+}
+
+// The model bot and the screen bot play the same games: in the modes without a
+// clock every figure of every game is the same; in the timed ones a game's length
+// hangs on the screen's animation times, which the model charges per move.
+TEST(Bot, TheModelAndTheScreenPlayTheSameGames) {
+    std::string dir = tempDir();
+    ASSERT_FALSE(dir.empty());
+    for (const char* seed : {"4", "9"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        BotRun screen = runBot({"--bot-screen", "2", "--seed", seed, "--report", dir + "/screen.json"});
+        BotRun model = runBot({"--bot", "2", "--seed", seed, "--report", dir + "/model.json"});
+        ASSERT_EQ(screen.status, 0) << screen.err;
+        ASSERT_EQ(model.status, 0) << model.err;
+        rapidjson::Document s = readJson(dir + "/screen.json"), m = readJson(dir + "/model.json");
+        ASSERT_TRUE(s.IsObject() && m.IsObject());
+        const auto& sg = s["games"];
+        const auto& mg = m["games"];
+        ASSERT_EQ(sg.Size(), 14u);
+        ASSERT_EQ(mg.Size(), 14u);
+        for (rapidjson::SizeType i = 0; i < sg.Size(); ++i) {
+            int mode = sg[i]["mode"].GetInt();
+            SCOPED_TRACE("mode " + std::to_string(mode));
+            ASSERT_EQ(mg[i]["mode"].GetInt(), mode);
+            if (mode < 5) {
+                EXPECT_TRUE(sg[i] == mg[i]);
+                continue;
+            }
+            EXPECT_NEAR(mg[i]["moves"].GetInt(), sg[i]["moves"].GetInt(), 2);
+            EXPECT_NEAR(mg[i]["seconds"].GetDouble(), sg[i]["seconds"].GetDouble(), 0.5);
+            EXPECT_NEAR(mg[i]["score"].GetInt(), sg[i]["score"].GetInt(), sg[i]["score"].GetInt() * 0.1);
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// The table depends on the seed alone, not on how many threads played it.
+TEST(Bot, TheTableDoesNotDependOnTheNumberOfWorkers) {
+    BotRun one = runBot({"--bot", "40", "--seed", "6", "--jobs", "1"});
+    BotRun four = runBot({"--bot", "40", "--seed", "6", "--jobs", "4"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(four.status, 0) << four.err;
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_NE(one.err.find("with 1 workers"), std::string::npos) << one.err;
+    EXPECT_NE(four.err.find("with 4 workers"), std::string::npos) << four.err;
 }
 
 TEST(Bot, MisusedFlagsAreRefused) {
@@ -137,6 +198,9 @@ TEST(Bot, MisusedFlagsAreRefused) {
         {"--bot", "2", "--policy", "clever"},
         {"--bot", "2", "--report", "out.txt"},
         {"--bot", "2", "--driver", "-"},
+        {"--bot", "2", "--bot-screen", "2"},
+        {"--bot", "2", "--jobs", "0"},
+        {"--jobs", "2"},
         {"--mode", "all"},
         {"--policy", "hint"},
         {"--report", "a.svg"},

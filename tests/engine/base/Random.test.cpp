@@ -20,8 +20,8 @@ std::vector<int> draws(eng::Random r, int n) {
 
 // The first outputs of O'Neill's reference pcg32 for initstate 42, initseq 54.
 TEST(Random, MatchesTheReferencePcg32) {
-    EXPECT_EQ(nexts(eng::Random(42, 54), 6),
-              (std::vector<uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e}));
+    EXPECT_EQ(nexts(eng::Random(42, 54), 6), (std::vector<uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330,
+                                                                    0x83d2f293, 0xbfa4784b, 0xcbed606e}));
 }
 
 // The game's own sequences: a seed must deal the same boards on every platform.

@@ -181,6 +181,22 @@ protected:
     int okTaps = 0, lowTwinTaps = 0, highTwinTaps = 0, hiddenTwinTaps = 0;
 };
 
+// A driver records for as long as it lives: in a process that goes on (tests, a host
+// that ran a script) the journal is as it was before once the driver is gone.
+TEST(DriverJournal, OnWhileADriverLivesAndAsBeforeAfterIt) {
+    for (bool before : {false, true}) {
+        Journal::get().setEnabled(before);
+        {
+            Driver d;
+            EXPECT_TRUE(Journal::get().enabled());
+            Journal::get().append("{\"kind\":\"sound\"}");
+        }
+        EXPECT_EQ(Journal::get().enabled(), before);
+        EXPECT_EQ(Journal::get().drain().size(), before ? 1u : 0u);
+    }
+    Journal::get().setEnabled(false);
+}
+
 TEST_F(DriverTest, FramesRunOnVirtualTimeWithSecondTicks) {
     // buildScene ran one frame already.
     auto r = script("frames 0\nframes 2\n");

@@ -13,6 +13,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -47,6 +48,7 @@ public:
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        randomBefore = eng::Random::shared();
         eng::Director::getInstance()->reset();
         auto& files = eng::FileUtils::getInstance();
         files.reset();
@@ -86,6 +88,8 @@ protected:
         QZAdSDK::resetRewardsAskedForTests();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
+        // Deals and promotion draws move the shared generator; the next test starts where this one did.
+        eng::Random::shared() = randomBefore;
     }
 
     void frames(int n) {
@@ -129,6 +133,7 @@ protected:
     std::string dataDir;
     eng::RecordingAudio* audio = nullptr;
     CountingHost* host = nullptr;
+    eng::Random randomBefore;
 };
 
 }  // namespace gametest

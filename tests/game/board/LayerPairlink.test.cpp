@@ -57,8 +57,8 @@ TEST_F(ScreenTest, ModeNodesAndLimits) {
         bool moveNode, timeNode;
         const char* timeText;
     } cases[] = {
-        {0, 0, 0, false, false, "00.00"},  {3, 30, 0, true, false, "00.00"}, {4, 60, 0, true, false, "00.00"},
-        {5, 0, 120, false, true, "02.00"}, {6, 0, 60, false, true, "01.00"},
+        {0, 0, 0, false, false, "00:00"},  {3, 30, 0, true, false, "00:00"}, {4, 60, 0, true, false, "00:00"},
+        {5, 0, 120, false, true, "02:00"}, {6, 0, 60, false, true, "01:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -76,11 +76,11 @@ TEST_F(ScreenTest, ClockRunsFromTheFirstTouchAndStopsForDialogs) {
     open(5);
     setGrid(kMixed);
     frames(120);
-    EXPECT_EQ(text(board->labelTime), "02.00");
+    EXPECT_EQ(text(board->labelTime), "02:00");
     down(at(2, 2));
     up(at(2, 2));
     frames(61);
-    EXPECT_EQ(text(board->labelTime), "01.58");
+    EXPECT_EQ(text(board->labelTime), "01:58");
     press(0);  // pause
     EXPECT_EQ(dialogCount("LayerGPause"), 1);
     float left = board->leftTime;

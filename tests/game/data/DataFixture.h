@@ -13,6 +13,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
 #include "game/data/uiRms.h"
@@ -20,6 +21,7 @@
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        randomBefore_ = eng::Random::shared();
         char tmpl[] = "/tmp/pairlink_data_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -34,6 +36,7 @@ protected:
         eng::setLogSink(oldSink_);
         eng::Clock::set(nullptr);
         eng::FileUtils::getInstance().setWritablePath(oldWritable_);
+        eng::Random::shared() = randomBefore_;
         std::string cmd = "rm -rf '" + dir_ + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
     }
@@ -77,5 +80,6 @@ protected:
     std::string dir_;
     std::string oldWritable_;
     eng::LogSink oldSink_;
+    eng::Random randomBefore_;
     std::vector<std::string> logs_;
 };

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <thread>
+#include <type_traits>
 
 #include "game/data/uiToolsDate.h"
 #include "tests/game/data/DataFixture.h"
@@ -126,4 +128,39 @@ TEST_F(PlayerData, ClockThreadAndSavesShareCountersSafely) {
     EXPECT_EQ(uiData::getTimeVideoDelayS(), 100000 - ticks);
     EXPECT_EQ(uiData::getTimeBackGround(), ticks);
     EXPECT_EQ(uiDataTime::onLineDragonSecond.load(), 100000 - ticks);
+}
+
+namespace {
+template <class T>
+bool atStart(const T& f, const T& start) {
+    if constexpr (std::is_array_v<T>) {
+        for (size_t k = 0; k < std::extent_v<T>; ++k)
+            if (!atStart(f[k], start[k])) return false;
+        return true;
+    } else if constexpr (std::is_same_v<T, std::atomic<int32_t>>) {
+        return f.load() == start.load();
+    } else {
+        return f == start;
+    }
+}
+}  // namespace
+
+// Walks the field list itself: a field added to it is covered here without a word more.
+TEST_F(PlayerData, EveryFieldWithASlotReachesTheSaveFileAndResetBringsEveryFieldBack) {
+    using namespace uiDataField;
+    const std::string atStartBytes = uiRms::saveToBytes();
+    ASSERT_EQ(atStartBytes.size(), static_cast<size_t>(uiRms::FILE_BYTES));
+#define UIDATA_CHANGE(type, name, dims, first, slot, ...)                                                     \
+    {                                                                                                          \
+        uiData::resetForTests();                                                                               \
+        fill(uiData::name, 1);                                                                                 \
+        const bool saved = (slot) != NOT_SAVED && !std::is_const_v<std::remove_all_extents_t<type>>;           \
+        EXPECT_EQ(uiRms::saveToBytes() != atStartBytes, saved) << #name << (saved ? " is not in the file" : " is saved"); \
+        uiData::resetForTests();                                                                               \
+        using T = std::remove_reference_t<decltype(uiData::name)>;                                             \
+        static const T start = __VA_ARGS__;                                                                    \
+        EXPECT_TRUE(atStart(uiData::name, start)) << #name " is not back at its start value";                 \
+    }
+    UIDATA_FIELDS(UIDATA_CHANGE)
+#undef UIDATA_CHANGE
 }

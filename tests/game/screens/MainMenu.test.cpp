@@ -144,6 +144,16 @@ TEST_F(MainMenuTest, CreationShowsCoinsBestTileAndAsksForTheBanner) {
     EXPECT_EQ(menu->getButton(7)->getParent()->getName(), "Node_ui_top");
 }
 
+TEST_F(MainMenuTest, TheBestCornerShowsOnlyOnceABestExists) {
+    for (int best : {0, 1, 11}) {
+        uiData::bestNumID = best;
+        LayerMainUI* menu = runMenu();
+        eng::Node* corner = menu->getSceneRoot()->findByName("Node_best");
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->isVisible(), best >= 1) << best;
+    }
+}
+
 // Values a damaged save could hold: the screens open, no tile beyond the scale is drawn from nothing.
 TEST_F(MainMenuTest, OutOfRangeBestValuesStillOpenTheScreens) {
     for (int bad : {-7, 0, 31, 1000000}) {

@@ -56,6 +56,11 @@ protected:
         // Files parsed by earlier tests would hide these fixtures.
         eng::SceneFile::clearCache();
     }
+    // ...and these fixtures would hide the real tiles from the tests after this one.
+    void TearDown() override {
+        eng::SceneFile::clearCache();
+        GameFixture::TearDown();
+    }
 };
 
 TEST_F(ObjNumTest, WallTileHasNoArtIsNeverHitAndIgnoresChanges) {

@@ -56,6 +56,8 @@ struct LogCapture {
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const char* d = getenv("SDL_AUDIODRIVER")) driverBefore = d;
+        hadDriver = getenv("SDL_AUDIODRIVER") != nullptr;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir = sdltest::tempPath("audio/");
         std::string mk = dir;
@@ -71,8 +73,14 @@ protected:
         eng::FileUtils::getInstance().reset();
         for (const char* f : {"tone.mp3", "broken.mp3"}) std::remove((dir + f).c_str());
         rmdir(dir.c_str());
+        if (hadDriver)
+            setenv("SDL_AUDIODRIVER", driverBefore.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
     std::string dir;
+    bool hadDriver = false;
+    std::string driverBefore;
 };
 
 TEST_F(SdlAudioTest, MusicDecodesFromContentNotFileName) {

@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, played through real input events.
+
+  tests/web/browser_test.py SITE_DIR DESKTOP_PAIRLINK
+
+A fresh page shows the daily gift (opened and taken by mouse clicks), the tutorial
+takes a step by a touch drag, the board takes a merge by a mouse drag, and after a
+reload the progress is still there. Escape opens the exit screen. A second tab is
+refused while the first plays. A hostile promotion server on 127.0.0.1 changes
+nothing. Finally a seeded driver session gives, in the page, the same replies as
+the desktop driver, byte for byte. Exits 1 (and says where) on the first failure.
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import cdp  # noqa: E402
+import driver_diff  # noqa: E402
+
+NOW = "2026-01-01T12:00:00"
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *a):
+        pass
+
+
+class Hostile(http.server.BaseHTTPRequestHandler):
+    """Promotion answers that must change nothing: no CORS permission at all, a
+    body past every cap (streamed, no length given), JSON nested past the depth
+    guard, the wrong shape, and a picture that is not one."""
+    mode = "nocors"
+    hits = []
+
+    def log_message(self, *a):
+        pass
+
+    def do_GET(self):
+        Hostile.hits.append((Hostile.mode, self.path))
+        self.send_response(200)
+        if Hostile.mode != "nocors":
+            self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        try:
+            if Hostile.mode == "huge":
+                chunk = b"[" * 65536
+                for _ in range(200):  # 13 MB, past the 8 MB cap
+                    self.wfile.write(chunk)
+            elif Hostile.mode == "deep":
+                self.wfile.write(b"[" * 100000 + b"]" * 100000)
+            else:
+                self.wfile.write(b'{"apps":"not a list","imgUrl":"http://127.0.0.1:1/x.png"}')
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+
+def serve(handler, directory=None):
+    h = functools.partial(handler, directory=directory) if directory else handler
+    srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), h)
+    threading.Thread(target=srv.serve_forever, daemon=True).start()
+    return srv, "http://127.0.0.1:%d/" % srv.server_address[1]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+    print("ok   " + what, flush=True)
+
+
+def tree_of(tab):
+    r = json.loads(tab.eval('Module.inspect("dump tree")'))
+    return r.get("tree", {})
+
+
+def nodes(n, out=None):
+    out = [] if out is None else out
+    if n.get("visible", True):
+        out.append(n)
+        for c in n.get("children", []):
+            nodes(c, out)
+    return out
+
+
+def has_class(tab, cls):
+    return any(n["class"] == cls for n in nodes(tree_of(tab)))
+
+
+def find(tab, name, under=None):
+    """The last visible node with that name (under a node of class `under`)."""
+    root = tree_of(tab)
+    if under:
+        subs = [n for n in nodes(root) if n["class"] == under]
+        if not subs:
+            return None
+        root = subs[-1]
+    hits = [n for n in nodes(root) if n["name"] == name]
+    return hits[-1] if hits else None
+
+
+def client(tab, x, y):
+    return tuple(tab.eval("Module.designToClient(%r, %r)" % (x, y)))
+
+
+def wait_until(fn, what, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if fn():
+            return True
+        time.sleep(0.1)
+    raise Failure("timed out: " + what)
+
+
+def act_until(action, cond, what, tries=6, wait=2.5):
+    """Acts, then waits for cond; again when an opening animation swallowed it."""
+    for _ in range(tries):
+        action()
+        deadline = time.time() + wait
+        while time.time() < deadline:
+            if cond():
+                return True
+            time.sleep(0.1)
+    raise Failure("no effect: " + what)
+
+
+def click_node(tab, name, under=None):
+    n = find(tab, name, under)
+    if not n:
+        raise Failure("no visible node %s%s" % (name, " in " + under if under else ""))
+    tab.click(*client(tab, n["x"], n["y"]))
+
+
+def data(tab):
+    return json.loads(tab.eval('Module.inspect("dump data")'))["uiData"]
+
+
+def open_game(browser, url):
+    tab = browser.new_tab(url)
+    tab.wait_for("window.Module && (Module.gameReady || Module.refused)", 30)
+    return tab
+
+
+def open_after_close(browser, url):
+    """A page opened just after another closed: the closed one's lock goes with it, soon."""
+    deadline = time.time() + 15
+    while True:
+        t = open_game(browser, url)
+        if not t.eval("!!Module.refused") or time.time() > deadline:
+            return t
+        t.close()
+        time.sleep(0.3)
+
+
+def persisted(tab):
+    # Every save copied to IndexedDB, none in flight.
+    return tab.eval("Module._pl_persists_pending() === 0 && Module._pl_persists_done() > 0")
+
+
+def play_session(browser, site):
+    tab = open_game(browser, site + "index.html")
+    wait_until(lambda: has_class(tab, "LayerGGift"), "the daily gift on a fresh page")
+    check(True, "a fresh page opens on the menu with the daily gift")
+    wait_until(lambda: find(tab, "Button_1", "LayerGGift") is not None, "the gift's Open button")
+    act_until(lambda: click_node(tab, "Button_1", "LayerGGift"),
+              lambda: find(tab, "Button_2", "LayerGGift") is not None, "a click on the gift's Open button")
+    act_until(lambda: click_node(tab, "Button_2", "LayerGGift"), lambda: not has_class(tab, "LayerGGift"),
+              "a click on the gift's Take button")
+    coins = data(tab)["curCoin"]
+    check(coins == 40, "the gift paid 30 coins by mouse clicks (%d)" % coins)
+
+    act_until(lambda: click_node(tab, "Button_0", "LayerMainUI"),
+              lambda: find(tab, "Node_T_0", "LayerGTeach") is not None, "a click on Play")
+    ring = find(tab, "Sprite_ring", "LayerGTeach")
+
+    def drag_step():
+        # From the ring to the next cell on its right, as the hand shows.
+        a, b = client(tab, ring["x"], ring["y"]), client(tab, ring["x"] + 144, ring["y"])
+        tab.touch_drag([(a[0] + (b[0] - a[0]) * k / 6, a[1] + (b[1] - a[1]) * k / 6) for k in range(7)])
+
+    act_until(drag_step, lambda: find(tab, "Node_T_1", "LayerGTeach") is not None, "a touch drag in the tutorial")
+    check(True, "a touch drag takes the tutorial's first step")
+    act_until(lambda: click_node(tab, "Button_0", "LayerGTeach"),
+              lambda: not has_class(tab, "LayerGTeach") and has_class(tab, "LayerPairlink"), "the tutorial's Skip")
+
+    board = json.loads(tab.eval('Module.inspect("dump board")'))
+    check(board["ok"], "the board runs after the tutorial")
+    pair = driver_diff.find_pair(board["values"])
+    check(pair is not None, "the dealt board has a pair")
+    _, r1, c1, r2, c2 = pair
+    sx, sy = board["mapStartX"], board["mapStartY"]
+    p1 = client(tab, sx + 144 * c1, sy - 144 * r1)
+    p2 = client(tab, sx + 144 * c2, sy - 144 * r2)
+    tab.mouse_drag([p1, ((p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2), p2])
+    wait_until(lambda: json.loads(tab.eval('Module.inspect("dump board")'))["values"] != board["values"],
+               "the merge")
+    time.sleep(1.5)
+    after = json.loads(tab.eval('Module.inspect("dump board")'))
+    check(after["values"] != board["values"], "a mouse drag merges two tiles")
+    score = data(tab)["curScore"]
+    check(score > 0, "the merge scored (%d)" % score)
+
+    # The back key pauses the board; the reload follows at once: the save written as
+    # the page goes away must survive it, however far its copy to IndexedDB got.
+    tab.key("Escape", "Escape", 27)
+    time.sleep(0.5)
+    before = data(tab)
+    tab.reload()
+    tab.wait_for("window.Module && Module.gameReady", 30)
+    wait_until(lambda: has_class(tab, "LayerMainUI") or has_class(tab, "LayerPairlink"), "the game after reload")
+    now = data(tab)
+    check(now["curCoin"] == before["curCoin"] and now["highScore"] == before["highScore"] == score,
+          "after a reload the coins (%d) and the best score (%d) are still there"
+          % (now["curCoin"], now["highScore"]))
+    wait_until(lambda: persisted(tab), "the saves reaching IndexedDB")
+    check(True, "the save is copied to IndexedDB")
+    return tab
+
+
+def back_key(tab):
+    wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
+    for name, code, keycode in (("Escape", "Escape", 27), ("Backspace", "Backspace", 8)):
+        act_until(lambda: tab.key(name, code, keycode), lambda: has_class(tab, "LayerAdsCpiExit"),
+                  name + " on the menu")
+        check(True, name + " on the menu opens the exit screen")
+        act_until(lambda: click_node(tab, "Button_0", "LayerAdsCpiExit"),
+                  lambda: not has_class(tab, "LayerAdsCpiExit"), "the exit screen's close button")
+
+
+def second_tab(browser, site, first):
+    other = open_game(browser, site + "index.html")
+    refused = other.eval("!!Module.refused && !Module.gameReady")
+    text = other.eval("document.getElementById('message').textContent")
+    check(refused and "another tab" in text, "a second tab is refused while the first plays: " + text)
+    other.close()
+    check(first.eval("!!Module.gameReady"), "the first tab plays on")
+
+
+def hostile(browser, site, tab):
+    before = data(tab)
+    tab.close()
+    srv, url = serve(Hostile)
+    try:
+        for mode in ("nocors", "huge", "deep", "shape"):
+            Hostile.mode = mode
+            n = len(Hostile.hits)
+            t = open_after_close(browser, site + "index.html?config-url=" + url.rstrip("/") + "&config-fallback-url="
+                          + url.rstrip("/"))
+            check(t.eval("!!Module.gameReady"), "the page plays with a hostile promotion server (%s)" % mode)
+            wait_until(lambda: len(Hostile.hits) > n, "the promotion request (%s)" % mode)
+            time.sleep(2)
+            lines = t.console()
+            if mode == "nocors":
+                check(any("cross-origin answer refused" in l for l in lines),
+                      "a refused cross-origin answer is logged as such")
+            if mode == "huge":
+                check(any("larger than" in l for l in lines), "an endless body is cut at the cap")
+            saved = t.eval("FS.readdir('/data').filter(function(n){return /config/.test(n);}).length")
+            check(saved == 0, "no promotion document is kept from it (%s)" % mode)
+            wait_until(lambda: has_class(t, "LayerMainUI"), "the menu (%s)" % mode)
+            d = data(t)
+            check(d["curCoin"] == before["curCoin"], "it changes nothing of the progress (%s: %d coins, %d before)" % (mode, d["curCoin"], before["curCoin"]))
+            t.close()
+    finally:
+        srv.shutdown()
+
+
+def same_replies(browser, site, desktop):
+    class A:
+        seed, mode, moves = 7, 3, 40
+    a = A()
+    driver_diff.flags = lambda data, a: ["--data-dir", data, "--seed", str(a.seed), "--mode", str(a.mode),
+                                         "--now", NOW, "--screen", "720x1280"]
+    cmds, moves = driver_diff.record(desktop, a)
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("\n".join(cmds) + "\n")
+        cmdfile = f.name
+    try:
+        want = driver_diff.replay(desktop, cmdfile, a).decode()
+    finally:
+        os.unlink(cmdfile)
+    t = browser.new_tab(site + "index.html?driver&seed=%d&mode=%d&now=%s&screen=720x1280" % (a.seed, a.mode, NOW))
+    t.wait_for("window.Module && Module.gameReady", 30)
+    got = []
+    for c in cmds:
+        r = t.eval("Module.driver(%s)" % json.dumps(c))
+        if r:
+            got.append(r + "\n")
+    got = "".join(got)
+    if got != want:
+        for i, (x, y) in enumerate(zip(want.splitlines(), got.splitlines())):
+            if x != y:
+                print("first difference at reply %d (%s):\n  desktop: %s\n  page:    %s"
+                      % (i + 1, cmds[i], x[:300], y[:300]))
+                break
+    check(got == want, "a seeded session of %d moves (%d commands, %d bytes) gives the desktop driver's "
+          "replies byte for byte" % (moves, len(cmds), len(want)))
+    t.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    site_dir, desktop = sys.argv[1], sys.argv[2]
+    os.environ["TZ"] = "UTC"  # the page and the desktop driver read the same local time
+    srv, site = serve(Quiet, site_dir)
+    browser = cdp.Browser(540, 960)
+    try:
+        if os.environ.get("WEBTEST_ONLY") == "hostile":
+            hostile(browser, site, open_game(browser, site + "index.html"))
+            return 0
+        tab = play_session(browser, site)
+        back_key(tab)
+        second_tab(browser, site, tab)
+        hostile(browser, site, tab)
+        same_replies(browser, site, desktop)
+    except (Failure, TimeoutError, RuntimeError) as e:
+        print("FAIL " + str(e))
+        return 1
+    finally:
+        browser.close()
+        srv.shutdown()
+    print("browser test: all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
