@@ -11,11 +11,11 @@ pkgs=(build-essential cmake ninja-build pkg-config rapidjson-dev libcurl4-openss
       fonts-dejavu-core default-jdk-headless python3 openssl xvfb)
 # The fuzzers are built with clang and its libFuzzer runtime.
 if [ "$preset" = fuzz ]; then pkgs+=(clang libclang-rt-dev); fi
-# The page: Debian's Emscripten (node runs the asset generator), dpkg-dev for the
-# sources of zlib and libspng (tools/debsrc.sh), Chromium and its DevTools client for
-# the browser test.
+# The page: Debian's Emscripten (node runs the asset generator and the unit suite),
+# dpkg-dev for the sources of zlib and libspng (tools/debsrc.sh), GoogleTest's sources
+# for the unit suite, Chromium and its DevTools client for the browser test.
 if [ "$preset" = web ]; then
-  pkgs=(cmake ninja-build rapidjson-dev python3 emscripten dpkg-dev chromium python3-websocket)
+  pkgs=(cmake ninja-build rapidjson-dev python3 emscripten dpkg-dev googletest chromium python3-websocket)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

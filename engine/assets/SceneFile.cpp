@@ -255,6 +255,7 @@ RefPtr<Node> build(const NodeDesc& d) {
         }
         case Kind::TextAtlas:
             n = ui::TextAtlas::create(d.text, d.charMap, d.itemWidth, d.itemHeight, d.startChar);
+            static_cast<ui::TextAtlas*>(n.get())->setMaxWidth(d.maxWidth);
             break;
         case Kind::LoadingBar: {
             auto b = ui::LoadingBar::create(d.file, d.percent);

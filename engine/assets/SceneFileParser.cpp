@@ -285,6 +285,8 @@ public:
                     return false;
                 if ((k = has("itemHeight")) && !integer(*k, at("itemHeight"), 0, 4096, &d->itemHeight))
                     return false;
+                if (!num("maxWidth", &d->maxWidth)) return false;
+                if (d->maxWidth < 0 || d->maxWidth > 4096) return fail(at("maxWidth"), "expected 0 to 4096");
                 return true;
             }
             case Kind::LoadingBar: {

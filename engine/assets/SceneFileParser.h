@@ -34,6 +34,7 @@ struct NodeDesc {
     bool zoomOnPress = false;
     std::optional<bool> clip;
     int itemWidth = 0, itemHeight = 0;
+    float maxWidth = 0;  // TextAtlas: 0 for no limit
     bool fromRight = false;  // LoadingBar direction
     std::optional<Size> inner;
     int scrollDir = 0;  // 0 vertical, 1 horizontal, 2 both

@@ -277,7 +277,24 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
 void TextAtlas::setString(const std::string& s) {
     if (s != text_) noteChange();
     text_ = s;
-    setContentSize(Size(static_cast<float>(itemW_) * static_cast<float>(text_.size()), static_cast<float>(itemH_)));
+    updateSize();
+}
+
+void TextAtlas::setMaxWidth(float w) {
+    float v = std::isfinite(w) && w > 0 ? w : 0;
+    if (v != maxW_) noteChange();
+    maxW_ = v;
+    updateSize();
+}
+
+void TextAtlas::updateSize() {
+    float natural = static_cast<float>(itemW_) * static_cast<float>(text_.size());
+    setContentSize(Size(maxW_ > 0 ? std::min(natural, maxW_) : natural, static_cast<float>(itemH_)));
+}
+
+size_t TextAtlas::capacity(float minScale) const {
+    if (maxW_ <= 0 || itemW_ <= 0 || !(minScale > 0)) return std::string::npos;
+    return static_cast<size_t>(maxW_ / (static_cast<float>(itemW_) * minScale));
 }
 
 void TextAtlas::draw(Renderer& r, const Affine& world, uint8_t opacity) {
@@ -288,6 +305,11 @@ void TextAtlas::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     const Color3B& c = getColor();
     Color4B tint(c.r, c.g, c.b, opacity);
     Size cell(static_cast<float>(itemW_), static_cast<float>(itemH_));
+    // Past the width limit every cell shrinks by the same factor, centred on the line.
+    float natural = cell.width * static_cast<float>(text_.size());
+    float f = natural > getContentSize().width && natural > 0 ? getContentSize().width / natural : 1;
+    Size drawn(cell.width * f, cell.height * f);
+    float y0 = (cell.height - drawn.height) / 2;
     auto first = static_cast<unsigned char>(start_[0]);
     for (size_t i = 0; i < text_.size(); ++i) {
         int idx = static_cast<int>(static_cast<unsigned char>(text_[i])) - static_cast<int>(first);
@@ -296,7 +318,7 @@ void TextAtlas::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         // NOLINTNEXTLINE(bugprone-integer-division): the row of the cell
         Rect src(static_cast<float>((idx % cols) * itemW_), static_cast<float>((idx / cols) * itemH_), cell.width,
                  cell.height);
-        r.drawTexture(tex_.get(), src, translate(world, cell.width * static_cast<float>(i), 0), cell, tint);
+        r.drawTexture(tex_.get(), src, translate(world, drawn.width * static_cast<float>(i), y0), drawn, tint);
     }
 }
 
@@ -308,6 +330,7 @@ RefPtr<Node> TextAtlas::cloneSelf() const {
     a->start_ = start_;
     a->itemW_ = itemW_;
     a->itemH_ = itemH_;
+    a->maxW_ = maxW_;
     a->tex_ = tex_;
     return a;
 }

@@ -125,6 +125,13 @@ public:
     void setString(const std::string& s);
     const std::string& getString() const { return text_; }
     const std::string& getCharMapFile() const { return mapFile_; }
+    // The widest the label may be (0: no limit). A longer text is drawn smaller, cells
+    // shrunk evenly and centred on the line, so the content box never grows past it.
+    void setMaxWidth(float w);
+    float getMaxWidth() const { return maxW_; }
+    int getItemWidth() const { return itemW_; }
+    // How many characters fit the limit when drawn no smaller than minScale.
+    size_t capacity(float minScale) const;
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     const char* className() const override { return "TextAtlas"; }
@@ -134,8 +141,10 @@ protected:
     RefPtr<Node> cloneSelf() const override;
 
 private:
+    void updateSize();
     std::string text_, mapFile_, start_ = "0";
     int itemW_ = 0, itemH_ = 0;
+    float maxW_ = 0;
     RefPtr<Texture2D> tex_;
 };
 

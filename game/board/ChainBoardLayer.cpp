@@ -238,11 +238,30 @@ bool ChainBoardLayer::checkSearchHintIsGameOver() {
 }
 
 bool ChainBoardLayer::searchHint(int row, int col) {
-    return chainlink::searchHint(mapNums, mapRows, mapCols, row, col, hintNums);
+    ObjNum* tile = getCell(row, col);
+    if (!tile || row >= mapRows || col >= mapCols) return false;
+    // Visited tiles (marked above 100) and walls (-1 as unsigned) are skipped, and so are blanks.
+    if (static_cast<unsigned>(tile->numId) > static_cast<unsigned>(board::kVisitMark) || tile->numId == 0)
+        return false;
+    std::vector<ObjNum*> group;
+    searchSameColor(row, col, tile->numId, group);
+    if (group.size() < 2 || group.size() <= hintNums.size()) return false;
+    hintNums.assign(group.begin(), group.end());
+    return true;
 }
 
 void ChainBoardLayer::searchSameColor(int row, int col, int numId, std::vector<ObjNum*>& group) {
-    chainlink::searchSameColor(mapNums, mapRows, mapCols, row, col, numId, group);
+    // The marks live on the tiles between calls, as the search of one board leaves them.
+    int v[kRows][kCols];
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) v[r][c] = mapNums[r][c] ? mapNums[r][c]->numId : board::kWall;
+    std::vector<board::Cell> cells;
+    board::searchSameColor(v, mapRows, mapCols, row, col, numId, cells);
+    for (const board::Cell& c : cells) {
+        ObjNum* t = mapNums[c.row][c.col];
+        t->numId = v[c.row][c.col];
+        group.push_back(t);
+    }
 }
 
 float ChainBoardLayer::playNoMoreMoveWave() {

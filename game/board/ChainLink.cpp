@@ -83,49 +83,6 @@ std::string linkSound(int length) {
     return sound;
 }
 
-bool findHint(Grid& grid, int rows, int cols, std::vector<eng::RefPtr<ObjNum>>& hint) {
-    hint.clear();
-    bool found = false;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            if (searchHint(grid, rows, cols, r, c, hint)) found = true;
-    for (auto& row : grid)
-        for (ObjNum* t : row)
-            if (t && t->numId > 100) t->numId -= 100;
-    return found;
-}
-
-bool searchHint(Grid& grid, int rows, int cols, int row, int col, std::vector<eng::RefPtr<ObjNum>>& hint) {
-    if (row < 0 || col < 0 || row >= rows || col >= cols || row >= kRows || col >= kCols) return false;
-    ObjNum* tile = grid[row][col];
-    if (!tile) return false;
-    // Visited tiles (marked above 100) and walls (-1 as unsigned) are skipped, and
-    // so are blanks: two emptied cells are no move.
-    if (static_cast<unsigned>(tile->numId) > 100u || tile->numId == 0) return false;
-    std::vector<ObjNum*> group;
-    searchSameColor(grid, rows, cols, row, col, tile->numId, group);
-    if (group.size() < 2 || group.size() <= hint.size()) return false;
-    hint.assign(group.begin(), group.end());
-    return true;
-}
-
-void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId,
-                     std::vector<ObjNum*>& group) {
-    if (rows > kRows) rows = kRows;
-    if (cols > kCols) cols = kCols;
-    if (row < 0 || col < 0 || row >= rows) return;
-    for (int r = row; r < rows; ++r) {
-        if (col >= cols) return;
-        ObjNum* t = grid[r][col];
-        if (!t || t->numId != numId) return;
-        group.push_back(t);
-        t->numId += 100;
-        searchSameColor(grid, rows, cols, r, col - 1, numId, group);
-        searchSameColor(grid, rows, cols, r - 1, col, numId, group);
-        searchSameColor(grid, rows, cols, r, col + 1, numId, group);
-    }
-}
-
 float playEndWave(Grid& grid, int actionTag) {
     int k = 0;
     for (int c = 0; c < kCols; ++c)

@@ -1,6 +1,6 @@
 // Chain linking shared by the board screen and the tutorial's small board: the
 // link line that follows the finger, the extend-or-backtrack decision, adding
-// a link, the hint search over a 5 × 5 grid and the end-of-moves wave.
+// a link and the end-of-moves wave (the rules themselves are the board model's).
 #pragma once
 #include <string>
 #include <vector>
@@ -33,14 +33,6 @@ void addLink(eng::Node* parent, std::vector<ObjNum*>& chain, std::vector<ObjLine
 
 // The sound of a chain grown to `length` tiles ("…_01" for the first tile, capped at 15).
 std::string linkSound(int length);
-
-// Hint search: the largest group (first found wins ties) of two or more equal,
-// edge-connected tiles, walls and blanks left out. True when there is one.
-bool findHint(Grid& grid, int rows, int cols, std::vector<eng::RefPtr<ObjNum>>& hint);
-// The group search from one cell (visited tiles are marked by +100; findHint undoes it).
-bool searchHint(Grid& grid, int rows, int cols, int row, int col, std::vector<eng::RefPtr<ObjNum>>& hint);
-void searchSameColor(Grid& grid, int rows, int cols, int row, int col, int numId,
-                     std::vector<ObjNum*>& group);
 
 // The end-of-moves wave: each tile, column by column from the bottom, pulses
 // 0.1 s after the one before. Returns how long the wave lasts in seconds.

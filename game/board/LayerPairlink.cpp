@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/actions/Action.h"
 #include "engine/assets/SceneFile.h"
@@ -22,6 +23,7 @@
 #include "game/data/uiData.h"
 #include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
+#include "game/ui/uiTools.h"
 
 LayerPairlink* LayerPairlink::s_runningBoard = nullptr;
 
@@ -46,6 +48,12 @@ void setLabel(eng::ui::TextAtlas* label, LayerPairlink::HudValue& shown, const c
     shown.b = b;
     char text[32];
     std::snprintf(text, sizeof text, fmt, a, b);
+    // A number too long for the label's room is shortened (12.3K); the label draws
+    // what still is too wide smaller.
+    if (std::strlen(text) > label->capacity(uiTools::kMinLabelScale)) {
+        if (std::strcmp(fmt, "%d") == 0) return uiTools::setNumberLabel(label, a);
+        if (std::strcmp(fmt, "%d/%d") == 0) return uiTools::setRatioLabel(label, a, b);
+    }
     label->setString(text);
 }
 

@@ -28,7 +28,8 @@ std::vector<std::vector<Cell>> groups(const Values& v) {
                 g.push_back(x);
                 for (int k = 0; k < 4; ++k) {
                     int nr = x.r + kDr[k], nc = x.c + kDc[k];
-                    if (nr < 0 || nc < 0 || nr >= R || nc >= C || seen[nr][nc] || v[nr][nc] != v[r][c]) continue;
+                    if (nr < 0 || nc < 0 || nr >= R || nc >= C || seen[nr][nc] || v[nr][nc] != v[r][c])
+                        continue;
                     seen[nr][nc] = true;
                     stack.push_back({nr, nc});
                 }
@@ -84,7 +85,8 @@ long long chainScore(const Values& v, const std::vector<Cell>& chain) {
     return static_cast<long long>(chain.size()) * (1LL << (id > 0 && id < 40 ? id : 0));
 }
 
-std::vector<Cell> randomChain(const Values& v, const std::vector<std::vector<Cell>>& gs, std::mt19937_64& rng) {
+std::vector<Cell> randomChain(const Values& v, const std::vector<std::vector<Cell>>& gs,
+                              std::mt19937_64& rng) {
     const std::vector<Cell>& g = gs[rng() % gs.size()];
     Cell start = g[rng() % g.size()];
     int value = v[start.r][start.c];

@@ -26,9 +26,8 @@ constexpr int kDialogFrames = 46;
 // last of a mode's moves, at the start of the fall (0.05 s) when no move is left.
 constexpr int kEndOnReleaseFrames = 0;
 constexpr int kEndOnFallFrames = 2;
-// A coin flies for 0.75 s before it pays; a task counted in coins completes then.
+// A coin flies for 0.75 s before it pays; a task counted in coins (board::kCoinTasks) completes then.
 constexpr int kCoinLandFrames = 45;
-const int kCoinTasks[] = {0, 15, 16, 17, 18};
 // The board's first frame: the splash's 180, then one. Elapsed milliseconds are whole
 // ones of this absolute frame count, as the driver's clock counts them.
 constexpr long kBoardFirstFrame = 181;
@@ -55,7 +54,10 @@ int nextWord(int current, board::RandomSource& rng) {
     return id;
 }
 
-bool isCoinTask(int id) { return std::find(std::begin(kCoinTasks), std::end(kCoinTasks), id) != std::end(kCoinTasks); }
+bool isCoinTask(int id) {
+    return std::find(std::begin(board::kCoinTasks), std::end(board::kCoinTasks), id) !=
+           std::end(board::kCoinTasks);
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
     // The frame at which a task dialog opens for a coin still in the air; -1: none.
     long coinDialogAt = -1;
     // The tutorial (classic board) is skipped while the tiles drop in.
-    long frames = board::modeRule(mode).tutorial ? std::max(kFirstRestFrames, kDialogFrames) : kFirstRestFrames;
+    long frames =
+        board::modeRule(mode).tutorial ? std::max(kFirstRestFrames, kDialogFrames) : kFirstRestFrames;
     // Frames the clock of a timed mode has left; it runs from the touch that starts a
     // drag until a dialog covers the board.
     long clock = static_cast<long>(board::modeRule(mode).seconds) * 60;
@@ -115,6 +118,7 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
             for (int c = 0; c < board::kCols; ++c) v[r][c] = game.grid().value[r][c];
         std::vector<std::vector<Cell>> gs = botchoice::groups(v);
         std::vector<Cell> hint;
+        hint.reserve(game.hint().size());
         for (const board::Cell& h : game.hint()) hint.push_back({h.row, h.col});
         std::vector<Cell> chosen = botchoice::choose(policy, v, hint, gs, choices);
         std::vector<board::Cell> chain;

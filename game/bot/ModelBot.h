@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/board/model/BoardModel.h"
-
 #include "game/bot/BotPlayer.h"
 
 // `seed` seeds the game's random numbers (as --seed seeds the screen's), and the

@@ -8,6 +8,7 @@
 #include "game/data/uiRms.h"
 #include "game/ui/ObjNum.h"
 #include "game/ui/Routes.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerGFail> LayerGFail::create(int lastNumId, BoardActions* board) {
     eng::RefPtr<LayerGFail> layer(new LayerGFail());
@@ -34,7 +35,7 @@ bool LayerGFail::init(int lastNumId) {
     dialogkit::openDropIn(this, "Scene_G_Fail.csb");
     buttons = dialogkit::bindButtons(this, m_rootNode, kButtonCount);
     if (auto* score = dynamic_cast<eng::ui::TextAtlas*>(m_rootNode->findByName("AtlasLabel_score")))
-        score->setString(std::to_string(uiData::curScore));
+        uiTools::setNumberLabel(score, uiData::curScore);
     else
         eng::log("LayerGFail: no AtlasLabel_score in Scene_G_Fail.csb; the score is not shown");
     // Before any best was kept (a fresh install), the game just played holds it.

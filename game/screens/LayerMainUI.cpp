@@ -93,8 +93,8 @@ void LayerMainUI::installRewardHandler() { QZAdSDK::rewardAdCallback_ = &LayerMa
 void LayerMainUI::updateShowData() {
     if (!coinLabel) return;
     // Runs every frame: only a real change touches the label (an idle menu changes nothing).
-    std::string coins = std::to_string(uiData::curCoin);
-    if (coinLabel->getString() != coins) coinLabel->setString(coins);
+    // (setString notes no change for the same text.) Shortened to fit beside the coin.
+    uiTools::setNumberLabel(coinLabel, uiData::curCoin);
 }
 
 void LayerMainUI::update(float) {

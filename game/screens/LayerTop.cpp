@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "game/data/uiData.h"
 #include "game/ui/DialogKit.h"
+#include "game/ui/uiTools.h"
 
 eng::RefPtr<LayerTop> LayerTop::create() {
     eng::RefPtr<LayerTop> layer(new LayerTop());
@@ -20,7 +21,7 @@ bool LayerTop::init() {
     for (int i = 1; i <= 6; ++i) {
         std::string name = "AtlasLabel_" + std::to_string(i);
         if (auto* label = dynamic_cast<eng::ui::TextAtlas*>(m_rootNode->findByName(name)))
-            label->setString(std::to_string(uiData::scoreTop[i - 1]));
+            uiTools::setNumberLabel(label, uiData::scoreTop[i - 1]);
         else
             eng::log("LayerTop: no %s in Scene_Top.csb; that score is not shown", name.c_str());
     }

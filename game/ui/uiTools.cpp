@@ -57,3 +57,53 @@ eng::RefPtr<eng::ActionTimeline> uiTools::playTimeLineAni(eng::Node* node, const
     tl->gotoFrameAndPause(5 * pose);
     return tl;
 }
+
+std::string uiTools::shortNumber(long long v, size_t maxChars) {
+    std::string whole = std::to_string(v);
+    if (whole.size() <= maxChars) return whole;
+    struct Unit {
+        long long size;
+        char suffix;
+    };
+    // When nothing fits, the shortest form that still means the number (the label
+    // then draws it smaller than it should).
+    std::string shortest = whole;
+    auto consider = [&](const std::string& s) {
+        if (s.size() < shortest.size()) shortest = s;
+        return s.size() <= maxChars;
+    };
+    for (Unit u : {Unit{1000LL, 'K'}, Unit{1000000LL, 'M'}, Unit{1000000000LL, 'B'}}) {
+        // Truncated toward zero: a count is never shown larger than it is.
+        long long q = v / u.size;
+        long long tenth = (v % u.size) * 10 / u.size;
+        // The unit that leaves at most three digits before the point ("2.1B", not "2147M").
+        if ((q >= 1000 || q <= -1000) && u.suffix != 'B') continue;
+        std::string head = (v < 0 && q == 0 ? "-" : "") + std::to_string(q);
+        if (tenth != 0) {
+            std::string withTenth = head + "." + std::to_string(tenth < 0 ? -tenth : tenth) + u.suffix;
+            if (consider(withTenth)) return withTenth;
+        }
+        if (q != 0) {
+            std::string plain = head + u.suffix;
+            if (consider(plain)) return plain;
+        }
+    }
+    return shortest;
+}
+
+void uiTools::setNumberLabel(eng::ui::TextAtlas* label, long long v) {
+    if (!label) return;
+    label->setString(shortNumber(v, label->capacity(kMinLabelScale)));
+}
+
+void uiTools::setRatioLabel(eng::ui::TextAtlas* label, long long a, long long b) {
+    if (!label) return;
+    size_t room = label->capacity(kMinLabelScale);
+    std::string whole = std::to_string(a) + "/" + std::to_string(b);
+    if (whole.size() <= room) {
+        label->setString(whole);
+        return;
+    }
+    size_t side = room > 1 ? (room - 1) / 2 : 1;
+    label->setString(shortNumber(a, side) + "/" + shortNumber(b, side));
+}

@@ -195,6 +195,16 @@ void WebGlRenderer::quad(unsigned tex, float u0, float v0, float u1, float v1, c
     eng::Affine p = toPixels(world);
     eng::Vec2 tl = p.apply({0, size.height}), tr = p.apply({size.width, size.height});
     eng::Vec2 bl = p.apply({0, 0}), br = p.apply({size.width, 0});
+    // Straight, unmirrored boxes land on whole pixels, truncated as the window's
+    // renderer places them: the same pictures, and edges that stay sharp.
+    if (std::fabs(p.b) < 1e-4f && std::fabs(p.c) < 1e-4f && p.a > 0 && p.d < 0) {
+        float x0 = std::trunc(tl.x), y0 = std::trunc(tl.y);
+        float x1 = x0 + std::trunc(tr.x - tl.x), y1 = y0 + std::trunc(bl.y - tl.y);
+        tl = {x0, y0};
+        tr = {x1, y0};
+        bl = {x0, y1};
+        br = {x1, y1};
+    }
     auto v = [&](eng::Vec2 q, float u, float vv) { return Vertex{q.x, q.y, u, vv, tint.r, tint.g, tint.b, tint.a}; };
     Vertex a = v(tl, u0, v0), b = v(tr, u1, v0), c = v(br, u1, v1), d = v(bl, u0, v1);
     batch_.insert(batch_.end(), {a, b, c, a, c, d});

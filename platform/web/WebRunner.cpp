@@ -9,7 +9,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/platform/RunLoop.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "platform/web/WebGlRenderer.h"
@@ -60,11 +60,10 @@ EM_JS(void, pl_first_frame, (double ms), { Module.firstFrameMs = ms; });
 namespace plweb {
 namespace {
 
-constexpr double kMaxIdleWait = 0.1;  // the frame hooks (HTTP answers) run at least this often
-
 struct Page {
     PageConfig cfg;
-    eng::Application* app = nullptr;
+    // The page's side of the platform contract: real time, input queued for the next frame.
+    eng::RunLoop* loop = nullptr;
     WebGlRenderer* renderer = nullptr;
     eng::Director* d = nullptr;
     bool background = false, paused = false, ended = false;
@@ -74,7 +73,6 @@ struct Page {
     int64_t lastTickMs = 0;
     // The touch in progress: -2 none, -1 the mouse, else a finger's identifier.
     long touchId = -2;
-    eng::Vec2 lastTouch;
 };
 
 Page g;
@@ -131,30 +129,27 @@ bool toDesign(double clientX, double clientY, eng::Vec2* out) {
 }
 
 void sendTouch(eng::TouchPhase phase, const eng::Vec2& p) {
-    g.d->getEventDispatcher()->queueTouch(phase, 0, p);
-    g.lastTouch = p;
+    g.loop->touch(phase, p);
     if (phase == eng::TouchPhase::ENDED || phase == eng::TouchPhase::CANCELLED) g.touchId = -2;
     wake();
 }
 
 void cancelTouch() {
-    if (g.touchId != -2) sendTouch(eng::TouchPhase::CANCELLED, g.lastTouch);
+    if (g.touchId != -2) sendTouch(eng::TouchPhase::CANCELLED, g.loop->lastTouch());
 }
 
 void toBackground() {
     if (g.background) return;
-    cancelTouch();
+    g.touchId = -2;  // the loop cancels it
     g.background = true;
-    g.app->applicationDidEnterBackground();
-    g.d->notifyBackground();
+    g.loop->enterBackground();
     if (g.cfg.afterBackground) g.cfg.afterBackground();
 }
 
 void toForeground() {
     if (!g.background || g.ended) return;
     g.background = false;
-    g.app->applicationWillEnterForeground();
-    g.d->notifyForeground();
+    g.loop->enterForeground();
     g.d->setNeedsDraw();
     wake();
 }
@@ -220,7 +215,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (k == eng::KeyCode::KEY_NONE) return EM_FALSE;
     // Backspace would otherwise go back in the browser's history.
     if (e->repeat || g.background || g.ended) return EM_TRUE;
-    g.d->getEventDispatcher()->queueKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    g.loop->key(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
     wake();
     return EM_TRUE;
 }
@@ -254,14 +249,15 @@ void onSecond(void*) {
 
 void frame() {
     if (g.ended) return;
-    if (g.background || !g.d->isAnimating()) {
-        sleepFor(kMaxIdleWait);
+    if (!g.loop->frameDue()) {
+        // Hidden (the browser gives no animation frames then anyway) or not animating.
+        sleepFor(eng::RunLoop::kMaxIdleWait);
         return;
     }
     double now = emscripten_get_now();
     float dt = static_cast<float>((now - g.last) / 1000.0);
     g.last = now;
-    g.d->mainLoop(std::clamp(dt, 0.f, 0.1f));
+    g.loop->frame(dt);
     ++g.frames;
     if (g.frames == 1) {
         double ms = pl_since_navigation();
@@ -269,26 +265,26 @@ void frame() {
         eng::log("web: %dx%d frame in the page, first frame %.0f ms after navigation", g.renderer->frameWidth(),
                  g.renderer->frameHeight(), ms);
     }
-    if (g.d->isEnding()) {
-        // The game quit (the exit screen): its progress is saved as when the tab closes.
-        toBackground();
+    if (g.loop->ending()) {
+        // The game quit (the exit screen): through the background save, as a closed tab.
         g.ended = true;
+        g.loop->close();
+        if (g.cfg.afterBackground) g.cfg.afterBackground();
         emscripten_cancel_main_loop();
         pl_page_ended();
         return;
     }
     // Nothing moves and nothing is due for a while: no frames until then (or input).
-    double interval = g.d->getAnimationInterval();
-    if (!(interval > 0) || interval > 1) interval = 1.0 / 60;
-    double idle = g.d->lastFrameDrawn() ? 0 : g.d->idleSeconds();
-    if (idle > 2 * interval) sleepFor(std::min(idle, kMaxIdleWait));
+    double idle = g.loop->idleSeconds();
+    if (idle > 2 * g.loop->frameInterval()) sleepFor(idle);
 }
 
 }  // namespace
 
 void runPage(const PageConfig& cfg, eng::Application& app, WebGlRenderer& renderer) {
     g.cfg = cfg;
-    g.app = &app;
+    static eng::RunLoop loop(eng::RunLoop::Time::Real, &app);
+    g.loop = &loop;
     g.renderer = &renderer;
     g.d = eng::Director::getInstance();
     g.d->setRenderer(&renderer);
@@ -309,7 +305,7 @@ void runPage(const PageConfig& cfg, eng::Application& app, WebGlRenderer& render
     pl_page_hooks();
     g.lastTickMs = eng::Clock::get().nowMillis();
     emscripten_set_interval(onSecond, 1000, nullptr);
-    app.applicationDidFinishLaunching();
+    loop.launch();
     g.last = emscripten_get_now();
     // 0 fps: the browser's animation frames; no simulated infinite loop (main returns).
     emscripten_set_main_loop(frame, 0, 0);
@@ -318,6 +314,12 @@ void runPage(const PageConfig& cfg, eng::Application& app, WebGlRenderer& render
 void canvasClientRect(const std::string& canvas, double out[4]) { pl_canvas_rect(canvas.c_str(), out); }
 
 }  // namespace plweb
+
+// Frames run (drawn: 0) or drawn (1) since the start: the benchmarks' frame rate.
+extern "C" EMSCRIPTEN_KEEPALIVE double pl_page_frames(int drawn) {
+    return drawn ? static_cast<double>(eng::Director::getInstance()->getDrawnFrames())
+                 : static_cast<double>(plweb::g.frames);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_leaving() { plweb::toBackground(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_blur() { plweb::cancelTouch(); }

@@ -1,9 +1,10 @@
-// The page's life: launch the game, then one frame per animation frame of the
-// browser while something moves (the loop pauses while idle and wakes on input or
-// when the next scheduled change is due), mouse and touch as the one touch, Escape
-// and Backspace as the back key, the canvas letterboxed at the game's aspect in
-// the window and drawn at device pixels, background (and a save) while the tab is
-// hidden or the page goes away, and the game's clock tick once per wall second.
+// The page's side of the platform contract (eng::RunLoop, real time): launch the
+// game, then one frame per animation frame of the browser while something moves
+// (the loop pauses while idle and wakes on input or when the next scheduled change
+// is due), mouse and touch as the one touch, Escape and Backspace as the back key,
+// the canvas letterboxed at the game's aspect in the window and drawn at device
+// pixels, background (and a save) while the tab is hidden or the page goes away,
+// and the game's clock tick once per wall second (the page has no threads).
 // runPage returns at once; the browser calls back from then on.
 #pragma once
 #include <functional>

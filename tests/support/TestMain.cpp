@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/driver/Journal.h"
+#include "host/script/ScriptHost.h"
 
 extern char** environ;
 
@@ -95,6 +96,10 @@ class StateGuard : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+#ifdef __EMSCRIPTEN__
+    // No threads, as in the page: the script host hands rewards over on the calling thread.
+    ScriptHost::setThreadless(true);
+#endif
     testing::UnitTest::GetInstance()->listeners().Append(new StateGuard);
     return RUN_ALL_TESTS();
 }

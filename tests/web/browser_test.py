@@ -25,6 +25,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
 import cdp  # noqa: E402
 import driver_diff  # noqa: E402
+import png  # noqa: E402
+
+# Page and window draw the same pictures with different samplers (WebGL's bilinear
+# filter against SDL's software scaler, sub-pixel placement against whole pixels):
+# the same picture up to that, i.e. a small mean difference and few pixels far off.
+SHOT_MEAN_MAX = 1.0   # mean absolute difference per channel, of 255
+SHOT_FAR_MAX = 0.005  # share of pixels with a channel more than 32 apart
+SHOT_DIR = os.environ.get("WEBTEST_SHOTS", "")
 
 NOW = "2026-01-01T12:00:00"
 
@@ -312,6 +320,38 @@ def same_replies(browser, site, desktop):
     t.close()
 
 
+def screenshots(browser, site, desktop):
+    out = SHOT_DIR or tempfile.mkdtemp(prefix="pairlink-shots-")
+    os.makedirs(out, exist_ok=True)
+    for name, extra in (("menu", []), ("board", ["--mode", "3"])):
+        data_dir = tempfile.mkdtemp(prefix="pairlink-shot-")
+        want = os.path.join(out, name + "-desktop.png")
+        script = "frames 240\nscreenshot %s\nquit\n" % want
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        subprocess.run([desktop, "--driver", "-", "--backend", "sdl", "--seed", "7", "--now", NOW,
+                        "--screen", "720x1280", "--data-dir", data_dir] + extra, input=script.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+        shutil.rmtree(data_dir, ignore_errors=True)
+        query = "driver&backend=sdl&seed=7&now=%s&screen=720x1280" % NOW + ("&mode=3" if extra else "")
+        t = browser.new_tab(site + "index.html?" + query)
+        t.wait_for("window.Module && Module.gameReady", 30)
+        t.eval('Module.driver("frames 240")')
+        r = json.loads(t.eval('Module.driver("screenshot /tmp/shot.png")'))
+        check(r["ok"], "the page's driver takes a screenshot of the %s" % name)
+        b64 = t.eval("(function(){var b=FS.readFile('/tmp/shot.png'),s='';"
+                     "for(var i=0;i<b.length;i+=8192)s+=String.fromCharCode.apply(null,b.subarray(i,i+8192));"
+                     "return btoa(s);})()")
+        got = os.path.join(out, name + "-page.png")
+        with open(got, "wb") as f:
+            f.write(__import__("base64").b64decode(b64))
+        t.close()
+        mean, far = png.compare(png.read(got), png.read(want))
+        check(mean <= SHOT_MEAN_MAX and far <= SHOT_FAR_MAX,
+              "the page's %s looks like the window's: mean difference %.2f/255 (at most %.1f), %.2f %% of "
+              "pixels more than 32 apart (at most %.1f %%); %s" % (name, mean, SHOT_MEAN_MAX, 100 * far,
+                                                                  100 * SHOT_FAR_MAX, out))
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -323,11 +363,15 @@ def main():
         if os.environ.get("WEBTEST_ONLY") == "hostile":
             hostile(browser, site, open_game(browser, site + "index.html"))
             return 0
+        if os.environ.get("WEBTEST_ONLY") == "screenshots":
+            screenshots(browser, site, desktop)
+            return 0
         tab = play_session(browser, site)
         back_key(tab)
         second_tab(browser, site, tab)
         hostile(browser, site, tab)
         same_replies(browser, site, desktop)
+        screenshots(browser, site, desktop)
     except (Failure, TimeoutError, RuntimeError) as e:
         print("FAIL " + str(e))
         return 1

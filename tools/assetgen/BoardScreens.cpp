@@ -98,7 +98,7 @@ SceneNode toolButton(Assets& a, int n, const std::string& title, ToolIcon icon, 
     std::string img = toolImage(a, "ui/bt_tool_" + std::to_string(n) + ".png", title, icon, color);
     SceneNode b = a.button("Button_" + std::to_string(n), img, uikit::pressedOf(img), x, 95);
     if (paid) b.add(a.sprite("Sprite_video", uikit::videoIcon(a), 75, 30).visible(false));
-    b.add(a.atlas("AtlasLabel_num", paid ? "25" : "0", uikit::atlasSmall(a), 75, 30));
+    b.add(a.atlas("AtlasLabel_num", paid ? "25" : "0", uikit::atlasSmall(a), 75, 30).set("maxWidth", json::num(130)));
     return b;
 }
 
@@ -117,7 +117,7 @@ SceneNode progressButton(Assets& a, int n, const std::string& title, Rgba color,
     a.image(path, c);
     a.image(uikit::pressedOf(path), c.shaded(0.78f));
     SceneNode b = a.button("Button_" + std::to_string(n), path, uikit::pressedOf(path), x, y);
-    b.add(a.atlas("AtlasLabel_num", text, uikit::atlasSmall(a), 70, 36));
+    b.add(a.atlas("AtlasLabel_num", text, uikit::atlasSmall(a), 70, 36).set("maxWidth", json::num(124)));
     return b;
 }
 
@@ -138,17 +138,19 @@ void boardScene(Assets& a) {
 
     std::string pause = pauseImage(a);
     r.add(a.button("Button_0", pause, uikit::pressedOf(pause), 62, 1210));
+    // Numbers keep to the room between their neighbours (maxWidth): a longer one is
+    // drawn smaller, then shortened by the game (12.3K).
     r.add(a.sprite("Sprite_coin", uikit::coinIcon(a), 140, 1210));
-    r.add(a.atlas("AtlasLabel_coin", "0", uikit::atlasGold(a), 212, 1210));
-    r.add(uikit::buttonFromSpec(a, {"Button_1", "+", 64, 64, ui::kGreen, 290, 1210}));
+    r.add(a.atlas("AtlasLabel_coin", "0", uikit::atlasGold(a), 228, 1210).set("maxWidth", json::num(110)));
+    r.add(uikit::buttonFromSpec(a, {"Button_1", "+", 64, 64, ui::kGreen, 322, 1210}));
     // The coin flight ends at (430, 1200): the task button sits there.
     r.add(progressButton(a, 5, "TASK", ui::kOrange, 430, 1200, "0/10"));
     r.add(progressButton(a, 7, "WORD", ui::kPurple, 590, 1200, "0/5"));
 
     r.add(a.sprite("Sprite_score", uikit::caption(a, "ui/cap_SCORE.png", "SCORE", 4, ui::kWhite), 150, 1112));
-    r.add(a.atlas("AtlasLabel_curscore", "0", uikit::atlasBig(a), 150, 1058));
+    r.add(a.atlas("AtlasLabel_curscore", "0", uikit::atlasBig(a), 150, 1058).set("maxWidth", json::num(250)));
     r.add(a.sprite("Sprite_best", uikit::caption(a, "ui/cap_BEST.png", "BEST", 4, ui::kWhite), 570, 1112));
-    r.add(a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058));
+    r.add(a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058).set("maxWidth", json::num(250)));
     r.add(node("Node_touch_num", 360, 1062));
     r.add(limitNode(a, "Node_Mode_MoveStep", "MOVES", "30").visible(false));
     r.add(limitNode(a, "Node_Mode_Time", "TIME", "02:00").visible(false));
@@ -345,7 +347,7 @@ void failDialog(Assets& a) {
                         uikit::caption(a, "ui/cap_SCORE_ink.png", "SCORE", 4, ui::kInk, ui::kPaper), 360,
                         930));
     d.root.add(a.button("Button_0", "ui/score_plate.png", uikit::pressedOf("ui/score_plate.png"), 360, 858));
-    d.root.add(a.atlas("AtlasLabel_score", "0", uikit::atlasBig(a), 360, 858));
+    d.root.add(a.atlas("AtlasLabel_score", "0", uikit::atlasBig(a), 360, 858).set("maxWidth", json::num(340)));
     d.root.add(
         node("Node_best", 230, 690)
             .add(a.sprite("Sprite_title",

@@ -86,8 +86,9 @@ void mainMenu(Assets& a) {
 
     SceneNode top = node("Node_ui_top", 0, 1190);
     top.add(a.sprite("Sprite_coin", uikit::coinIcon(a), 56, 0));
-    top.add(a.atlas("AtlasLabel_Coin", "0", uikit::atlasGold(a), 136, 0));
-    top.add(uikit::buttonFromSpec(a, {"Button_8", "+", 64, 64, ui::kGreen, 226, 0}));
+    // The coins keep to the room between the coin and "+" (maxWidth).
+    top.add(a.atlas("AtlasLabel_Coin", "0", uikit::atlasGold(a), 150, 0).set("maxWidth", json::num(120)));
+    top.add(uikit::buttonFromSpec(a, {"Button_8", "+", 64, 64, ui::kGreen, 250, 0}));
     SceneNode best = node("Node_best", 490, -4);
     best.add(a.sprite("Sprite_title", uikit::caption(a, "ui/cap_BEST.png", "BEST", 4, ui::kWhite), -118, 0));
     top.add(best);
@@ -352,7 +353,8 @@ void leaderboard(Assets& a) {
         a.image(path, c);
         double y = 905 - (i - 1) * 105;
         d.root.add(a.sprite("Sprite_rank_" + std::to_string(i), path, 200, y));
-        d.root.add(a.atlas("AtlasLabel_" + std::to_string(i), "0", uikit::atlasBig(a), 400, y));
+        d.root.add(a.atlas("AtlasLabel_" + std::to_string(i), "0", uikit::atlasBig(a), 440, y)
+                       .set("maxWidth", json::num(370)));
     }
     a.scene("Scene_Top.csb", d);
 }

@@ -4,10 +4,6 @@ namespace board {
 
 namespace {
 
-// Tasks a collected coin advances; the tools' tasks.
-const int kCoinTasks[] = {0, 15, 16, 17, 18};
-constexpr int kToolTask = 20;
-constexpr int kHammerTask = 19;
 // Letter add-on ids are the letter's character code minus this.
 constexpr int kLetterBase = 63;
 
@@ -78,7 +74,8 @@ MoveResult BoardGame::release(const std::vector<Cell>& chain) {
         grid_.value[first.row][first.col] <= 0)
         return out;
     for (std::size_t i = 1; i < chain.size(); ++i) {
-        if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) != ChainStep::Extended)
+        if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) !=
+            ChainStep::Extended)
             return out;
         linked.push_back(chain[i]);
     }

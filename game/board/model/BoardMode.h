@@ -12,8 +12,8 @@ struct BoardMode {
     int firstRow, lastRow, firstCol, lastCol;
     // Centre of cell (0, 0) in design units (the grid's origin) before the tall-screen raise.
     int startX, startY;
-    int moves;    // merges a game may make; 0: no limit
-    int seconds;  // seconds a game may last once the clock runs; 0: no clock
+    int moves;      // merges a game may make; 0: no limit
+    int seconds;    // seconds a game may last once the clock runs; 0: no clock
     bool letters;   // the word quest's letters spawn on this board
     bool tutorial;  // the tutorial is offered when no board is saved
 };

@@ -25,10 +25,12 @@ constexpr int kMaxAddon = 27;
 
 bool inGrid(int r, int c) { return r >= 0 && r < kRows && c >= 0 && c < kCols; }
 
-// The four-way flood fill as a downward run with three side branches; visited
-// cells are marked by kVisitMark, so each is taken once.
+}  // namespace
+
 void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int col, int numId,
                      std::vector<Cell>& group) {
+    if (rows > kRows) rows = kRows;
+    if (cols > kCols) cols = kCols;
     if (row < 0 || col < 0 || row >= rows) return;
     for (int r = row; r < rows; ++r) {
         if (col >= cols) return;
@@ -40,8 +42,6 @@ void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int co
         searchSameColor(v, rows, cols, r, col + 1, numId, group);
     }
 }
-
-}  // namespace
 
 int numIdByDataValue(int v) {
     int n = 0;
@@ -73,7 +73,8 @@ bool dealGrid(int mode, RandomSource& rng, Grid& out) {
     for (int tries = 0; tries < kDealTries && !moves; ++tries) {
         out = Grid();
         for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) out.value[r][c] = isWallCell(mode, r, c) ? kWall : 1 + rng.below(3);
+            for (int c = 0; c < kCols; ++c)
+                out.value[r][c] = isWallCell(mode, r, c) ? kWall : 1 + rng.below(3);
         moves = hasMove(out);
     }
     return moves;
@@ -161,7 +162,8 @@ std::vector<FallStep> fall(Grid& g, RandomSource* refill, LetterSpawn letter) {
             int addon = 0;
             if (refill->chance(kCoinChance)) {
                 addon = kCoin;
-            } else if (refill->chance(kLetterChance) && letter.addon > 0 && letter.onBoard && !*letter.onBoard) {
+            } else if (refill->chance(kLetterChance) && letter.addon > 0 && letter.onBoard &&
+                       !*letter.onBoard) {
                 addon = letter.addon;
                 *letter.onBoard = true;
             }
@@ -176,7 +178,9 @@ std::vector<FallStep> fall(Grid& g, RandomSource* refill, LetterSpawn letter) {
 
 }  // namespace
 
-std::vector<FallStep> fallAndRefill(Grid& g, RandomSource& rng, LetterSpawn letter) { return fall(g, &rng, letter); }
+std::vector<FallStep> fallAndRefill(Grid& g, RandomSource& rng, LetterSpawn letter) {
+    return fall(g, &rng, letter);
+}
 
 std::vector<FallStep> fallTiles(Grid& g) { return fall(g, nullptr, LetterSpawn()); }
 
@@ -190,7 +194,8 @@ std::vector<Cell> findHint(const Grid& g, int rows, int cols) {
         for (int c = 0; c < cols; ++c) {
             // Visited cells (above the mark) and walls (−1 as unsigned) are skipped, and so
             // are blanks: two emptied cells are no move.
-            if (static_cast<unsigned>(v[r][c]) > static_cast<unsigned>(kVisitMark) || v[r][c] == kBlank) continue;
+            if (static_cast<unsigned>(v[r][c]) > static_cast<unsigned>(kVisitMark) || v[r][c] == kBlank)
+                continue;
             group.clear();
             searchSameColor(v, rows, cols, r, c, v[r][c], group);
             if (group.size() >= 2 && group.size() > hint.size()) hint = group;
@@ -203,7 +208,8 @@ bool hasMove(const Grid& g) {
         for (int c = 0; c < kCols; ++c) {
             int v = g.value[r][c];
             if (v <= 0) continue;
-            if ((r + 1 < kRows && g.value[r + 1][c] == v) || (c + 1 < kCols && g.value[r][c + 1] == v)) return true;
+            if ((r + 1 < kRows && g.value[r + 1][c] == v) || (c + 1 < kCols && g.value[r][c + 1] == v))
+                return true;
         }
     return false;
 }

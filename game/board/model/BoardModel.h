@@ -53,6 +53,13 @@ int mergeScore(int v, int length);
 inline int praiseLevel(int length) { return length <= 3 ? 0 : (length <= 7 ? 1 : 2); }
 // The task ids a merge advances by one (at most two); returns how many.
 int tasksForMerge(int v, int length, int out[2]);
+// The tasks a collected coin advances by one, and the tools' tasks (every tool; the hammer too).
+constexpr int kCoinTasks[] = {0, 15, 16, 17, 18};
+constexpr int kToolTask = 20;
+constexpr int kHammerTask = 19;
+// What each paid tool costs in coins; a player needs more than this to pay.
+constexpr int kToolPrice = 25;
+
 // The double tool takes a tile of a 2 or a 4, or one below the game's best.
 inline bool canDouble(int v, int gameBest) { return v > 0 && (v <= 2 || v < gameBest); }
 
@@ -104,6 +111,10 @@ std::vector<FallStep> fallTiles(Grid& g);
 // left out), the first found in the row-by-row scan winning ties, in the order the
 // flood fill meets them. Empty when no move is left.
 std::vector<Cell> findHint(const Grid& g, int rows = kRows, int cols = kCols);
+// The flood fill of one group: a downward run with three side branches (left, up, right).
+// Cells of `numId` are appended to `group` and marked by adding kVisitMark, so each is taken once.
+void searchSameColor(int (&v)[kRows][kCols], int rows, int cols, int row, int col, int numId,
+                     std::vector<Cell>& group);
 bool hasMove(const Grid& g);
 
 // --- the shuffle

@@ -299,6 +299,29 @@ TEST_F(WidgetTest, TextAtlasDrawsOneCellPerCharacter) {
     EXPECT_TRUE(rn.draws.empty());
 }
 
+TEST_F(WidgetTest, ATextAtlasPastItsWidthLimitDrawsSmallerCellsInsideIt) {
+    dir.write("digits.png", rgbaPng(50, 32));
+    auto a = ui::TextAtlas::create("12345678", "digits.png", 10, 16, "0");
+    a->setMaxWidth(40);
+    EXPECT_EQ(a->getContentSize(), Size(40, 16));
+    EXPECT_EQ(a->capacity(0.5f), 8u);
+    EXPECT_EQ(a->capacity(1.0f), 4u);
+    RecordingRenderer r;
+    a->draw(r, Affine(), 255);
+    ASSERT_EQ(r.draws.size(), 8u);
+    // Half size, centred on the line, every cell inside the 40 x 16 box.
+    EXPECT_EQ(r.draws[0].size, Size(5, 8));
+    EXPECT_FLOAT_EQ(r.draws[0].world.ty, 4);
+    EXPECT_FLOAT_EQ(r.draws[7].world.tx + r.draws[7].size.width, 40);
+    // A text within the limit keeps its size; no limit, no shrinking.
+    a->setString("12");
+    EXPECT_EQ(a->getContentSize(), Size(20, 16));
+    a->setString("12345678");
+    a->setMaxWidth(0);
+    EXPECT_EQ(a->getContentSize(), Size(80, 16));
+    EXPECT_EQ(a->capacity(0.5f), std::string::npos);
+}
+
 TEST_F(WidgetTest, PanelDrawsItsBackgroundWithOpacity) {
     auto p = ui::Layout::create();
     p->setContentSize(Size(720, 1280));

@@ -155,7 +155,9 @@ TEST_F(AppDelegateTest, BackgroundSavesOnlyOnceTheStoreExists) {
 }
 
 // A second launch in the same process (the start hook ran again) keeps the one clock.
-// In a child process: the clock thread it starts runs until the process ends.
+// In a child process: the clock thread it starts runs until the process ends (so not
+// where there are no child processes, as under node).
+#if GTEST_HAS_DEATH_TEST
 TEST_F(AppDelegateTest, OnlyOneClockThreadPerProcess) {
     auto launchTwice = [] {
         AppDelegate::setClockThreadEnabled(true);
@@ -172,6 +174,7 @@ TEST_F(AppDelegateTest, OnlyOneClockThreadPerProcess) {
     AppDelegate idle;
     EXPECT_FALSE(idle.CreateTimeThread());
 }
+#endif
 
 TEST_F(AppDelegateTest, SecondTickCountsTheVideoDelayDownAndTheBackgroundUp) {
     uiData::setTimeVideoDelayS(2);

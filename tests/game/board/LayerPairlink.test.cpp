@@ -252,7 +252,7 @@ TEST_F(ScreenTest, CoinsAndGamesPlayedStopAtTheTopOfTheRange) {
     board->showLayerFail();
     EXPECT_EQ(uiData::playGameCount, INT32_MAX);
     frames(1);
-    EXPECT_EQ(text(board->labelCoin), std::to_string(INT32_MAX));
+    EXPECT_EQ(text(board->labelCoin), "2.1B");  // saturated, and shortened to fit beside the coin
 }
 
 TEST_F(ScreenTest, KeepingForResumeStoresBoardScoreAndLimits) {

@@ -84,4 +84,33 @@ TEST_F(UiToolsTest, TimelinePlaysLoopedOrHoldsAPose) {
     frames(2);
 }
 
+TEST(ShortNumber, WholeWhileItFitsThenThousandsMillionsBillions) {
+    struct Case {
+        long long v;
+        size_t room;
+        const char* shown;
+    } cases[] = {
+        {0, 1, "0"},
+        {9999, 4, "9999"},
+        {12345, 5, "12345"},
+        {12345, 4, "12K"},
+        {12345, 5, "12345"},
+        {123456, 5, "123K"},
+        {1234567, 5, "1.2M"},
+        {1000000, 4, "1M"},
+        {2147483647, 6, "2.1B"},
+        {2147483647, 10, "2147483647"},
+        {-2147483647 - 1, 6, "-2.1B"},
+        {-2147483647 - 1, 11, "-2147483648"},
+        {-1500, 4, "-1K"},
+        {-15000, 5, "-15K"},
+        {-1500, 5, "-1500"},
+        {-500, 3, "-500"},  // nothing shorter means it: drawn smaller instead
+        {-500, 5, "-500"},
+        {123456789012LL, 4, "123B"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uiTools::shortNumber(c.v, c.room), c.shown) << c.v << " in " << c.room;
+}
+
 }  // namespace

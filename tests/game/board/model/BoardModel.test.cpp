@@ -1,5 +1,7 @@
 // The board's rules without a screen: merges, chain steps, falls and refills,
 // hints and end states per mode, tools and undo, and many seeded whole games.
+#include "game/board/model/BoardModel.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,7 +11,6 @@
 #include "game/board/GameRandom.h"
 #include "game/board/model/BoardGame.h"
 #include "game/board/model/BoardMode.h"
-#include "game/board/model/BoardModel.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(BoardMode, TableGivesEachModeItsFieldLimitsAndExtras) {
         bool letters, tutorial;
         int startX, startY;
     } cases[] = {
-        {0, 25, 0, 0, true, true, 72, 880},   {1, 9, 0, 0, false, false, 72, 880},
+        {0, 25, 0, 0, true, true, 72, 880},    {1, 9, 0, 0, false, false, 72, 880},
         {2, 16, 0, 0, false, false, 144, 808}, {3, 25, 30, 0, false, false, 72, 880},
         {4, 25, 60, 0, false, false, 72, 880}, {5, 25, 0, 120, false, false, 72, 880},
         {6, 25, 0, 60, false, false, 72, 880},
@@ -139,7 +140,11 @@ TEST(BoardModel, ChainStepsExtendRefuseAndBacktrack) {
         EXPECT_EQ(back, c.backTo) << c.what;
     }
     // A wall ring never links, although its cells share one id.
-    Grid ring = gridOf({{-1, -1, -1, -1, -1}, {-1, 1, 2, 1, -1}, {-1, 2, 1, 2, -1}, {-1, 1, 2, 1, -1}, {-1, -1, -1, -1, -1}});
+    Grid ring = gridOf({{-1, -1, -1, -1, -1},
+                        {-1, 1, 2, 1, -1},
+                        {-1, 2, 1, 2, -1},
+                        {-1, 1, 2, 1, -1},
+                        {-1, -1, -1, -1, -1}});
     EXPECT_TRUE(board::findHint(ring).empty());
 }
 
@@ -180,7 +185,7 @@ TEST(BoardModel, FallKeepsColumnOrderAndNewTilesStartAboveTheirColumn) {
     Grid g = gridOf({{3, 1, 2, 1, 2}, {2, 2, 0, 2, 1}, {0, 1, 3, 1, 2}, {0, 2, 1, 2, 1}, {0, 1, 2, 1, 2}},
                     {{1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
     ScriptedRandom rng;
-    rng.ints = {4, 0, 2, 1};              // refill table entries 3, 1, 2, then 1
+    rng.ints = {4, 0, 2, 1};  // refill table entries 3, 1, 2, then 1
     rng.flags = {true, false, false, false, false, false, false};
     bool letterOnBoard = false;
     std::vector<board::FallStep> steps = board::fallAndRefill(g, rng, {0, &letterOnBoard});
@@ -213,7 +218,11 @@ TEST(BoardModel, FallKeepsColumnOrderAndNewTilesStartAboveTheirColumn) {
 
 TEST(BoardModel, RefillSkipsWallsAndSpawnsOneCopyOfTheNextLetter) {
     // Mode 1: the field's top gap is filled by a tile that comes over the wall row.
-    Grid g = gridOf({{-1, -1, -1, -1, -1}, {-1, 0, 2, 0, -1}, {-1, 2, 1, 2, -1}, {-1, 1, 2, 1, -1}, {-1, -1, -1, -1, -1}});
+    Grid g = gridOf({{-1, -1, -1, -1, -1},
+                     {-1, 0, 2, 0, -1},
+                     {-1, 2, 1, 2, -1},
+                     {-1, 1, 2, 1, -1},
+                     {-1, -1, -1, -1, -1}});
     ScriptedRandom rng;
     // Both new tiles fail the coin roll and pass the letter roll.
     rng.flags = {false, true, false, true};
@@ -228,7 +237,11 @@ TEST(BoardModel, RefillSkipsWallsAndSpawnsOneCopyOfTheNextLetter) {
     EXPECT_TRUE(letterOnBoard);
     for (int c = 0; c < board::kCols; ++c) EXPECT_EQ(g.value[0][c], -1);
     // Only walls and blanks above a fall-less column: the tutorial's fall leaves blanks blank.
-    Grid t = gridOf({{-1, -1, -1, -1, -1}, {-1, 0, 2, 0, -1}, {-1, 2, 0, 2, -1}, {-1, 1, 2, 1, -1}, {-1, -1, -1, -1, -1}});
+    Grid t = gridOf({{-1, -1, -1, -1, -1},
+                     {-1, 0, 2, 0, -1},
+                     {-1, 2, 0, 2, -1},
+                     {-1, 1, 2, 1, -1},
+                     {-1, -1, -1, -1, -1}});
     std::vector<board::FallStep> falls = board::fallTiles(t);
     ASSERT_EQ(falls.size(), 1u);
     EXPECT_EQ(t.value[2][2], 2);
@@ -239,7 +252,11 @@ TEST(BoardModel, RefillSkipsWallsAndSpawnsOneCopyOfTheNextLetter) {
 TEST(BoardModel, ShuffleMovesOnlyFieldTilesAndReportsWhereEachCameFrom) {
     eng::Random gen(99);
     GameRandom rng(gen);
-    Grid g = gridOf({{-1, -1, -1, -1, -1}, {-1, 1, 2, 3, -1}, {-1, 4, 5, 6, -1}, {-1, 7, 8, 9, -1}, {-1, -1, -1, -1, -1}});
+    Grid g = gridOf({{-1, -1, -1, -1, -1},
+                     {-1, 1, 2, 3, -1},
+                     {-1, 4, 5, 6, -1},
+                     {-1, 7, 8, 9, -1},
+                     {-1, -1, -1, -1, -1}});
     Grid before = g;
     Cell from[board::kRows][board::kCols];
     EXPECT_FALSE(board::shuffleGrid(g, rng, from));  // nine different values: never a move
@@ -349,8 +366,9 @@ TEST(BoardGame, PropertiesHoldOverManySeededGames) {
                 if (roll == 0) {
                     acted = game.useTool(board::Tool::Shuffle, {}, true, &r);
                 } else if (roll == 1) {
-                    acted = game.useTool(board::Tool::Hammer, {static_cast<int>(pick() % 5), static_cast<int>(pick() % 5)},
-                                         true, &r);
+                    acted =
+                        game.useTool(board::Tool::Hammer,
+                                     {static_cast<int>(pick() % 5), static_cast<int>(pick() % 5)}, true, &r);
                 } else {
                     // A random walk through the hint group.
                     std::vector<Cell> chain{game.hint()[pick() % game.hint().size()]};
@@ -390,7 +408,8 @@ TEST(BoardGame, PropertiesHoldOverManySeededGames) {
                     EXPECT_EQ(now.coins, before.coins);
                     EXPECT_EQ(now.score, before.score);
                     EXPECT_EQ(now.wordCount, before.wordCount);
-                    for (int t = 0; t < board::kTaskCount; ++t) EXPECT_EQ(now.taskCount[t], before.taskCount[t]);
+                    for (int t = 0; t < board::kTaskCount; ++t)
+                        EXPECT_EQ(now.taskCount[t], before.taskCount[t]);
                     for (int rr = 0; rr < board::kRows; ++rr)
                         for (int c = 0; c < board::kCols; ++c) {
                             EXPECT_EQ(game.grid().value[rr][c], gridBefore.value[rr][c]);
