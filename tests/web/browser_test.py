@@ -249,6 +249,26 @@ def back_key(tab):
                   lambda: not has_class(tab, "LayerAdsCpiExit"), "the exit screen's close button")
 
 
+def letterbox(tab):
+    """The canvas keeps the game's aspect inside any window and draws at device pixels."""
+    for w, h, dpr in ((800, 600, 2), (400, 900, 1.5)):
+        tab.send("Emulation.setDeviceMetricsOverride", {"width": w, "height": h, "deviceScaleFactor": dpr,
+                                                        "mobile": False})
+        bw = min(w, h * 720 / 1280.0)
+        bh = bw * 1280 / 720.0
+        want = (round(bw * dpr), round(bh * dpr))
+
+        def fits():
+            r = tab.eval("(function(){var c=document.getElementById('canvas'),b=c.getBoundingClientRect();"
+                         "return [c.width,c.height,b.left,b.top,b.width,b.height];})()")
+            return (abs(r[0] - want[0]) <= 1 and abs(r[1] - want[1]) <= 1 and abs(r[4] - bw) <= 1 and
+                    abs(r[5] - bh) <= 1 and abs(r[2] - (w - bw) / 2) <= 1 and abs(r[3] - (h - bh) / 2) <= 1)
+        wait_until(fits, "the canvas at %dx%d, ratio %g" % (w, h, dpr))
+        check(True, "a %dx%d window at device pixel ratio %g shows the game centred, %dx%d CSS pixels drawn at "
+              "%dx%d" % (w, h, dpr, bw, bh, want[0], want[1]))
+    tab.send("Emulation.clearDeviceMetricsOverride")
+
+
 def second_tab(browser, site, first):
     other = open_game(browser, site + "index.html")
     refused = other.eval("!!Module.refused && !Module.gameReady")
@@ -368,6 +388,7 @@ def main():
             return 0
         tab = play_session(browser, site)
         back_key(tab)
+        letterbox(tab)
         second_tab(browser, site, tab)
         hostile(browser, site, tab)
         same_replies(browser, site, desktop)
