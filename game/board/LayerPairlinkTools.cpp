@@ -199,15 +199,15 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     // A blank waits for the refill: neither tool has anything to act on there.
     if (!hit || hit->checkBlank()) return true;
     if (curToolType == 1) {
-        uiData::taksCountModify(20, 1);
-        uiData::taksCountModify(19, 1);
+        uiData::taksCountModify(board::kToolTask, 1);
+        uiData::taksCountModify(board::kHammerTask, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_1.ogg");
         hit->setCollectToBlank();
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
         if (!board::canDouble(v, gameBestNumId)) return true;
-        uiData::taksCountModify(20, 1);
+        uiData::taksCountModify(board::kToolTask, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
@@ -237,7 +237,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
 
 bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
-    uiData::taksCountModify(20, 1);
+    uiData::taksCountModify(board::kToolTask, 1);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
     board::Grid g = gridState();
     board::Cell from[kRows][kCols];

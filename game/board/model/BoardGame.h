@@ -14,7 +14,6 @@ namespace board {
 
 constexpr int kTaskCount = 22;
 constexpr int kWordLength = 5;
-constexpr int kToolPrice = 25;
 
 // What the player brings to a game and takes from it.
 struct Progress {
