@@ -93,6 +93,7 @@ def board_fps(site):
         time.sleep(1)
         a, z = browser_test.client(t, 150, 300), browser_test.client(t, 570, 800)
         f0, d0 = t.eval("Module._pl_page_frames(0)"), t.eval("Module._pl_page_frames(1)")
+        b0 = t.eval("Module._pl_page_frames(2)")
         start = time.time()
         t.mouse("mouseMoved", *a, buttons=0)
         t.mouse("mousePressed", *a)
@@ -104,9 +105,22 @@ def board_fps(site):
             k += 1
             time.sleep(0.01)
         f1, d1 = t.eval("Module._pl_page_frames(0)"), t.eval("Module._pl_page_frames(1)")
+        b1 = t.eval("Module._pl_page_frames(2)")
         secs = time.time() - start
         t.mouse("mouseReleased", *a, buttons=0)
-        return (f1 - f0) / secs, (d1 - d0) / secs
+        return (f1 - f0) / secs, (d1 - d0) / secs, (b1 - b0) / max(1, f1 - f0)
+    finally:
+        b.close()
+
+
+def rafs(site):
+    b = cdp.Browser()
+    try:
+        t = b.new_tab("about:blank")
+        time.sleep(1)
+        return t.eval("new Promise(function(r){var n=0,t0=performance.now();function f(){n++;"
+                      "if(performance.now()-t0<3000)requestAnimationFrame(f);else r(n/3);}"
+                      "requestAnimationFrame(f);})")
     finally:
         b.close()
 
@@ -149,8 +163,11 @@ def main():
         cold, warm = first_frame(url + "index.html", a.runs)
         print("first frame  %.0f ms from navigation, nothing cached; %.0f ms on a reload (goal <= 500)"
               % (cold, warm))
-        fps, drawn = board_fps(url)
-        print("board  %.1f frames/s run, %.1f drawn, while dragging (goal 60)" % (fps, drawn))
+        fps, drawn, ms = board_fps(url)
+        print("board  %.1f frames/s run, %.1f drawn, while dragging (goal 60); %.2f ms of work a frame "
+              "(WebGL calls included; the GPU process's SwiftShader work is not)" % (fps, drawn, ms))
+        raf = rafs(url)
+        print("browser  %.1f animation frames/s on an empty page (what it offers here)" % raf)
         net, page, blank = idle_cpu(url, a.seconds)
         print("idle menu  %.1f %% of a core (page %.1f %%, about:blank %.1f %%) (goal <= 3)"
               % (100 * net, 100 * page, 100 * blank))

@@ -78,6 +78,9 @@ public:
     // scheduled (0 while something moves; input and exposure wake it earlier).
     float idleSeconds() const;
     unsigned long getDrawnFrames() const { return drawnFrames_; }
+    // Draws the running scene now, as it stands, running no logic (a backend that
+    // must draw the same frame again at another size, for a screenshot).
+    void renderNow() { render(); }
 
     // --- metrics
     // Pixel size of the drawing surface. Before a design resolution is set, the

@@ -28,7 +28,7 @@ public:
     static constexpr int kButtonCount = 8;
     // Chains of this value id (2048) or more are never merged.
     static constexpr int kWinNumId = board::kWinValue;
-    static constexpr int kToolPrice = 25;
+    static constexpr int kToolPrice = board::kToolPrice;
     // Frames without a drag before the hint blinks.
     static constexpr int kHintFrames = 280;
 

@@ -197,7 +197,7 @@ int LayerPairlink::payCoinsInFlight() {
 
 void LayerPairlink::payCoin() {
     uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, 1);
-    for (int id : {0, 15, 16, 17, 18}) uiData::taksCountModify(id, 1);
+    for (int id : board::kCoinTasks) uiData::taksCountModify(id, 1);
 }
 
 void LayerPairlink::decTaskData(int) {

@@ -13,6 +13,7 @@
 #include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/LayerPairlink.h"
+#include "game/board/model/UndoBooks.h"
 #include "game/data/Tools.h"
 #include "game/data/uiData.h"
 #include "game/host/JniMethods.h"
@@ -30,33 +31,18 @@ int modeSlot() {
     return (m >= 0 && m < uiData::MODE_SLOTS) ? m : 0;
 }
 
-// What an undo snapshot knows beyond its grid, so undo takes back what the step
-// after it earned. Kept for the run only (the save file holds the grids alone);
-// it belongs to its snapshot only while the stored grid is the one it was taken
-// with, so a history read from the file restores the grid alone.
-struct StepBooks {
-    int step = 0;
-    int grid[uiData::BOARD_ROWS][uiData::BOARD_COLS][2] = {};
-    int score = 0;
-    int taskId = 0;
-    int taskCount[uiData::TASK_COUNT] = {};
-    int wordId = 0;
-    int wordCount = 0;
-    // Coins the step took and paid since the snapshot; dialogs' rewards are not in it.
-    int coins = 0;
-};
+static_assert(board::kTaskCount == uiData::TASK_COUNT, "a book holds every task's count");
 
-StepBooks g_books[uiData::MODE_SLOTS][2];
+// The books of each mode's snapshots, for this run (the save file holds the grids alone).
+board::UndoBooks g_books[uiData::MODE_SLOTS];
 int g_lastStep = 0;
 
-using Cells = int[uiData::BOARD_ROWS][uiData::BOARD_COLS][uiData::CELL_INTS];
+using Cells = board::SavedCells;
 
-void takeBooks(StepBooks& b, const Cells& cells) {
-    b = StepBooks();
+void takeBooks(board::StepBook& b, const Cells& cells) {
+    b = board::StepBook();
     b.step = ++g_lastStep;
-    for (int r = 0; r < uiData::BOARD_ROWS; ++r)
-        for (int c = 0; c < uiData::BOARD_COLS; ++c)
-            for (int i = 0; i < 2; ++i) b.grid[r][c][i] = cells[r][c][i];
+    board::recordGrid(b, cells);
     b.score = uiData::curScore;
     b.taskId = uiData::curTaskID;
     std::memcpy(b.taskCount, uiData::curTaskCount, sizeof b.taskCount);
@@ -64,52 +50,21 @@ void takeBooks(StepBooks& b, const Cells& cells) {
     b.wordCount = uiData::curWordGetCount;
 }
 
-bool booksMatch(const StepBooks& b, const Cells& cells) {
-    if (b.step == 0) return false;
-    for (int r = 0; r < uiData::BOARD_ROWS; ++r)
-        for (int c = 0; c < uiData::BOARD_COLS; ++c)
-            for (int i = 0; i < 2; ++i)
-                if (b.grid[r][c][i] != cells[r][c][i]) return false;
-    return true;
-}
-
 }  // namespace
 
 void LayerPairlink::forgetUndoWithoutBooks() {
     int m = modeSlot();
-    int n = uiData::undoNum[m];
-    if (n < 1) return;
-    if (n > 2) n = 2;
-    Cells& older = uiData::undoMapSaveInfo_1[m];
-    Cells& newer = uiData::undoMapSaveInfo_2[m];
-    // A snapshot whose books are gone (taken before the app was restarted) would give
-    // its board back but keep what the step after it earned: it is not offered.
-    if (!booksMatch(g_books[m][n - 1], n == 2 ? newer : older)) {
-        eng::log("LayerPairlink: the undo history of mode %d is from an earlier run; it is not offered", m);
-        uiData::undoNum[m] = 0;
-        return;
-    }
-    if (n == 2 && !booksMatch(g_books[m][0], older)) {
-        // Only the newer step can be taken back: it becomes the one snapshot held.
-        std::memcpy(older, newer, sizeof(Cells));
-        g_books[m][0] = g_books[m][1];
-        uiData::undoNum[m] = 1;
-    }
+    if (g_books[m].forgetUnbooked(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]))
+        eng::log("LayerPairlink: undo snapshots of mode %d from an earlier run are not offered; %d left", m,
+                 uiData::undoNum[m]);
 }
 
 int LayerPairlink::currentUndoStep() const {
     int m = modeSlot();
-    int n = uiData::undoNum[m];
-    if (n < 1 || n > 2) return 0;
-    const StepBooks& b = g_books[m][n - 1];
-    return booksMatch(b, n == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]) ? b.step : 0;
+    return g_books[m].currentStep(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
 }
 
-void LayerPairlink::bookStepCoins(int step, int coins) {
-    if (step == 0) return;
-    for (auto& b : g_books[modeSlot()])
-        if (b.step == step) b.coins += coins;
-}
+void LayerPairlink::bookStepCoins(int step, int coins) { g_books[modeSlot()].addCoins(step, coins); }
 
 bool LayerPairlink::anyTileCanBeDoubled() const {
     for (const auto& row : mapNums)
@@ -199,15 +154,15 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     // A blank waits for the refill: neither tool has anything to act on there.
     if (!hit || hit->checkBlank()) return true;
     if (curToolType == 1) {
-        uiData::taksCountModify(20, 1);
-        uiData::taksCountModify(19, 1);
+        uiData::taksCountModify(board::kToolTask, 1);
+        uiData::taksCountModify(board::kHammerTask, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_1.ogg");
         hit->setCollectToBlank();
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
         if (!board::canDouble(v, gameBestNumId)) return true;
-        uiData::taksCountModify(20, 1);
+        uiData::taksCountModify(board::kToolTask, 1);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
@@ -237,7 +192,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
 
 bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
-    uiData::taksCountModify(20, 1);
+    uiData::taksCountModify(board::kToolTask, 1);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
     board::Grid g = gridState();
     board::Cell from[kRows][kCols];
@@ -306,13 +261,11 @@ void LayerPairlink::saveUndoMapData() {
     }
     uiData::undoNum[m] = n;
     forgetUndoWithoutBooks();
-    n = uiData::undoNum[m];
-    // The books follow their grid: the older snapshot's books go with it when the newer one moves down.
-    if (n == 2) g_books[m][0] = g_books[m][1];
-    uiData::undoNum[m] = n;
+    // The books follow their grid: the newer snapshot's book moves down with it.
+    board::StepBook& book = g_books[m].forPush(uiData::undoNum[m]);
     board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     int k = uiData::undoNum[m];
-    takeBooks(g_books[m][k - 1], k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]);
+    takeBooks(book, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]);
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -328,7 +281,7 @@ void LayerPairlink::btUndoReloadMapData() {
     n = uiData::undoNum[m];
     if (n < 1) return;
     const Cells& snapshot = *board::newestUndo(n, uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
-    const StepBooks& books = g_books[m][n - 1];
+    const board::StepBook& books = g_books[m].newest(n);
     // Coins of the step still in the air never land.
     for (size_t i = 0; i < coinFlights.size();) {
         if (coinFlights[i].step == books.step) {

@@ -26,9 +26,8 @@ constexpr int kDialogFrames = 46;
 // last of a mode's moves, at the start of the fall (0.05 s) when no move is left.
 constexpr int kEndOnReleaseFrames = 0;
 constexpr int kEndOnFallFrames = 2;
-// A coin flies for 0.75 s before it pays; a task counted in coins completes then.
+// A coin flies for 0.75 s before it pays; a task counted in coins (board::kCoinTasks) completes then.
 constexpr int kCoinLandFrames = 45;
-const int kCoinTasks[] = {0, 15, 16, 17, 18};
 // The board's first frame: the splash's 180, then one. Elapsed milliseconds are whole
 // ones of this absolute frame count, as the driver's clock counts them.
 constexpr long kBoardFirstFrame = 181;
@@ -56,7 +55,8 @@ int nextWord(int current, board::RandomSource& rng) {
 }
 
 bool isCoinTask(int id) {
-    return std::find(std::begin(kCoinTasks), std::end(kCoinTasks), id) != std::end(kCoinTasks);
+    return std::find(std::begin(board::kCoinTasks), std::end(board::kCoinTasks), id) !=
+           std::end(board::kCoinTasks);
 }
 
 }  // namespace

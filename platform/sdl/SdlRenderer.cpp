@@ -198,6 +198,22 @@ void SdlRenderer::beginFrame(const eng::Size& visible, float scaleX, float scale
     scaleY_ = scaleY;
     int w = static_cast<int>(std::lround(visible.width * scaleX));
     int h = static_cast<int>(std::lround(visible.height * scaleY));
+    frameW_ = w;
+    frameH_ = h;
+    int ow = 0, oh = 0;
+    // The output size is the target's while one is set: the window's is asked without.
+    if (fitToWindow_ && !atFrameSize_) SDL_SetRenderTarget(sdl_, nullptr);
+    if (fitToWindow_ && !atFrameSize_ && w > 0 && h > 0 && SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0 &&
+        ow > 0 && oh > 0) {
+        // The frame's place in the window, aspect kept: the window's own pixels.
+        double fit = std::min(static_cast<double>(ow) / w, static_cast<double>(oh) / h);
+        int tw = std::max(1, static_cast<int>(std::lround(w * fit)));
+        int th = std::max(1, static_cast<int>(std::lround(h * fit)));
+        scaleX_ = scaleX * static_cast<float>(tw) / static_cast<float>(w);
+        scaleY_ = scaleY * static_cast<float>(th) / static_cast<float>(h);
+        w = tw;
+        h = th;
+    }
     inFrame_ = ensureTarget(w, h);
     if (!inFrame_) return;
     SDL_SetRenderTarget(sdl_, target_);
@@ -879,7 +895,8 @@ void SdlRenderer::present(bool all) {
     dstY_ = (oh - dstH_) / 2;
     outPerWinX_ = ww > 0 ? static_cast<float>(ow) / ww : 1;
     outPerWinY_ = wh > 0 ? static_cast<float>(oh) / wh : 1;
-    bool whole = all || windowLost_ || unpresentedAll_ || ow != lastOutW_ || oh != lastOutH_;
+    bool resized = ow != lastOutW_ || oh != lastOutH_;
+    bool whole = all || windowLost_ || unpresentedAll_ || resized;
     if (!whole && unpresented_.empty()) return;  // nothing new
     // Only a copy at the frame's own size can be cut to rectangles without changing a
     // pixel; a scaled one is sampled differently when clipped.
@@ -887,8 +904,10 @@ void SdlRenderer::present(bool all) {
                     dstX_ == std::floor(dstX_) && dstY_ == std::floor(dstY_);
     SDL_FRect dst{dstX_, dstY_, dstW_, dstH_};
     if (whole || !sameSize) {
-        // Bars only where the picture leaves some.
-        if (dstX_ > 0 || dstY_ > 0 || dstW_ < ow || dstH_ < oh) {
+        // Bars only where the picture leaves some, and only when the window lost what
+        // it showed: a new frame leaves them as they are.
+        bool bars = dstX_ > 0 || dstY_ > 0 || dstW_ < ow || dstH_ < oh;
+        if (bars && (all || windowLost_ || resized || !sameSize)) {
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
             SDL_RenderClear(sdl_);
@@ -911,9 +930,12 @@ void SdlRenderer::present(bool all) {
 bool SdlRenderer::windowToFrame(float wx, float wy, eng::Vec2* out) const {
     if (dstW_ <= 0 || dstH_ <= 0) return false;
     float ox = wx * outPerWinX_, oy = wy * outPerWinY_;
-    float fx = (ox - dstX_) / dstW_ * targetW_, fy = (oy - dstY_) / dstH_ * targetH_;
+    // In frame pixels (what the director measures), whatever size the target is drawn at.
+    float fw = frameW_ > 0 ? static_cast<float>(frameW_) : static_cast<float>(targetW_);
+    float fh = frameH_ > 0 ? static_cast<float>(frameH_) : static_cast<float>(targetH_);
+    float fx = (ox - dstX_) / dstW_ * fw, fy = (oy - dstY_) / dstH_ * fh;
     *out = eng::Vec2(fx, fy);
-    return fx >= 0 && fy >= 0 && fx <= targetW_ && fy <= targetH_;
+    return fx >= 0 && fy >= 0 && fx <= fw && fy <= fh;
 }
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>* rgba, int* w, int* h) {
@@ -939,11 +961,23 @@ bool SdlRenderer::redrawInFull() {
 }
 
 bool SdlRenderer::screenshot(const std::string& path, std::string* error) {
-    // A screenshot never rests on the partial redraws.
-    redrawInFull();
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!readPixels(&px, &w, &h)) {
+    bool ok = false;
+    if (frames_ > 0 && (targetW_ != frameW_ || targetH_ != frameH_) && redraw_ && !inFrame_) {
+        // Drawn at the window's size: the scene once more at the frame's, then back.
+        atFrameSize_ = true;
+        redraw_();
+        ok = readPixels(&px, &w, &h);
+        atFrameSize_ = false;
+        redraw_();
+        windowLost_ = true;
+    } else {
+        // A screenshot never rests on the partial redraws.
+        redrawInFull();
+        ok = readPixels(&px, &w, &h);
+    }
+    if (!ok) {
         if (error) *error = frames_ == 0 ? "no frame drawn yet" : "reading the frame failed";
         return false;
     }

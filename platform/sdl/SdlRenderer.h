@@ -1,7 +1,10 @@
 // The SDL2 drawing backend. The director hands it nodes in draw order; it draws
 // them into an off-window target of the game's frame size (the --screen pixels),
-// so screenshots are at the size the game measures whatever the window's size.
-// present() then copies that target into the window, letterboxed.
+// or, fitted to the window (setFitToWindow), of the size the frame takes in the
+// window: the design resolution mapped to the window's pixels, as a phone maps it
+// to its screen, so nothing is drawn large only to be shrunk. Screenshots are at
+// the frame size either way (drawn again at that size when asked). present()
+// copies the target into the window, letterboxed.
 //
 // A frame's draws are recorded, not drawn at once. endFrame() compares them with
 // the previous frame's (texture, whole-pixel rects, colour, blend, clip): a frame
@@ -86,8 +89,19 @@ public:
 
     // The last frame, RGBA, row 0 at the top; false before the first frame.
     bool readPixels(std::vector<uint8_t>* rgba, int* w, int* h);
-    int frameWidth() const { return targetW_; }
-    int frameHeight() const { return targetH_; }
+    // The frame the game measures (--screen), and the target drawn into.
+    int frameWidth() const { return frameW_; }
+    int frameHeight() const { return frameH_; }
+    int drawWidth() const { return targetW_; }
+    int drawHeight() const { return targetH_; }
+    // On: frames are drawn at the size the frame takes in the window (the window
+    // runner); off: at the frame size (the driver's pixels). A screenshot at another
+    // size than the frame's draws the scene again through redraw (the director's
+    // renderNow), once at the frame size and once back.
+    void setFitToWindow(bool on, std::function<void()> redraw = {}) {
+        fitToWindow_ = on;
+        redraw_ = std::move(redraw);
+    }
     bool hasFont() const;
     // Rendered text runs kept for reuse.
     size_t cachedTextRuns() const;
@@ -165,6 +179,9 @@ private:
     SDL_Renderer* sdl_;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
+    int frameW_ = 0, frameH_ = 0;
+    bool fitToWindow_ = false, atFrameSize_ = false;
+    std::function<void()> redraw_;
     float scaleX_ = 1, scaleY_ = 1;
     bool inFrame_ = false, targetBroken_ = false, pendingClear_ = false;
     unsigned long frames_ = 0;

@@ -92,6 +92,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
     SdlRenderer& r = win->renderer();
     d->setFrameSize(static_cast<float>(cfg.window.frameW), static_cast<float>(cfg.window.frameH));
     d->setRenderer(&r);
+    // Frames are drawn at the window's pixels; a screenshot draws one at the frame's.
+    r.setFitToWindow(true, [d] { d->renderNow(); });
     eng::Application::setHasView(true);
     // The sound device opens after the first frame: probing for a sound server that
     // is not there must not keep the window blank.
@@ -173,7 +175,8 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
         // The game quit (the exit screen): as if the window were closed.
         if (loop.ending()) quit = closed = true;
         if (frames == 1) {
-            eng::log("sdl: %dx%d frame in a window, first frame after %.0f ms", r.frameWidth(), r.frameHeight(),
+            eng::log("sdl: %dx%d frame drawn at %dx%d in a window, first frame after %.0f ms", r.frameWidth(),
+                     r.frameHeight(), r.drawWidth(), r.drawHeight(),
                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (audio) audio->open();
         }
@@ -219,6 +222,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             loop.close();
     }
     r.setOverlay(nullptr);
+    r.setFitToWindow(false);
     d->setRenderer(nullptr);
     // The mixer closes before SDL goes away.
     if (cfg.audio) eng::AudioEngine::getInstance()->setBackend(nullptr);

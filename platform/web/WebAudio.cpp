@@ -9,20 +9,38 @@
 
 // The JavaScript half keeps decoded buffers by path and the sources playing.
 // clang-format off
+// The AudioContext is made at the first gesture (no sound can start before one, and
+// making it costs the page's start ~0.1 s); sounds loaded before wait as bytes.
 EM_JS(void, pl_audio_init, (), {
     if (Module.plAudio) return;
     var Ctx = window.AudioContext || window.webkitAudioContext;
-    var a = Module.plAudio = {ctx: Ctx ? new Ctx() : null, buffers: {}, voices: {}, music: null};
-    if (!a.ctx) { console.log("web: no WebAudio; the game runs silent"); return; }
-    a.musicGain = a.ctx.createGain();
-    a.musicGain.connect(a.ctx.destination);
+    var a = Module.plAudio = {ctx: null, buffers: {}, bytes: {}, voices: {}, music: null};
+    if (!Ctx) { console.log("web: no WebAudio; the game runs silent"); return; }
+    a.decode = function(p, bytes) {
+        a.buffers[p] = "pending";
+        a.ctx.decodeAudioData(bytes).then(function(buf) {
+            a.buffers[p] = buf;
+            if (a.music && a.music.path === p) a.startMusic();
+        }, function() {
+            delete a.buffers[p];
+            console.log("web: sound " + p + " does not decode; it plays nothing");
+        });
+    };
     var unlock = function() {
+        if (!a.ctx) {
+            a.ctx = new Ctx();
+            a.musicGain = a.ctx.createGain();
+            a.musicGain.gain.value = a.musicVolume === undefined ? 1 : a.musicVolume;
+            a.musicGain.connect(a.ctx.destination);
+            Object.keys(a.bytes).forEach(function(p) { a.decode(p, a.bytes[p]); });
+            a.bytes = {};
+        }
         if (a.ctx.state !== "running") a.ctx.resume().then(function() { if (a.music && a.music.wanted) a.startMusic(); });
     };
     ["pointerdown", "touchend", "keydown"].forEach(function(e) { window.addEventListener(e, unlock, true); });
     a.startMusic = function() {
         var m = a.music;
-        if (!m || !m.wanted || m.source || a.ctx.state !== "running") return;
+        if (!a.ctx || !m || !m.wanted || m.source || a.ctx.state !== "running") return;
         var buf = a.buffers[m.path];
         if (!buf || buf === "pending") return;
         var s = a.ctx.createBufferSource();
@@ -44,23 +62,16 @@ EM_JS(void, pl_audio_init, (), {
 
 EM_JS(void, pl_audio_load, (const char* path, const uint8_t* data, int len), {
     var a = Module.plAudio;
-    if (!a || !a.ctx) return;
+    if (!a) return;
     var p = UTF8ToString(path);
-    if (a.buffers[p]) return;
-    a.buffers[p] = "pending";
+    if (a.buffers[p] || a.bytes[p]) return;
     var bytes = HEAPU8.slice(data, data + len).buffer;
-    a.ctx.decodeAudioData(bytes).then(function(buf) {
-        a.buffers[p] = buf;
-        if (a.music && a.music.path === p) a.startMusic();
-    }, function() {
-        delete a.buffers[p];
-        console.log("web: sound " + p + " does not decode; it plays nothing");
-    });
+    if (a.ctx) a.decode(p, bytes); else a.bytes[p] = bytes;
 });
 
 EM_JS(void, pl_audio_music, (const char* path, int loop, int play, int keepOffset), {
     var a = Module.plAudio;
-    if (!a || !a.ctx) return;
+    if (!a) return;
     if (!play) { a.stopMusicSource(keepOffset); if (a.music) a.music.wanted = false; return; }
     var p = UTF8ToString(path);
     if (a.music && a.music.path !== p) { a.stopMusicSource(false); a.music = null; }
@@ -72,7 +83,9 @@ EM_JS(void, pl_audio_music, (const char* path, int loop, int play, int keepOffse
 
 EM_JS(void, pl_audio_music_volume, (float v), {
     var a = Module.plAudio;
-    if (a && a.ctx) a.musicGain.gain.value = v;
+    if (!a) return;
+    a.musicVolume = v;
+    if (a.ctx) a.musicGain.gain.value = v;
 });
 
 EM_JS(void, pl_audio_effect, (unsigned id, const char* path, int loop, float pitch, float pan, float gain), {
@@ -102,7 +115,7 @@ EM_JS(void, pl_audio_effect, (unsigned id, const char* path, int loop, float pit
 
 EM_JS(void, pl_audio_stop_effect, (unsigned id, int all), {
     var a = Module.plAudio;
-    if (!a || !a.ctx) return;
+    if (!a) return;
     var ids = all ? Object.keys(a.voices) : [id];
     ids.forEach(function(k) {
         var s = a.voices[k];

@@ -60,6 +60,8 @@ EM_JS(void, pl_first_frame, (double ms), { Module.firstFrameMs = ms; });
 namespace plweb {
 namespace {
 
+constexpr int kUndrawnBeforeTimer = 30;
+
 struct Page {
     PageConfig cfg;
     // The page's side of the platform contract: real time, input queued for the next frame.
@@ -67,6 +69,9 @@ struct Page {
     WebGlRenderer* renderer = nullptr;
     eng::Director* d = nullptr;
     bool background = false, paused = false, ended = false;
+    bool rafTiming = true;  // the frames follow the browser's animation frames (else a timer)
+    int undrawn = 0;        // frames in a row that drew nothing
+    double busyMs = 0;      // time spent in frames (the benchmarks)
     int wakeGeneration = 0;
     double last = 0;
     long frames = 0;
@@ -259,6 +264,7 @@ void frame() {
     g.last = now;
     g.loop->frame(dt);
     ++g.frames;
+    g.busyMs += emscripten_get_now() - now;
     if (g.frames == 1) {
         double ms = pl_since_navigation();
         pl_first_frame(ms);
@@ -276,7 +282,25 @@ void frame() {
     }
     // Nothing moves and nothing is due for a while: no frames until then (or input).
     double idle = g.loop->idleSeconds();
-    if (idle > 2 * g.loop->frameInterval()) sleepFor(idle);
+    if (idle > 2 * g.loop->frameInterval()) {
+        sleepFor(idle);
+        return;
+    }
+    // Frames that draw nothing keep their beat on a timer: asking the browser for
+    // animation frames keeps its whole drawing pipeline (compositor, GPU process)
+    // running at 60 Hz, which costs several times what such a frame does.
+    // Half a second of frames without a picture first: no switching back and forth
+    // while a drag or an animation draws most frames.
+    g.undrawn = g.loop->drawn() ? 0 : g.undrawn + 1;
+    bool wantRaf = g.undrawn < kUndrawnBeforeTimer;
+    if (wantRaf != g.rafTiming) {
+        g.rafTiming = wantRaf;
+        if (wantRaf)
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        else
+            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                            static_cast<int>(std::lround(g.loop->frameInterval() * 1000)));
+    }
 }
 
 }  // namespace
@@ -315,10 +339,12 @@ void canvasClientRect(const std::string& canvas, double out[4]) { pl_canvas_rect
 
 }  // namespace plweb
 
-// Frames run (drawn: 0) or drawn (1) since the start: the benchmarks' frame rate.
-extern "C" EMSCRIPTEN_KEEPALIVE double pl_page_frames(int drawn) {
-    return drawn ? static_cast<double>(eng::Director::getInstance()->getDrawnFrames())
-                 : static_cast<double>(plweb::g.frames);
+// Frames run (what 0), drawn (1) since the start, and the ms spent in them (2): the
+// benchmarks' frame rate and frame cost.
+extern "C" EMSCRIPTEN_KEEPALIVE double pl_page_frames(int what) {
+    if (what == 2) return plweb::g.busyMs;
+    return what ? static_cast<double>(eng::Director::getInstance()->getDrawnFrames())
+                : static_cast<double>(plweb::g.frames);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pl_page_leaving() { plweb::toBackground(); }

@@ -186,10 +186,19 @@ def play_session(browser, site):
     wait_until(lambda: find(tab, "Button_1", "LayerGGift") is not None, "the gift's Open button")
     act_until(lambda: click_node(tab, "Button_1", "LayerGGift"),
               lambda: find(tab, "Button_2", "LayerGGift") is not None, "a click on the gift's Open button")
-    act_until(lambda: click_node(tab, "Button_2", "LayerGGift"), lambda: not has_class(tab, "LayerGGift"),
-              "a click on the gift's Take button")
+    # Doubled by a rewarded video: the page's own overlay, watched to the end by its Finish button.
+    act_until(lambda: click_node(tab, "Button_3", "LayerGGift"),
+              lambda: tab.eval("!!document.getElementById('pl-ad-finish')"), "a click on the gift's video button")
+    label = tab.eval("document.querySelector('#pl-ad .pl-ad-label').textContent")
+    check("Rewarded video (simulated)" in label, "the video shows as a labelled overlay: " + label)
+    r = tab.eval("(function(){var b=document.getElementById('pl-ad-finish').getBoundingClientRect();"
+                 "return [b.left+b.width/2,b.top+b.height/2];})()")
+    tab.click(r[0], r[1])
+    wait_until(lambda: not has_class(tab, "LayerGGift"), "the gift closing after the video")
     coins = data(tab)["curCoin"]
-    check(coins == 40, "the gift paid 30 coins by mouse clicks (%d)" % coins)
+    check(coins == 70, "the gift paid 60 coins after the video's Finish, by mouse clicks (%d)" % coins)
+    check(tab.eval("!!(Module.plAudio && Module.plAudio.ctx && Module.plAudio.ctx.state === 'running')"),
+          "sound is on after the first tap")
 
     act_until(lambda: click_node(tab, "Button_0", "LayerMainUI"),
               lambda: find(tab, "Node_T_0", "LayerGTeach") is not None, "a click on Play")
@@ -231,12 +240,30 @@ def play_session(browser, site):
     tab.wait_for("window.Module && Module.gameReady", 30)
     wait_until(lambda: has_class(tab, "LayerMainUI") or has_class(tab, "LayerPairlink"), "the game after reload")
     now = data(tab)
-    check(now["curCoin"] == before["curCoin"] and now["highScore"] == before["highScore"] == score,
+    check(now["curCoin"] == before["curCoin"] == 70 and now["highScore"] == before["highScore"] == score,
           "after a reload the coins (%d) and the best score (%d) are still there"
           % (now["curCoin"], now["highScore"]))
     wait_until(lambda: persisted(tab), "the saves reaching IndexedDB")
     check(True, "the save is copied to IndexedDB")
     return tab
+
+
+def hidden_tab(tab):
+    """A hidden tab goes to the background (and saves); shown again, it plays on."""
+    flip = ("(function(h){Object.defineProperty(document,'hidden',{value:h,configurable:true});"
+            "Object.defineProperty(document,'visibilityState',{value:h?'hidden':'visible',configurable:true});"
+            "document.dispatchEvent(new Event('visibilitychange'));return 1;})(%s)")
+    saves = tab.eval("Module._pl_persists_done()")
+    tab.eval(flip % "true")
+    time.sleep(0.5)
+    f0 = tab.eval("Module._pl_page_frames(0)")
+    time.sleep(1)
+    f1 = tab.eval("Module._pl_page_frames(0)")
+    wait_until(lambda: tab.eval("Module._pl_persists_done()") > saves, "the background save reaching IndexedDB")
+    check(f1 == f0, "a hidden tab runs no frames and its background save reaches IndexedDB")
+    tab.eval(flip % "false")
+    wait_until(lambda: tab.eval("Module._pl_page_frames(0)") > f1, "frames again")
+    check(True, "shown again, it plays on")
 
 
 def back_key(tab):
@@ -247,6 +274,26 @@ def back_key(tab):
         check(True, name + " on the menu opens the exit screen")
         act_until(lambda: click_node(tab, "Button_0", "LayerAdsCpiExit"),
                   lambda: not has_class(tab, "LayerAdsCpiExit"), "the exit screen's close button")
+
+
+def letterbox(tab):
+    """The canvas keeps the game's aspect inside any window and draws at device pixels."""
+    for w, h, dpr in ((800, 600, 2), (400, 900, 1.5)):
+        tab.send("Emulation.setDeviceMetricsOverride", {"width": w, "height": h, "deviceScaleFactor": dpr,
+                                                        "mobile": False})
+        bw = min(w, h * 720 / 1280.0)
+        bh = bw * 1280 / 720.0
+        want = (round(bw * dpr), round(bh * dpr))
+
+        def fits():
+            r = tab.eval("(function(){var c=document.getElementById('canvas'),b=c.getBoundingClientRect();"
+                         "return [c.width,c.height,b.left,b.top,b.width,b.height];})()")
+            return (abs(r[0] - want[0]) <= 1 and abs(r[1] - want[1]) <= 1 and abs(r[4] - bw) <= 1 and
+                    abs(r[5] - bh) <= 1 and abs(r[2] - (w - bw) / 2) <= 1 and abs(r[3] - (h - bh) / 2) <= 1)
+        wait_until(fits, "the canvas at %dx%d, ratio %g" % (w, h, dpr))
+        check(True, "a %dx%d window at device pixel ratio %g shows the game centred, %dx%d CSS pixels drawn at "
+              "%dx%d" % (w, h, dpr, bw, bh, want[0], want[1]))
+    tab.send("Emulation.clearDeviceMetricsOverride")
 
 
 def second_tab(browser, site, first):
@@ -367,7 +414,9 @@ def main():
             screenshots(browser, site, desktop)
             return 0
         tab = play_session(browser, site)
+        hidden_tab(tab)
         back_key(tab)
+        letterbox(tab)
         second_tab(browser, site, tab)
         hostile(browser, site, tab)
         same_replies(browser, site, desktop)

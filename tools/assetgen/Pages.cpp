@@ -13,7 +13,8 @@ std::string page(const std::string& title, const std::string& body) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Pairlink: " +
            title +
            "</title>\n<style>body{font-family:sans-serif;max-width:40em;margin:2em auto;padding:0 1em;"
-           "line-height:1.5;color:#333}h1{font-size:1.4em}h2{font-size:1.1em}</style>\n</head>\n<body>\n<h1>" +
+           "line-height:1.5;color:#333}h1{font-size:1.4em}h2{font-size:1.1em}</style>\n</"
+           "head>\n<body>\n<h1>" +
            title + "</h1>\n" + body + "</body>\n</html>\n";
 }
 
@@ -21,7 +22,8 @@ const char kPrivacy[] =
     "<p>Pairlink is a puzzle game. This notice says what it keeps and what it sends.</p>\n"
     "<h2>What the game stores</h2>\n"
     "<p>One save file (<code>engine_ui_rms_db</code>) in the game's own data folder: your coins, scores and "
-    "best tiles, the boards you left to continue later, tasks, the word quest, the theme you chose, your sound "
+    "best tiles, the boards you left to continue later, tasks, the word quest, the theme you chose, your "
+    "sound "
     "and music switches and the days you played. On the desktop the simulated host also appends the game's "
     "analytics events to <code>events.jsonl</code> in the same folder. Nothing leaves your device from these "
     "files; deleting the folder resets the game.</p>\n"

@@ -4,10 +4,6 @@ namespace board {
 
 namespace {
 
-// Tasks a collected coin advances; the tools' tasks.
-const int kCoinTasks[] = {0, 15, 16, 17, 18};
-constexpr int kToolTask = 20;
-constexpr int kHammerTask = 19;
 // Letter add-on ids are the letter's character code minus this.
 constexpr int kLetterBase = 63;
 

@@ -9,12 +9,9 @@
 
 #include "game/board/model/BoardMode.h"
 #include "game/board/model/BoardModel.h"
+#include "game/board/model/UndoBooks.h"
 
 namespace board {
-
-constexpr int kTaskCount = 22;
-constexpr int kWordLength = 5;
-constexpr int kToolPrice = 25;
 
 // What the player brings to a game and takes from it.
 struct Progress {

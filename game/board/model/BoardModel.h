@@ -53,6 +53,13 @@ int mergeScore(int v, int length);
 inline int praiseLevel(int length) { return length <= 3 ? 0 : (length <= 7 ? 1 : 2); }
 // The task ids a merge advances by one (at most two); returns how many.
 int tasksForMerge(int v, int length, int out[2]);
+// The tasks a collected coin advances by one, and the tools' tasks (every tool; the hammer too).
+constexpr int kCoinTasks[] = {0, 15, 16, 17, 18};
+constexpr int kToolTask = 20;
+constexpr int kHammerTask = 19;
+// What each paid tool costs in coins; a player needs more than this to pay.
+constexpr int kToolPrice = 25;
+
 // The double tool takes a tile of a 2 or a 4, or one below the game's best.
 inline bool canDouble(int v, int gameBest) { return v > 0 && (v <= 2 || v < gameBest); }
 

@@ -97,8 +97,8 @@ protected:
 
 TEST_P(BannerBandDriver, NothingAPlayerNeedsLiesUnderTheBanner) {
     const std::string screen = GetParam();
-    testsupport::DriverProcess p(
-        {"--driver", "-", "--data-dir", dir, "--seed", "3", "--now", "2024-05-01T12:00:00", "--screen", screen});
+    testsupport::DriverProcess p({"--driver", "-", "--data-dir", dir, "--seed", "3", "--now",
+                                  "2024-05-01T12:00:00", "--screen", screen});
     ASSERT_TRUE(p.started());
     ask(p, "frames 200");
     EXPECT_GE(checkButtons(p, screen + " menu"), 9);
@@ -114,7 +114,8 @@ TEST_P(BannerBandDriver, NothingAPlayerNeedsLiesUnderTheBanner) {
     struct Dialog {
         const char* open;
         const char* close;
-    } menuDialogs[] = {{"Button_1", "root/Button_0"}, {"Button_3", "Button_0"}, {"Button_5", "root/Button_0"}};
+    } menuDialogs[] = {
+        {"Button_1", "root/Button_0"}, {"Button_3", "Button_0"}, {"Button_5", "root/Button_0"}};
     for (const Dialog& d : menuDialogs) {
         ask(p, std::string("tap-node ") + d.open);
         ask(p, "frames 90");
@@ -143,7 +144,8 @@ TEST_P(BannerBandDriver, NothingAPlayerNeedsLiesUnderTheBanner) {
         Box b;
         ASSERT_TRUE(find(p, tool, &b)) << tool;
         const float in = 10;
-        const float corners[4][2] = {{b.l + in, b.b + in}, {b.r - in, b.b + in}, {b.l + in, b.t - in}, {b.r - in, b.t - in}};
+        const float corners[4][2] = {
+            {b.l + in, b.b + in}, {b.r - in, b.b + in}, {b.l + in, b.t - in}, {b.r - in, b.t - in}};
         for (const auto& c : corners) {
             const std::string at = std::to_string(c[0]) + " " + std::to_string(c[1]);
             ask(p, "down " + at);

@@ -54,7 +54,7 @@ bool readPng(const std::string& path, Picture* out) {
 // One screen as the run saw it: its picture, and the boxes of named nodes.
 struct Shot {
     Picture pic;
-    Box visible;  // the visible area in design units
+    Box visible;                       // the visible area in design units
     std::map<std::string, Box> boxes;  // by name, the topmost visible one
 };
 
@@ -85,6 +85,7 @@ protected:
         dir = tmpl;
     }
     void TearDown() override {
+        if (getenv("KEEP_DIR")) return;  // the pictures, to look at
         std::string rm = "rm -rf '" + dir + "'";
         EXPECT_EQ(system(rm.c_str()), 0);
     }
@@ -126,7 +127,8 @@ protected:
         }
         rapidjson::Document t = ask(p, "dump tree");
         if (!t["ok"].GetBool()) return s;
-        std::function<void(const rapidjson::Value&, bool)> walk = [&](const rapidjson::Value& v, bool inUndo) {
+        std::function<void(const rapidjson::Value&, bool)> walk = [&](const rapidjson::Value& v,
+                                                                      bool inUndo) {
             if (!v["visible"].GetBool()) return;
             std::string name = v["name"].GetString();
             bool undo = inUndo || name == "Button_6";
@@ -138,8 +140,8 @@ protected:
         };
         walk(t["tree"], false);
         // The visible area's height from the picture's shape (the same scale across).
-        s.visible.t = s.visible.b + (s.visible.r - s.visible.l) * static_cast<float>(s.pic.h) /
-                                        static_cast<float>(s.pic.w);
+        s.visible.t = s.visible.b +
+                      (s.visible.r - s.visible.l) * static_cast<float>(s.pic.h) / static_cast<float>(s.pic.w);
         return s;
     }
     // The menu, the leaderboard, the board of the 60-second mode and its game-over dialog.
@@ -173,7 +175,8 @@ protected:
         if (t["ok"].GetBool()) find(t["tree"]);
         std::string drag = "drag";
         for (int i = 0; i <= 6; ++i)
-            drag += " 360 " + std::to_string(list.b + 10 + (list.t - list.b - 20) * static_cast<float>(i) / 6);
+            drag +=
+                " 360 " + std::to_string(list.b + 10 + (list.t - list.b - 20) * static_cast<float>(i) / 6);
         ask(p, drag);
         ask(p, "frames 30");
         ask(p, "tap-node ScrollView_m/Button_5");

@@ -61,7 +61,8 @@ protected:
 };
 
 TEST_F(SettingsPagesDriver, PagesOpenFromTheResourcesAndWatchAdSaysWhenThereIsNone) {
-    testsupport::DriverProcess p({"--driver", "-", "--data-dir", dir, "--seed", "2", "--now", "2024-05-01T12:00:00"});
+    testsupport::DriverProcess p(
+        {"--driver", "-", "--data-dir", dir, "--seed", "2", "--now", "2024-05-01T12:00:00"});
     ASSERT_TRUE(p.started());
     ask(p, "frames 290");
     ask(p, "tap-node Button_1");  // the gift, claimed
@@ -103,8 +104,8 @@ TEST_F(SettingsPagesDriver, PagesOpenFromTheResourcesAndWatchAdSaysWhenThereIsNo
 }
 
 TEST_F(SettingsPagesDriver, AnAddressGivenWinsOverTheLocalPage) {
-    testsupport::DriverProcess p({"--driver", "-", "--data-dir", dir, "--seed", "2", "--now", "2024-05-01T12:00:00",
-                                  "--terms-url", "https://example.org/terms"});
+    testsupport::DriverProcess p({"--driver", "-", "--data-dir", dir, "--seed", "2", "--now",
+                                  "2024-05-01T12:00:00", "--terms-url", "https://example.org/terms"});
     ASSERT_TRUE(p.started());
     ask(p, "frames 290");
     ask(p, "tap-node Button_1");

@@ -1,4 +1,5 @@
 // Real frames from the SDL backend (offscreen window), checked pixel by pixel.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -415,7 +416,44 @@ TEST_F(SdlRendererTest, OversizedFrameIsClampedWithOneLogLine) {
         r.endFrame();
     }
     EXPECT_EQ(logs.count("out of range"), 1);
-    EXPECT_EQ(r.frameHeight(), plsdl::SdlRenderer::kMaxFrameSide);
+    EXPECT_EQ(r.drawHeight(), plsdl::SdlRenderer::kMaxFrameSide);
+}
+
+TEST_F(SdlRendererTest, FittedToASmallerWindowItDrawsAtTheWindowsPixelsAndShootsAtTheFrames) {
+    open(1080, 1920);
+    auto& r = win->renderer();
+    SDL_SetWindowSize(win->window(), 540, 960);
+    auto* d = eng::Director::getInstance();
+    r.setFitToWindow(true, [d] { d->renderNow(); });
+    scene->addChild(rect(kRed, 0, 0, 360, 1280).get());  // the left half red, the rest cleared black
+    sdltest::Frame f = frame();
+    // Drawn at the window's size, not drawn large and shrunk.
+    EXPECT_EQ(f.w, 540);
+    EXPECT_EQ(f.h, 960);
+    EXPECT_EQ(r.frameWidth(), 1080);
+    EXPECT_TRUE(near(f.at(100, 480), kRed));
+    EXPECT_TRUE(near(f.at(440, 480), kBlack));
+    r.present(true);
+    // The window maps to frame pixels, whatever the target's size.
+    Vec2 px;
+    ASSERT_TRUE(r.windowToFrame(270, 480, &px));
+    EXPECT_NEAR(px.x, 540, 1);
+    EXPECT_NEAR(px.y, 960, 1);
+    // A screenshot is at the frame's size, and the window's frame comes back.
+    std::string shot = sdltest::tempPath("fit.png");
+    std::string why;
+    ASSERT_TRUE(r.screenshot(shot, &why)) << why;
+    std::ifstream in(shot, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto img = eng::Image::create();
+    ASSERT_TRUE(img->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(img->getWidth(), 1080);
+    EXPECT_EQ(img->getHeight(), 1920);
+    const uint8_t* left = &img->getData()[(960u * 1080 + 200) * 4];
+    EXPECT_EQ(left[0], 255);  // red at full size too
+    std::remove(shot.c_str());
+    EXPECT_EQ(r.drawWidth(), 540);
+    r.setFitToWindow(false);
 }
 
 TEST(SdlWindowFit, KeepsAspectWithinTheDesktop) {

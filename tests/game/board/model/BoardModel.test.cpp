@@ -11,6 +11,7 @@
 #include "game/board/GameRandom.h"
 #include "game/board/model/BoardGame.h"
 #include "game/board/model/BoardMode.h"
+#include "game/board/model/UndoBooks.h"
 
 namespace {
 
@@ -291,6 +292,51 @@ TEST(BoardModel, UndoSnapshotsKeepTheTwoNewest) {
     EXPECT_EQ(older[0][0][2], 7);
     EXPECT_EQ((*board::newestUndo(count, older, newer))[0][0][0], 3);
     EXPECT_EQ((*board::newestUndo(1, older, newer))[0][0][0], 2);
+}
+
+// A snapshot is offered only while this run holds the book of what its step earned.
+TEST(UndoBooks, SnapshotsWithoutTheirBooksAreNotOffered) {
+    struct Case {
+        const char* what;
+        int count;
+        bool bookOlder, bookNewer;
+        int countAfter;
+        int olderAfter;  // value of cell (0, 0) in the older slot afterwards
+    } cases[] = {
+        {"both books held", 2, true, true, 2, 1},
+        {"only the newer one's: it becomes the one snapshot", 2, false, true, 1, 2},
+        {"the newer one's missing", 2, true, false, 0, 1},
+        {"one snapshot from an earlier run", 1, false, false, 0, 1},
+        {"one snapshot of this run", 1, true, false, 1, 1},
+        {"none held", 0, false, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        board::SavedCells older = {}, newer = {};
+        older[0][0][0] = 1;
+        newer[0][0][0] = 2;
+        board::UndoBooks books;
+        // Books are taken as the snapshots are pushed; a book of another grid belongs to none.
+        board::StepBook& first = books.forPush(0);
+        first.step = 1;
+        board::recordGrid(first, older);
+        if (!c.bookOlder) first.grid[0][0][0] = 9;
+        board::StepBook& second = books.forPush(1);
+        second.step = 2;
+        board::recordGrid(second, newer);
+        if (!c.bookNewer) second.grid[0][0][0] = 9;
+        int count = c.count;
+        books.forgetUnbooked(count, older, newer);
+        EXPECT_EQ(count, c.countAfter) << c.what;
+        EXPECT_EQ(older[0][0][0], c.olderAfter) << c.what;
+        if (count > 0) EXPECT_NE(books.currentStep(count, older, newer), 0) << c.what;
+    }
+    // Coins go into the book of their step only.
+    board::UndoBooks books;
+    board::StepBook& b = books.forPush(0);
+    b.step = 7;
+    books.addCoins(7, 3);
+    books.addCoins(8, 5);
+    EXPECT_EQ(books.newest(1).coins, 3);
 }
 
 TEST(BoardGame, MoveLimitedModesEndOnTheirLastMergeAndTimedOnesWhenTheClockRunsOut) {
