@@ -56,6 +56,9 @@ class Hostile(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         Hostile.hits.append((Hostile.mode, self.path))
+        if Hostile.mode == "good":
+            self.good()
+            return
         self.send_response(200)
         if Hostile.mode != "nocors":
             self.send_header("Access-Control-Allow-Origin", "*")
@@ -72,6 +75,29 @@ class Hostile(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b'{"apps":"not a list","imgUrl":"http://127.0.0.1:1/x.png"}')
         except (BrokenPipeError, ConnectionResetError):
             pass
+
+    def good(self):
+        """A well-formed promotion document (as the desktop's tests build it) and its pictures."""
+        base = "http://127.0.0.1:%d" % self.server.server_address[1]
+        if self.path.endswith("/config/config_1006.json"):
+            apps = "".join(',[%d,0,"market://details?id=app%d","%s/full/%d.png","%s/icon/%d.png",""]'
+                           % (i, i, base, i, base, i) for i in (1001, 1002, 1003, 1004))
+            body = ("[0,[5,0,100,0,0,0],[0,1001,1002,1003,0,0],[0,1004,0,0,0,0]" + apps + "]").encode()
+            kind = "application/json"
+        elif self.path.startswith(("/full/", "/icon/")):
+            w, h = (20, 40) if self.path.startswith("/full/") else (8, 8)
+            body, kind = png.write_bytes(w, h, bytes([200, 80, 40, 255]) * (w * h)), "image/png"
+        else:
+            self.send_response(404)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
 
 def serve(handler, directory=None):
@@ -306,6 +332,7 @@ def second_tab(browser, site, first):
 
 
 def hostile(browser, site, tab):
+    wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
     before = data(tab)
     tab.close()
     srv, url = serve(Hostile)
@@ -330,6 +357,23 @@ def hostile(browser, site, tab):
             d = data(t)
             check(d["curCoin"] == before["curCoin"], "it changes nothing of the progress (%s: %d coins, %d before)" % (mode, d["curCoin"], before["curCoin"]))
             t.close()
+        # And a well-formed one: the document and its pictures are kept in IndexedDB.
+        Hostile.mode = "good"
+        query = "index.html?config-url=" + url.rstrip("/")
+        t = open_after_close(browser, site + query)
+        listing = "FS.readdir('/data').filter(function(n){return /^(config_|ad_full_|icon_)/.test(n);}).sort()"
+        wait_until(lambda: len(t.eval(listing)) >= 7, "the promotion document and the pictures of its 3 apps", 30)
+        kept = t.eval(listing)
+        wait_until(lambda: persisted(t), "the promotion files reaching IndexedDB")
+        # Their copies in localStorage go: what comes back must come from IndexedDB.
+        t.eval("Object.keys(localStorage).filter(function(k){return /(config_|ad_full_|icon_)/.test(k);})"
+               ".forEach(function(k){localStorage.removeItem(k);})")
+        t.close()
+        Hostile.mode = "nocors"  # nothing more comes from the server now
+        t = open_after_close(browser, site + query)
+        check(t.eval(listing) == kept, "a well-formed promotion document and its pictures are kept in IndexedDB "
+              "over a reload (%s)" % ", ".join(kept))
+        t.close()
     finally:
         srv.shutdown()
 

@@ -62,3 +62,13 @@ def compare(a, b):
             far += 1
     n = wa * ha
     return total / (3.0 * n), far / float(n)
+
+
+def write_bytes(w, h, rgba):
+    """An 8-bit RGBA PNG of these pixels."""
+    def chunk(kind, body):
+        c = struct.pack(">I", len(body)) + kind + body
+        return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + rgba[y * w * 4:(y + 1) * w * 4] for y in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))

@@ -328,7 +328,9 @@ TEST(UndoBooks, SnapshotsWithoutTheirBooksAreNotOffered) {
         books.forgetUnbooked(count, older, newer);
         EXPECT_EQ(count, c.countAfter) << c.what;
         EXPECT_EQ(older[0][0][0], c.olderAfter) << c.what;
-        if (count > 0) EXPECT_NE(books.currentStep(count, older, newer), 0) << c.what;
+        if (count > 0) {
+            EXPECT_NE(books.currentStep(count, older, newer), 0) << c.what;
+        }
     }
     // Coins go into the book of their step only.
     board::UndoBooks books;
