@@ -10,7 +10,7 @@ add_library(pl_gtest STATIC ${PL_GTEST_SRC}/src/gtest-all.cc)
 target_include_directories(pl_gtest SYSTEM PUBLIC ${PL_GTEST_SRC}/include)
 target_include_directories(pl_gtest PRIVATE ${PL_GTEST_SRC})
 target_compile_definitions(pl_gtest PUBLIC GTEST_HAS_PTHREAD=0)
-target_compile_options(pl_gtest PRIVATE -w -O1)
+target_compile_options(pl_gtest PRIVATE -w)
 
 # Whole files left out, by what they need.
 set(PL_WEB_TEST_EXCLUDE
@@ -45,10 +45,6 @@ target_compile_definitions(pairlink_tests_web PRIVATE
 target_link_options(pairlink_tests_web PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1)
 add_dependencies(pairlink_tests_web assets)
-# The code under test is the page's (-O3 in its libraries); the tests themselves and the
-# final link need no more than -O1, which halves the build on CI's two cores.
-target_compile_options(pairlink_tests_web PRIVATE -O1)
-target_link_options(pairlink_tests_web PRIVATE -O1)
 
 # Single tests inside files that otherwise run, by what they need.
 set(PL_WEB_TEST_FILTER
