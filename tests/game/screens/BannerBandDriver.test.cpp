@@ -46,10 +46,10 @@ protected:
     // Every visible button of the running scene lies wholly above the band and
     // inside the visible area; a scroll list counts as one box (its entries scroll
     // under its clip). Returns how many buttons were looked at.
-    int checkButtons(testsupport::DriverProcess& p, const std::string& where) {
+    int checkButtons(testsupport::DriverProcess& p, const std::string& where, bool bannerShown = true) {
         rapidjson::Document band = ask(p, "dump banner");
         if (!band["ok"].GetBool()) return 0;
-        EXPECT_TRUE(band["shown"].GetBool()) << where;
+        EXPECT_EQ(band["shown"].GetBool(), bannerShown) << where;
         const Box bb = boxOf(band);
         rapidjson::Document t = ask(p, "dump tree");
         if (!t["ok"].GetBool()) return 0;
@@ -111,18 +111,20 @@ TEST_P(BannerBandDriver, NothingAPlayerNeedsLiesUnderTheBanner) {
     ask(p, "tap-node Button_2");
     ask(p, "frames 2");
 
-    struct Dialog {
-        const char* open;
-        const char* close;
-    } menuDialogs[] = {
-        {"Button_1", "root/Button_0"}, {"Button_3", "Button_0"}, {"Button_5", "root/Button_0"}};
-    for (const Dialog& d : menuDialogs) {
-        ask(p, std::string("tap-node ") + d.open);
+    // Modes, settings, leaderboard, themes, the coin-video dialog, and the exit screen,
+    // each closed by the back key.
+    for (const char* open : {"Button_1", "Button_3", "Button_4", "Button_5", "Button_8"}) {
+        ask(p, std::string("tap-node ") + open);
         ask(p, "frames 90");
-        EXPECT_GE(checkButtons(p, screen + " menu " + d.open), 2);
-        ask(p, std::string("tap-node ") + d.close);
+        EXPECT_GE(checkButtons(p, screen + " menu " + open), 2);
+        ask(p, "key back");
         ask(p, "frames 2");
     }
+    ask(p, "key back");
+    ask(p, "frames 60");
+    EXPECT_GE(checkButtons(p, screen + " exit screen", false), 2);  // it hides the banner while up
+    ask(p, "key back");
+    ask(p, "frames 2");
 
     // The 60-second board (no tutorial, no saved game): its tools, each corner of each.
     ask(p, "tap-node Button_1");
@@ -154,12 +156,15 @@ TEST_P(BannerBandDriver, NothingAPlayerNeedsLiesUnderTheBanner) {
             ask(p, "frames 1");
         }
     }
-    // Pause, then the game-over dialog once the minute has run out.
-    ask(p, "tap-node Button_0");
-    ask(p, "frames 90");
-    EXPECT_GE(checkButtons(p, screen + " pause"), 4);
-    ask(p, "tap-node Button_0");
-    ask(p, "frames 2");
+    // Pause, the task, word-quest and coin-video dialogs, then the game-over dialog
+    // once the minute has run out.
+    for (const char* open : {"Button_0", "Button_5", "Button_7", "Button_1"}) {
+        ask(p, std::string("tap-node ") + open);
+        ask(p, "frames 90");
+        EXPECT_GE(checkButtons(p, screen + " board " + open), 9);
+        ask(p, "key back");
+        ask(p, "frames 2");
+    }
     ask(p, "tap 360 600");
     ask(p, "frames 3700");
     ask(p, "frames 300");
