@@ -542,6 +542,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "pairlink: %s\n", lockWhy.c_str());
         return 2;
     }
+    // Writes cut short by a kill leave their temporary files; only the lock's holder may sweep them.
+    eng::removeStaleTempFiles(isGameDataFile);
     eng::Director::getInstance()->setFrameSize(static_cast<float>(opt.screenW),
                                                static_cast<float>(opt.screenH));
     // A recorded or replayed window answers like the driver's host: the simulated

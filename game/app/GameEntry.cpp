@@ -8,10 +8,12 @@
 #include "engine/driver/Driver.h"
 #include "engine/scene/Director.h"
 #include "game/ads/ADsControl.h"
+#include "game/ads/HttpGetAdsData.h"
 #include "game/app/AppDelegate.h"
 #include "game/board/BoardDriverCommands.h"
 #include "game/data/uiData.h"
 #include "game/data/uiDataTime.h"
+#include "game/data/uiRms.h"
 #include "game/host/HostService.h"
 
 namespace {
@@ -30,6 +32,20 @@ eng::Application* createGameApplication(const GameSettings& settings) {
 }
 
 const char* gameVersion() { return PAIRLINK_VERSION; }
+
+bool isGameDataFile(const std::string& name) {
+    if (name == std::string(uiRms::RMS_NAME) + "_db" || name == HttpGetAdsData::configFileName()) return true;
+    // "ad_full_<slot>.png", "icon_<slot>.png"
+    for (const std::string prefix : {"ad_full_", "icon_"}) {
+        const std::string suffix = ".png";
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string slot = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (slot.find_first_not_of("0123456789") == std::string::npos) return true;
+    }
+    return false;
+}
 
 void gameSecondTick() { AppDelegate::secondTick(); }
 

@@ -2,6 +2,8 @@
 // and the host, then asks the game for its application delegate.
 #pragma once
 
+#include <string>
+
 #include "game/host/GameSettings.h"
 
 namespace eng {
@@ -15,6 +17,9 @@ eng::Application* createGameApplication(const GameSettings& settings);
 const char* gameVersion();
 // The game's own driver commands ("dump data", "dump board", "host …").
 void registerGameDriverCommands(eng::Driver& driver);
+// Whether `name` is one of the files the game writes into its data directory (the
+// save, the promotion document and pictures): their crash leftovers are its to remove.
+bool isGameDataFile(const std::string& name);
 // The one-second clock tick the clock thread runs; the driver runs it once per virtual second.
 void gameSecondTick();
 // false: launch does not start the clock thread (the driver ticks by hand).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,6 +171,57 @@ TEST_F(Executable, ACrashReleasesTheDataDirectory) {
     }  // SIGKILL
     testsupport::DriverProcess second({"--driver", "-", "--data-dir", data});
     EXPECT_NE(second.ask("frames 1").find("\"ok\":true"), std::string::npos);
+}
+
+// A kill in the middle of a save leaves its temporary file; the next game to hold the
+// data directory removes those of its own files, and only those, without following links.
+TEST_F(Executable, LeftoversOfKilledWritesAreRemovedAtStart) {
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    const std::string other = dir + "/other";
+    std::ofstream(other) << "x";
+    auto regular = [](const std::string& p, const std::string&) { return std::ofstream(p) << "half" ? 0 : -1; };
+    auto link = [](const std::string& p, const std::string& o) { return symlink(o.c_str(), p.c_str()); };
+    auto directory = [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); };
+    auto fifo = [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); };
+    struct Leftover {
+        const char* name;
+        std::function<int(const std::string&, const std::string&)> make;
+        bool removed;
+    } leftovers[] = {
+        {"engine_ui_rms_db.tmp-Ab12Cd", regular, true},
+        {"config_1006.json.tmp-xY9zQ0", regular, true},
+        {"ad_full_3.png.tmp-000000", regular, true},
+        {"icon_0.png.tmp-aaaaaa", link, true},           // the link goes, what it points to stays
+        {"engine_ui_rms_db.tmp-bbbbbb", directory, false},
+        {"engine_ui_rms_db.tmp-cccccc", fifo, false},
+        {"notes.txt.tmp-abcdef", regular, false},         // not a file of the game's
+        {"ad_full_x.png.tmp-abcdef", regular, false},
+        {"engine_ui_rms_db.tmp-abc", regular, false},     // not mkostemp's six characters
+        {"engine_ui_rms_db.tmp-abc-de", regular, false},
+        {"engine_ui_rms_db.tmp", regular, false},
+    };
+    for (const Leftover& l : leftovers) ASSERT_EQ(l.make(data + "/" + l.name, other), 0) << l.name;
+
+    Child game(dir, {"--driver", "/dev/null", "--data-dir", data});
+    ASSERT_EQ(game.wait(), 0);
+    for (const Leftover& l : leftovers) {
+        SCOPED_TRACE(l.name);
+        struct stat st;
+        EXPECT_EQ(lstat((data + "/" + l.name).c_str(), &st) != 0, l.removed);
+        EXPECT_EQ(game.err().find(std::string("removed ") + data + "/" + l.name + ",") != std::string::npos, l.removed)
+            << game.err();
+    }
+    EXPECT_EQ(slurp(other), "x");
+
+    // A game refused on a held directory removes nothing: the holder may be writing one now.
+    testsupport::DriverProcess holder({"--driver", "-", "--data-dir", data});
+    ASSERT_NE(holder.ask("frames 1").find("\"ok\":true"), std::string::npos);
+    const std::string busy = data + "/engine_ui_rms_db.tmp-Busy00";
+    std::ofstream(busy) << "writing";
+    Child refused(dir, {"--driver", "/dev/null", "--data-dir", data});
+    EXPECT_EQ(refused.wait(), 2);
+    struct stat st;
+    EXPECT_EQ(lstat(busy.c_str(), &st), 0);
 }
 
 TEST_F(Executable, MissingAssetsAreOneErrorUpFront) {
