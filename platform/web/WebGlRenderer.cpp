@@ -8,6 +8,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 namespace plweb {
 namespace {
@@ -15,12 +16,25 @@ namespace {
 // A texture's upload, owned by the Texture2D (freed through its deleter).
 struct Upload {
     GLuint tex = 0;  // 0: the upload failed; not retried
+    unsigned generation = 0;
+    static unsigned* current;  // the renderer's generation (null once it is gone)
     static void destroy(void* p) {
         auto* u = static_cast<Upload*>(p);
-        if (u->tex) glDeleteTextures(1, &u->tex);
+        if (u->tex && current && u->generation == *current) glDeleteTextures(1, &u->tex);
         delete u;
     }
 };
+unsigned* Upload::current = nullptr;
+
+EM_BOOL onContextLost(int, const void*, void* self) {
+    static_cast<WebGlRenderer*>(self)->contextLost(true);
+    return EM_TRUE;  // the default would forbid restoring it
+}
+
+EM_BOOL onContextRestored(int, const void*, void* self) {
+    static_cast<WebGlRenderer*>(self)->contextLost(false);
+    return EM_TRUE;
+}
 
 const char* kVertex = R"(
 attribute vec2 aPos;
@@ -90,6 +104,14 @@ bool WebGlRenderer::open(const std::string& canvasSelector, std::string* why) {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    if (!makeObjects(why)) return false;
+    Upload::current = &generation_;
+    emscripten_set_webglcontextlost_callback(canvas_.c_str(), this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas_.c_str(), this, EM_FALSE, onContextRestored);
+    return true;
+}
+
+bool WebGlRenderer::makeObjects(std::string* why) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertex, why);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragment, why) : 0;
     if (!fs) return false;
@@ -126,7 +148,30 @@ bool WebGlRenderer::open(const std::string& canvasSelector, std::string* why) {
     return true;
 }
 
+void WebGlRenderer::contextLost(bool lost) {
+    if (lost == lost_) return;
+    lost_ = lost;
+    inFrame_ = false;
+    batch_.clear();
+    clips_.clear();
+    if (lost) {
+        eng::log("web: the WebGL context was lost; nothing is drawn until the browser restores it");
+        ++generation_;  // every upload so far went with it
+        return;
+    }
+    std::string why;
+    if (!makeObjects(&why)) {
+        eng::log("web: the WebGL context came back but cannot be set up again (%s)", why.c_str());
+        lost_ = true;
+        return;
+    }
+    eng::log("web: the WebGL context is back; textures are uploaded again");
+    w_ = h_ = 0;  // the canvas size is set again by the next frame
+    eng::Director::getInstance()->setNeedsDraw();
+}
+
 WebGlRenderer::~WebGlRenderer() {
+    if (Upload::current == &generation_) Upload::current = nullptr;
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
@@ -156,7 +201,8 @@ void WebGlRenderer::beginFrame(const eng::Size& visible, float scaleX, float sca
         w_ = w;
         h_ = h;
     }
-    inFrame_ = true;
+    inFrame_ = !lost_;
+    if (lost_) return;
     clips_.clear();
     batch_.clear();
     batchTex_ = 0;
@@ -169,10 +215,16 @@ void WebGlRenderer::beginFrame(const eng::Size& visible, float scaleX, float sca
 
 unsigned WebGlRenderer::textureFor(const eng::Texture2D* ctex) {
     auto* tex = const_cast<eng::Texture2D*>(ctex);  // the upload is a cache of the pixels
-    if (tex->backendHandle && tex->backendDeleter == &Upload::destroy)
-        return static_cast<Upload*>(tex->backendHandle)->tex;
-    if (tex->backendHandle && tex->backendDeleter) tex->backendDeleter(tex->backendHandle);
-    auto* u = new Upload();
+    Upload* u = nullptr;
+    if (tex->backendHandle && tex->backendDeleter == &Upload::destroy) {
+        u = static_cast<Upload*>(tex->backendHandle);
+        if (u->generation == generation_) return u->tex;
+        u->tex = 0;  // it went with the lost context
+    } else {
+        if (tex->backendHandle && tex->backendDeleter) tex->backendDeleter(tex->backendHandle);
+        u = new Upload();
+    }
+    u->generation = generation_;
     int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
     const auto& px = tex->getData();
     if (w > 0 && h > 0 && px.size() >= static_cast<size_t>(w) * h * 4) {

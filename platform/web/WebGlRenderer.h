@@ -2,6 +2,8 @@
 // whose pixels are the game's frame size. Draws are batched into one vertex
 // buffer and flushed when the texture or the clip changes. A frame the director
 // skips (nothing changed) leaves the canvas as it was: the drawing buffer is kept.
+// A lost context (the browser or the GPU took it away) draws nothing until it is
+// restored; then the GL objects are made again and every texture is uploaded anew.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,7 +38,12 @@ public:
     // The largest frame side drawn (larger requests are clamped, one log line).
     static constexpr int kMaxFrameSide = 4096;
 
+    // The context went (true) or came back (false): the browser's events, and tests.
+    void contextLost(bool lost);
+    bool lost() const { return lost_; }
+
 private:
+    bool makeObjects(std::string* why);
     struct Vertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
@@ -57,7 +64,9 @@ private:
     int uFrame_ = -1;
     int w_ = 0, h_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
-    bool inFrame_ = false, drewOnce_ = false, warnedSize_ = false, warnedClip_ = false;
+    bool inFrame_ = false, drewOnce_ = false, warnedSize_ = false, warnedClip_ = false, lost_ = false;
+    // Uploads of an older generation belong to a lost context.
+    unsigned generation_ = 1;
     unsigned batchTex_ = 0;
     std::vector<Vertex> batch_;
     std::vector<Clip> clips_;

@@ -322,6 +322,25 @@ def letterbox(tab):
     tab.send("Emulation.clearDeviceMetricsOverride")
 
 
+def context_loss(tab):
+    """The browser takes the WebGL context away and gives it back: the game draws again."""
+    centre = ("(function(){var c=document.getElementById('canvas'),d=document.createElement('canvas');"
+              "d.width=d.height=1;var g=d.getContext('2d');g.drawImage(c,c.width/2,c.height/3,1,1,0,0,1,1);"
+              "return Array.from(g.getImageData(0,0,1,1).data);})()")
+    before = tab.eval(centre)
+    tab.eval("Module.lc = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');"
+             "Module.lc.loseContext(); 1")
+    wait_until(lambda: any("context was lost" in l for l in tab.console()), "the loss being noticed")
+    tab.eval("Module.lc.restoreContext(); 1")
+    wait_until(lambda: any("context is back" in l for l in tab.console()), "the context coming back")
+    drawn = tab.eval("Module._pl_page_frames(1)")
+    wait_until(lambda: tab.eval("Module._pl_page_frames(1)") > drawn, "a frame drawn after the restore")
+    px = tab.eval(centre)
+    check(sum(before[:3]) > 60 and max(abs(a - b) for a, b in zip(px[:3], before[:3])) <= 8,
+          "after a lost and restored WebGL context the game draws again, textures and all (a pixel %s, %s "
+          "before)" % (px[:3], before[:3]))
+
+
 def second_tab(browser, site, first):
     other = open_game(browser, site + "index.html")
     refused = other.eval("!!Module.refused && !Module.gameReady")
@@ -461,6 +480,7 @@ def main():
         hidden_tab(tab)
         back_key(tab)
         letterbox(tab)
+        context_loss(tab)
         second_tab(browser, site, tab)
         hostile(browser, site, tab)
         same_replies(browser, site, desktop)
