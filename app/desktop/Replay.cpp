@@ -184,7 +184,8 @@ bool ReplayRecorder::open(const std::string& path, const Replay& header, std::st
         if (n <= 0 || mark.compare(0, static_cast<size_t>(n), head, static_cast<size_t>(n)) != 0) {
             close(fd);
             if (error)
-                *error = "'" + path + "' already holds something that is not a recording; it is left as it is " +
+                *error = "'" + path +
+                         "' already holds something that is not a recording; it is left as it is "
                          "(give a new file, or an earlier recording to replace)";
             return false;
         }

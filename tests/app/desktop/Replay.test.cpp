@@ -351,7 +351,8 @@ TEST(Replay, ARecordingReplacesNothingButAnEarlierRecording) {
             EXPECT_EQ(readFile(c.path).rfind("pairlink-replay 1\n", 0), 0u);
         } else {
             EXPECT_EQ(r.status, 2) << r.err;
-            EXPECT_NE(r.err.find("already holds something that is not a recording"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("already holds something that is not a recording"), std::string::npos)
+                << r.err;
             EXPECT_EQ(readFile(c.path), c.before);
         }
     }
