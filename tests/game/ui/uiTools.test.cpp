@@ -130,4 +130,3 @@ TEST(ShortNumber, LabelsShortenWhatTheirWidthCannotHold) {
 }
 
 }  // namespace
-
