@@ -40,8 +40,8 @@ using Cells = board::SavedCells;
 
 // The counters of the player data that an undo step books and takes back.
 board::StepCounters storeCounters() {
-    return {&uiData::curScore,  &uiData::curCoin,  &uiData::curTaskID, uiData::curTaskCount,
-            &uiData::curWordID, &uiData::curWordGetCount};
+    return {&uiData::curScore,    &uiData::curCoin,   &uiData::curTaskID,
+            uiData::curTaskCount, &uiData::curWordID, &uiData::curWordGetCount};
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ void BoardGame::endTest() {
 }
 
 StepCounters BoardGame::counters() {
-    return {&progress_.score,  &progress_.coins,  &progress_.taskId, progress_.taskCount,
-            &progress_.wordId, &progress_.wordCount};
+    return {&progress_.score,    &progress_.coins,  &progress_.taskId,
+            progress_.taskCount, &progress_.wordId, &progress_.wordCount};
 }
 
 int BoardGame::currentStep() const { return books_.currentStep(undoCount_, undoOlder_, undoNewer_); }
