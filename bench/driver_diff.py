@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Byte-for-byte comparison of the driver's replies between two builds.
 
-  bench/driver_diff.py OLD/pairlink NEW/pairlink [--moves 120] [--seed 7] [--mode 3]
+  bench/driver_diff.py OLD/pairlink NEW/pairlink [--moves 120] [--seed 7] [--mode 3] [--undo]
 
 Plays a seeded game with OLD through `--driver -` (merges of two equal neighbours, every third one
 made only 5 frames after the last, `dump board`, `dump tree` and `dump events` along the way, dialogs
-closed, restarts from the end screen), records every command, then runs the recorded commands as a
+closed, restarts from the end screen; with --undo every fourth merge is taken back, some while its
+coins are still flying, and `dump data` follows each move), records every command, then runs the recorded commands as a
 file through both binaries, each with a fresh data directory, and compares the two outputs. Exits 1
 and prints the first differing reply when they differ. For changes that must not change behaviour.
 """
@@ -69,6 +70,11 @@ def record(exe, a):
         ask(f"drag {sx + 144 * c1} {sy - 144 * r1} {sx + 144 * c2} {sy - 144 * r2}")
         ask("frames %d" % (5 if done % 3 == 0 else 40))
         ask("dump events")
+        if a.undo:
+            ask("dump data")
+            if done % 4 == 3:
+                for c in ("tap-node Button_6", "frames %d" % (3 if done % 8 == 3 else 40), "dump data"):
+                    ask(c)
         done += 1
     for c in ("dump tree", "dump events", "quit"):
         ask(c)
@@ -92,6 +98,7 @@ def main():
     ap.add_argument("--moves", type=int, default=120)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--mode", type=int, default=3)
+    ap.add_argument("--undo", action="store_true")
     a = ap.parse_args()
     cmds, moves = record(a.old, a)
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:

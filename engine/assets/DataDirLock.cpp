@@ -100,12 +100,13 @@ int removeStaleTempFiles(const std::function<bool(const std::string& name)>& our
         if (!link && !S_ISREG(st.st_mode)) continue;
         // unlinkat removes the name itself: a link goes, what it points to stays.
         if (unlinkat(dfd, entry.c_str(), 0) != 0) {
-            log("DataDirLock: cannot remove the leftover %s%s (%s)", g_lockDir.c_str(), entry.c_str(), strerror(errno));
+            log("DataDirLock: cannot remove the leftover %s%s (%s)", g_lockDir.c_str(), entry.c_str(),
+                strerror(errno));
             continue;
         }
         ++removed;
-        log("DataDirLock: removed %s%s, left by a write that did not finish%s", g_lockDir.c_str(), entry.c_str(),
-            link ? " (a link; what it points to is untouched)" : "");
+        log("DataDirLock: removed %s%s, left by a write that did not finish%s", g_lockDir.c_str(),
+            entry.c_str(), link ? " (a link; what it points to is untouched)" : "");
     }
     closedir(d);
     return removed;

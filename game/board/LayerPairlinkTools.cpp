@@ -1,7 +1,6 @@
 // The paid tools (double, hammer, shuffle) bought with coins or a rewarded
 // video, the overlay that waits for a target tile, and undo with two
 // snapshots per mode.
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -39,15 +38,10 @@ int g_lastStep = 0;
 
 using Cells = board::SavedCells;
 
-void takeBooks(board::StepBook& b, const Cells& cells) {
-    b = board::StepBook();
-    b.step = ++g_lastStep;
-    board::recordGrid(b, cells);
-    b.score = uiData::curScore;
-    b.taskId = uiData::curTaskID;
-    std::memcpy(b.taskCount, uiData::curTaskCount, sizeof b.taskCount);
-    b.wordId = uiData::curWordID;
-    b.wordCount = uiData::curWordGetCount;
+// The counters of the player data that an undo step books and takes back.
+board::StepCounters storeCounters() {
+    return {&uiData::curScore,    &uiData::curCoin,   &uiData::curTaskID,
+            uiData::curTaskCount, &uiData::curWordID, &uiData::curWordGetCount};
 }
 
 }  // namespace
@@ -265,7 +259,8 @@ void LayerPairlink::saveUndoMapData() {
     board::StepBook& book = g_books[m].forPush(uiData::undoNum[m]);
     board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     int k = uiData::undoNum[m];
-    takeBooks(book, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m]);
+    board::openBook(book, ++g_lastStep, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m],
+                    storeCounters());
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -291,13 +286,7 @@ void LayerPairlink::btUndoReloadMapData() {
             ++i;
         }
     }
-    uiData::curScore = books.score;
-    uiData::curCoin = std::max(0, uiData::curCoin - books.coins);
-    // A task claimed since has a fresh counter of its own: that one stays.
-    for (int t = 0; t < uiData::TASK_COUNT; ++t)
-        if (books.taskId == uiData::curTaskID || t != uiData::curTaskID)
-            uiData::curTaskCount[t] = books.taskCount[t];
-    if (books.wordId == uiData::curWordID) uiData::curWordGetCount = books.wordCount;
+    board::takeBack(books, storeCounters());
     // A counter going back is no progress to announce.
     shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();

@@ -190,6 +190,7 @@ BotGameResult playModelGame(int mode, BotPolicy policy, uint64_t seed) {
             ++res.words;
             board::Progress next = p;
             next.coins += kWordReward;
+            next.wordId = wordId;
             next.wordCount = 0;
             for (int i = 0; i < board::kWordLength; ++i) {
                 next.word[i] = uiData::WordsTask[wordId][i];

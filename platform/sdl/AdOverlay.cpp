@@ -99,6 +99,11 @@ void AdOverlay::draw(eng::Renderer& r, const eng::Size& v, float dt) {
     button(r, skipRect(v), "skip", eng::Color4B(110, 110, 120, 255));
 }
 
+bool AdOverlay::coversGame() {
+    AdState st = src_.adState();
+    return st.interstitial || st.reward;
+}
+
 bool AdOverlay::moving() {
     AdState st = src_.adState();
     return st.interstitial || st.reward || !(st == drawn_);

@@ -39,6 +39,8 @@ public:
     bool touch(eng::TouchPhase phase, const eng::Vec2& p) override;
     // Interstitials and videos count down; anything else only when the state changed.
     bool moving() override;
+    // A video or an interstitial is up: the back key is the ad's, not the game's.
+    bool coversGame() override;
 
     // Layout in design units over the visible area (origin at its bottom-left); the
     // banner fills the director's bottom band (kBannerHeight without one).

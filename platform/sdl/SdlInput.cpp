@@ -116,6 +116,7 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
             if (e.key.repeat) return false;
             eng::KeyCode k = keyFor(e.key.keysym.sym);
             if (k == eng::KeyCode::KEY_NONE) return false;
+            if (keyIntercept_ && keyIntercept_()) return true;  // the overlay keeps it
             if (backSink_) {
                 // A driven run knows the back key only.
                 if (k == eng::KeyCode::KEY_BACK) backSink_(e.type == SDL_KEYDOWN);

@@ -29,6 +29,10 @@ public:
     // touch away from the game (an ad overlay above the scene takes it).
     using Intercept = std::function<bool(eng::TouchPhase, const eng::Vec2&)>;
     void setIntercept(Intercept i) { intercept_ = std::move(i); }
+    // True while something above the scene takes the keys too (a video or an
+    // interstitial covers the game, as an ad's own screen does on a phone).
+    using KeyIntercept = std::function<bool()>;
+    void setKeyIntercept(KeyIntercept i) { keyIntercept_ = std::move(i); }
     // A run driven from outside takes the game's touches and the back key itself
     // (down true, then false) instead of their being queued for the next frame.
     using TouchSink = std::function<void(eng::TouchPhase, const eng::Vec2&)>;
@@ -50,6 +54,7 @@ private:
 
     eng::RunLoop& loop_;
     Intercept intercept_;
+    KeyIntercept keyIntercept_;
     TouchSink touchSink_;
     BackSink backSink_;
     bool down_ = false, byFinger_ = false, toOverlay_ = false;

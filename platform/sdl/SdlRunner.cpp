@@ -117,6 +117,7 @@ int runWindow(const RunConfig& cfg, eng::Application& app, ScreenOverlay* overla
             eng::Vec2 o = d->getVisibleOrigin();
             return overlay->touch(ph, eng::Vec2(p.x - o.x, p.y - o.y));
         });
+        input.setKeyIntercept([&] { return overlay->coversGame(); });
     }
     if (cfg.drive) input.setSinks(cfg.drive->touch, cfg.drive->back);
     Lifecycle life(loop, cfg.drive);

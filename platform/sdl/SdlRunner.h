@@ -29,6 +29,8 @@ public:
     // True while what it draws differs from what it drew last (a countdown, an ad
     // that opened or closed): frames are then drawn although the scene holds still.
     virtual bool moving() { return false; }
+    // True while it covers the game and takes its keys as well (a video playing).
+    virtual bool coversGame() { return false; }
 };
 
 struct RunConfig {

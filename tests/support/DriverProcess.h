@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,19 +60,32 @@ public:
 
     bool started() const { return pid_ > 0; }
 
-    // Sends one line and waits (at most 20 s) for one reply line; on failure the
-    // text read so far ends in "<no reply>" or "<closed>" ("" when sending failed).
+    // Sends one line and waits for one reply line; on failure the text read so far
+    // ends in "<no reply>" or "<closed>" ("" when sending failed). The wait is no
+    // check of speed: a sanitized child on a loaded machine may take long, so only
+    // a child silent for kReplyWaitS counts as hung.
+    static constexpr int kReplyWaitS = 180;
     std::string ask(const std::string& cmd) {
         std::string line = cmd + "\n";
         if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
         std::string reply;
         char c;
+        auto silentSince = std::chrono::steady_clock::now();
         while (true) {
             pollfd p{from_, POLLIN, 0};
-            if (poll(&p, 1, 20000) <= 0) return reply + "<no reply>";
-            if (read(from_, &c, 1) != 1) return reply + "<closed>";
+            int ready = poll(&p, 1, 1000);
+            if (ready < 0 && errno != EINTR) return reply + "<no reply>";
+            if (ready <= 0) {
+                if (std::chrono::steady_clock::now() - silentSince > std::chrono::seconds(kReplyWaitS))
+                    return reply + "<no reply>";
+                continue;
+            }
+            ssize_t n = read(from_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != 1) return reply + "<closed>";
             if (c == '\n') return reply;
             reply += c;
+            silentSince = std::chrono::steady_clock::now();
         }
     }
     // Closes the input and returns the exit status.

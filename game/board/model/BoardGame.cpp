@@ -30,11 +30,17 @@ void BoardGame::endTest() {
     if (hint_.empty()) over_ = true;
 }
 
+StepCounters BoardGame::counters() {
+    return {&progress_.score,    &progress_.coins,  &progress_.taskId,
+            progress_.taskCount, &progress_.wordId, &progress_.wordCount};
+}
+
+int BoardGame::currentStep() const { return books_.currentStep(undoCount_, undoOlder_, undoNewer_); }
+
 void BoardGame::pushUndo() {
-    Snapshot now{grid_, progress_};
-    if (undoCount_ == 2) undo_[0] = undo_[1];
-    undo_[undoCount_ == 2 ? 1 : undoCount_] = now;
-    if (undoCount_ < 2) ++undoCount_;
+    StepBook& book = books_.forPush(undoCount_);
+    board::pushUndo(grid_, undoCount_, undoOlder_, undoNewer_);
+    openBook(book, ++lastStep_, undoCount_ == 2 ? undoNewer_ : undoOlder_, counters());
 }
 
 void BoardGame::empty(Cell c, MoveResult& out) {
@@ -45,6 +51,7 @@ void BoardGame::empty(Cell c, MoveResult& out) {
     if (a == kCoin) {
         ++out.coins;
         ++progress_.coins;
+        books_.addCoins(currentStep(), 1);
         for (int id : kCoinTasks) progress_.advanceTask(id);
     } else if (a > kCoin) {
         ++out.letters;
@@ -127,7 +134,10 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
         if (tool == Tool::Double && !canDouble(v, gameBest_)) return false;
     }
     pushUndo();
-    if (!byVideo) progress_.coins -= kToolPrice;
+    if (!byVideo) {
+        progress_.coins -= kToolPrice;
+        books_.addCoins(currentStep(), -kToolPrice);
+    }
     progress_.advanceTask(kToolTask);
     switch (tool) {
         case Tool::Double:
@@ -153,18 +163,16 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
 
 bool BoardGame::undo() {
     if (over_ || undoCount_ < 1) return false;
-    const Snapshot& s = undo_[undoCount_ - 1];
-    grid_ = s.grid;
+    const SavedCells& cells = *newestUndo(undoCount_, undoOlder_, undoNewer_);
     // Letters do not come back with their tiles; coins do.
-    for (auto& row : grid_.addon)
-        for (int& a : row)
-            if (a > kCoin) a = 0;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            grid_.value[r][c] = cells[r][c][0];
+            int a = cells[r][c][1];
+            grid_.addon[r][c] = a > kCoin ? 0 : a;
+        }
     // Bests stay: they were reached.
-    Progress kept = progress_;
-    progress_ = s.progress;
-    progress_.highScore = kept.highScore;
-    progress_.bestNumId = kept.bestNumId;
-    progress_.modeBest = kept.modeBest;
+    takeBack(books_.newest(undoCount_), counters());
     // No letter is on the restored board, so the ones still to come may spawn again.
     for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
     --undoCount_;

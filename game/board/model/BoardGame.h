@@ -25,6 +25,7 @@ struct Progress {
     int taskTarget[kTaskCount] = {};
     // The current word's letters ('A' …) and how many of them were collected.
     char word[kWordLength] = {};
+    int wordId = 0;
     int wordCount = 0;
     bool letterOnBoard[kWordLength] = {};
 
@@ -81,10 +82,9 @@ public:
     void setCell(int row, int col, int value, int addon = 0);
 
 private:
-    struct Snapshot {
-        Grid grid;
-        Progress progress;
-    };
+    StepCounters counters();
+    // The step of the newest snapshot, which a coin earned or a price paid now belongs to.
+    int currentStep() const;
     void empty(Cell c, MoveResult& out);
     void refill(MoveResult& out);
     void pushUndo();
@@ -100,8 +100,11 @@ private:
     int movesLeft_ = 0;
     double secondsLeft_ = 0;
     int moves_ = 0;
-    Snapshot undo_[2];
+    // Two snapshots in the save file's layout, with the books of their steps, as the screen keeps them.
+    SavedCells undoOlder_ = {}, undoNewer_ = {};
     int undoCount_ = 0;
+    UndoBooks books_;
+    int lastStep_ = 0;
 };
 
 }  // namespace board

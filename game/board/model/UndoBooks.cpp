@@ -1,5 +1,6 @@
 #include "game/board/model/UndoBooks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace board {
@@ -8,6 +9,25 @@ void recordGrid(StepBook& book, const SavedCells& cells) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             for (int i = 0; i < 2; ++i) book.grid[r][c][i] = cells[r][c][i];
+}
+
+void openBook(StepBook& book, int step, const SavedCells& cells, const StepCounters& now) {
+    book = StepBook();
+    book.step = step;
+    recordGrid(book, cells);
+    book.score = *now.score;
+    book.taskId = *now.taskId;
+    std::memcpy(book.taskCount, now.taskCount, sizeof book.taskCount);
+    book.wordId = *now.wordId;
+    book.wordCount = *now.wordCount;
+}
+
+void takeBack(const StepBook& book, const StepCounters& now) {
+    *now.score = book.score;
+    *now.coins = std::max(0, *now.coins - book.coins);
+    for (int t = 0; t < kTaskCount; ++t)
+        if (book.taskId == *now.taskId || t != *now.taskId) now.taskCount[t] = book.taskCount[t];
+    if (book.wordId == *now.wordId) *now.wordCount = book.wordCount;
 }
 
 StepBook& UndoBooks::forPush(int count) {

@@ -46,4 +46,20 @@ private:
 // Stores the grid a book belongs to.
 void recordGrid(StepBook& book, const SavedCells& cells);
 
+// Where a game's counters live: the model's own record, or the player data the save writes.
+struct StepCounters {
+    int* score;
+    int* coins;
+    int* taskId;
+    int* taskCount;  // kTaskCount of them
+    int* wordId;
+    int* wordCount;
+};
+
+// A fresh book for the snapshot `cells`, as step `step`, holding the counters as they are now.
+void openBook(StepBook& book, int step, const SavedCells& cells, const StepCounters& now);
+// Takes back what the book's step earned: score, task and word progress and its coins (never
+// below 0). A task or word taken up since keeps its own fresh count; bests are not in a book.
+void takeBack(const StepBook& book, const StepCounters& now);
+
 }  // namespace board

@@ -113,4 +113,20 @@ TEST(ShortNumber, WholeWhileItFitsThenThousandsMillionsBillions) {
         EXPECT_EQ(uiTools::shortNumber(c.v, c.room), c.shown) << c.v << " in " << c.room;
 }
 
+TEST(ShortNumber, LabelsShortenWhatTheirWidthCannotHold) {
+    // The task button's label: 124 units of 22-unit cells hold 9 characters at 0.6.
+    auto label = eng::ui::TextAtlas::create("", "", 22, 28, "-");
+    label->setMaxWidth(124);
+    ASSERT_EQ(label->capacity(uiTools::kMinLabelScale), 9u);
+    uiTools::setRatioLabel(label.get(), 3, 10);
+    EXPECT_EQ(label->getString(), "3/10");
+    uiTools::setRatioLabel(label.get(), 123456789, 20);
+    EXPECT_EQ(label->getString(), "123M/20");
+    uiTools::setNumberLabel(label.get(), 123456789);
+    EXPECT_EQ(label->getString(), "123456789");  // nine fit, drawn smaller
+    uiTools::setNumberLabel(label.get(), 2147483647);
+    EXPECT_EQ(label->getString(), "2.1B");
+    EXPECT_LE(label->getContentSize().width, 124);
+}
+
 }  // namespace

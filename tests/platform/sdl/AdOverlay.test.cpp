@@ -95,10 +95,12 @@ TEST_F(AdOverlayTest, InterstitialCoversTheWindowUntilAClick) {
     sdltest::Frame f = frame();
     for (Vec2 p : {Vec2(10, 10), Vec2(10, 640), Vec2(710, 1270)})
         EXPECT_TRUE(near(at(f, p.x, p.y), Color4B(24, 26, 38, 255))) << p.x << "," << p.y;
+    EXPECT_TRUE(overlay->coversGame());  // and takes the back key with it
     EXPECT_TRUE(overlay->touch(TouchPhase::BEGAN, Vec2(360, 640)));
     EXPECT_TRUE(host->state().interstitialShowing) << "closes on release";
     overlay->touch(TouchPhase::ENDED, Vec2(360, 640));
     EXPECT_FALSE(host->state().interstitialShowing);
+    EXPECT_FALSE(overlay->coversGame()) << "a banner alone leaves the keys to the game";
     f = frame();
     EXPECT_TRUE(near(at(f, 10, 640), Color4B(0, 0, 0, 255)));
 }

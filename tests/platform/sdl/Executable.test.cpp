@@ -179,7 +179,9 @@ TEST_F(Executable, LeftoversOfKilledWritesAreRemovedAtStart) {
     ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
     const std::string other = dir + "/other";
     std::ofstream(other) << "x";
-    auto regular = [](const std::string& p, const std::string&) { return std::ofstream(p) << "half" ? 0 : -1; };
+    auto regular = [](const std::string& p, const std::string&) {
+        return std::ofstream(p) << "half" ? 0 : -1;
+    };
     auto link = [](const std::string& p, const std::string& o) { return symlink(o.c_str(), p.c_str()); };
     auto directory = [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); };
     auto fifo = [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); };
@@ -191,12 +193,12 @@ TEST_F(Executable, LeftoversOfKilledWritesAreRemovedAtStart) {
         {"engine_ui_rms_db.tmp-Ab12Cd", regular, true},
         {"config_1006.json.tmp-xY9zQ0", regular, true},
         {"ad_full_3.png.tmp-000000", regular, true},
-        {"icon_0.png.tmp-aaaaaa", link, true},           // the link goes, what it points to stays
+        {"icon_0.png.tmp-aaaaaa", link, true},  // the link goes, what it points to stays
         {"engine_ui_rms_db.tmp-bbbbbb", directory, false},
         {"engine_ui_rms_db.tmp-cccccc", fifo, false},
-        {"notes.txt.tmp-abcdef", regular, false},         // not a file of the game's
+        {"notes.txt.tmp-abcdef", regular, false},  // not a file of the game's
         {"ad_full_x.png.tmp-abcdef", regular, false},
-        {"engine_ui_rms_db.tmp-abc", regular, false},     // not mkostemp's six characters
+        {"engine_ui_rms_db.tmp-abc", regular, false},  // not mkostemp's six characters
         {"engine_ui_rms_db.tmp-abc-de", regular, false},
         {"engine_ui_rms_db.tmp", regular, false},
     };
@@ -208,7 +210,8 @@ TEST_F(Executable, LeftoversOfKilledWritesAreRemovedAtStart) {
         SCOPED_TRACE(l.name);
         struct stat st;
         EXPECT_EQ(lstat((data + "/" + l.name).c_str(), &st) != 0, l.removed);
-        EXPECT_EQ(game.err().find(std::string("removed ") + data + "/" + l.name + ",") != std::string::npos, l.removed)
+        EXPECT_EQ(game.err().find(std::string("removed ") + data + "/" + l.name + ",") != std::string::npos,
+                  l.removed)
             << game.err();
     }
     EXPECT_EQ(slurp(other), "x");

@@ -146,6 +146,17 @@ TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey) {
     EXPECT_EQ(run(), (V{"press back", "release back", "release back"}));
 }
 
+TEST_F(SdlInputTest, AnOverlayThatCoversTheGameKeepsItsKeys) {
+    bool covers = true;
+    input.setKeyIntercept([&] { return covers; });
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_ESCAPE)));
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_ESCAPE)));
+    EXPECT_EQ(run(), V{});
+    covers = false;
+    feed(key(SDL_KEYUP, SDLK_ESCAPE));
+    EXPECT_EQ(run(), V{"release back"});
+}
+
 TEST_F(SdlInputTest, OverlayTakesWholeTouchesItClaims) {
     std::vector<std::string> overlay;
     bool claim = true;

@@ -341,6 +341,61 @@ TEST(UndoBooks, SnapshotsWithoutTheirBooksAreNotOffered) {
     EXPECT_EQ(books.newest(1).coins, 3);
 }
 
+// Taking a step back restores what the book held, except a task or word taken up since.
+TEST(UndoBooks, TakingBackRestoresTheStepsCountersButNotWhatCameSince) {
+    struct Case {
+        const char* what;
+        int taskIdNow, wordIdNow, coinsNow, bookedCoins;
+        int taskCountNow[2];  // tasks 0 and 1
+        int taskAfter[2], wordCountAfter, coinsAfter;
+    } cases[] = {
+        {"same task and word", 0, 4, 12, 2, {5, 6}, {1, 2}, 3, 10},
+        {"a task claimed since keeps its fresh count", 1, 4, 12, 2, {5, 6}, {1, 6}, 3, 10},
+        {"a new word keeps its letters", 0, 5, 12, 2, {5, 6}, {1, 2}, 1, 10},
+        {"a price paid comes back", 0, 4, 1, -25, {5, 6}, {1, 2}, 3, 26},
+        {"coins spent since: none below 0", 0, 4, 1, 3, {5, 6}, {1, 2}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        board::SavedCells cells = {};
+        int score = 0, coins = 0, taskId = 0, wordId = 4, wordCount = 3, tasks[board::kTaskCount] = {};
+        tasks[0] = 1;
+        tasks[1] = 2;
+        board::StepCounters now{&score, &coins, &taskId, tasks, &wordId, &wordCount};
+        board::StepBook book;
+        score = 40;
+        board::openBook(book, 1, cells, now);
+        book.coins = c.bookedCoins;
+        score = 90, coins = c.coinsNow, taskId = c.taskIdNow, wordId = c.wordIdNow, wordCount = 1;
+        tasks[0] = c.taskCountNow[0];
+        tasks[1] = c.taskCountNow[1];
+        board::takeBack(book, now);
+        EXPECT_EQ(score, 40) << c.what;
+        EXPECT_EQ(coins, c.coinsAfter) << c.what;
+        EXPECT_EQ(tasks[0], c.taskAfter[0]) << c.what;
+        EXPECT_EQ(tasks[1], c.taskAfter[1]) << c.what;
+        EXPECT_EQ(wordCount, c.wordCountAfter) << c.what;
+    }
+}
+
+// Coins given outside the board between a step and its undo (a dialog's reward) stay.
+TEST(BoardGame, UndoKeepsARewardClaimedAfterTheStep) {
+    eng::Random gen(9);
+    GameRandom rng(gen);
+    board::BoardGame game(0, freshProgress(), rng);
+    game.setCell(0, 0, 2, board::kCoin);
+    game.setCell(0, 1, 2);
+    board::MoveResult r = game.release({{0, 0}, {0, 1}});
+    ASSERT_TRUE(r.merged);
+    ASSERT_EQ(game.progress().coins, 11);
+    board::Progress p = game.progress();
+    p.coins += 10;
+    game.setProgress(p);
+    ASSERT_TRUE(game.undo());
+    EXPECT_EQ(game.progress().coins, 20);
+    EXPECT_EQ(game.progress().score, 0);
+    EXPECT_EQ(game.grid().addon[0][0], board::kCoin);
+}
+
 TEST(BoardGame, MoveLimitedModesEndOnTheirLastMergeAndTimedOnesWhenTheClockRunsOut) {
     for (int mode = 0; mode < board::kModeCount; ++mode) {
         eng::Random gen(5);
