@@ -165,14 +165,35 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::open(const std::string& path, const Replay& header, std::string* error) {
-    // Without blocking on a FIFO, and into a regular file only.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    // Without blocking on a FIFO, and into a regular file only. Not cut short yet: only
+    // an earlier recording (or an empty file) is replaced, never some other file of the user's.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         fd = -1;
         errno = EINVAL;
         if (error) *error = "cannot write the recording '" + path + "' (not a regular file)";
+        return false;
+    }
+    if (fd >= 0 && st.st_size > 0) {
+        // "pairlink-replay " and the format's number; a recording cut off in its first line counts too.
+        const std::string mark = "pairlink-replay ";
+        char head[16];
+        const ssize_t n = pread(fd, head, sizeof head, 0);
+        if (n <= 0 || mark.compare(0, static_cast<size_t>(n), head, static_cast<size_t>(n)) != 0) {
+            close(fd);
+            if (error)
+                *error = "'" + path +
+                         "' already holds something that is not a recording; it is left as it is "
+                         "(give a new file, or an earlier recording to replace)";
+            return false;
+        }
+    }
+    if (fd >= 0 && ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        close(fd);
+        if (error) *error = "cannot write the recording '" + path + "' (" + strerror(err) + ")";
         return false;
     }
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace plsdl {
@@ -66,10 +66,17 @@ TextCache::TextCache(SDL_Renderer* sdl, const std::string& fontPath) : sdl_(sdl)
                  "(install fonts-dejavu-core or pass --font FILE)");
         return;
     }
-    std::ifstream f(path_, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    data_ = ss.str();
+    // The guarded read: a FIFO never blocks the start, a device (/dev/zero) is no file,
+    // and nothing larger than any font is taken into memory.
+    std::string why;
+    const eng::FileRead read = eng::readRegularFile(path_, kMaxFontBytes, &data_, &why);
+    if (read != eng::FileRead::OK) {
+        data_.clear();
+        if (read == eng::FileRead::MISSING) why = "no such file";
+        if (read == eng::FileRead::TOO_LARGE) why = "larger than any font";
+        eng::log("sdl: font %s unreadable (%s); text draws as placeholder bars", path_.c_str(), why.c_str());
+        return;
+    }
     if (TTF_Init() != 0) {
         eng::log("sdl: SDL_ttf failed to start (%s); text draws as placeholder bars", TTF_GetError());
         return;

@@ -28,6 +28,9 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
+    // The largest font file read (the biggest collections are some tens of MiB).
+    static constexpr size_t kMaxFontBytes = 64u << 20;
+
     bool hasFont() const { return ok_; }
 
     struct Run {

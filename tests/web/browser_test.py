@@ -324,10 +324,27 @@ def letterbox(tab):
 
 def context_loss(tab):
     """The browser takes the WebGL context away and gives it back: the game draws again."""
-    centre = ("(function(){var c=document.getElementById('canvas'),d=document.createElement('canvas');"
-              "d.width=d.height=1;var g=d.getContext('2d');g.drawImage(c,c.width/2,c.height/3,1,1,0,0,1,1);"
-              "return Array.from(g.getImageData(0,0,1,1).data);})()")
-    before = tab.eval(centre)
+    # The canvas shrunk to 16x16 cells: animations on the menu move a few; missing
+    # textures would change most of them.
+    cells = ("(function(){var c=document.getElementById('canvas'),d=document.createElement('canvas');"
+             "d.width=d.height=16;var g=d.getContext('2d');g.drawImage(c,0,0,c.width,c.height,0,0,16,16);"
+             "return Array.from(g.getImageData(0,0,16,16).data);})()")
+    # A resized canvas is blank until its next frame: the size first holds, and a frame follows.
+    size = lambda: tab.eval("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+    last = size()
+    for _ in range(50):
+        time.sleep(0.5)
+        now = size()
+        if now == last:
+            break
+        last = now
+    drawn = tab.eval("Module._pl_page_frames(1)")
+    try:
+        wait_until(lambda: tab.eval("Module._pl_page_frames(1)") > drawn, "a frame drawn before the loss", 3)
+    except Failure:
+        pass  # nothing moves: the last frame is the whole picture
+    time.sleep(0.3)
+    before = tab.eval(cells)
     tab.eval("Module.lc = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');"
              "Module.lc.loseContext(); 1")
     wait_until(lambda: any("context was lost" in l for l in tab.console()), "the loss being noticed")
@@ -335,10 +352,13 @@ def context_loss(tab):
     wait_until(lambda: any("context is back" in l for l in tab.console()), "the context coming back")
     drawn = tab.eval("Module._pl_page_frames(1)")
     wait_until(lambda: tab.eval("Module._pl_page_frames(1)") > drawn, "a frame drawn after the restore")
-    px = tab.eval(centre)
-    check(sum(before[:3]) > 60 and max(abs(a - b) for a, b in zip(px[:3], before[:3])) <= 8,
-          "after a lost and restored WebGL context the game draws again, textures and all (a pixel %s, %s "
-          "before)" % (px[:3], before[:3]))
+    time.sleep(0.3)
+    after = tab.eval(cells)
+    moved = sum(1 for i in range(0, len(after), 4)
+                if max(abs(after[i + k] - before[i + k]) for k in range(3)) > 40)
+    lit = sum(after[i] + after[i + 1] + after[i + 2] for i in range(0, len(after), 4)) / (3.0 * 256)
+    check(moved <= 48 and lit > 40, "after a lost and restored WebGL context the game draws the same picture "
+          "again (%d of 256 cells changed, mean level %.0f)" % (moved, lit))
 
 
 def second_tab(browser, site, first):

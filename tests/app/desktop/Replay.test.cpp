@@ -316,4 +316,47 @@ TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
     fs::remove_all(dir);
 }
 
+// A mistyped --record never costs the user a file: only an earlier recording (or an
+// empty file) is replaced, and a link is judged by what it points to.
+TEST(Replay, ARecordingReplacesNothingButAnEarlierRecording) {
+    char tmpl[] = "/tmp/pairlink-replay-over-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, script = dir + "/script", notes = dir + "/notes.txt";
+    std::ofstream(script) << "frames 10\nquit\n";
+    auto record = [&](const std::string& path) {
+        return testsupport::runProcess({"--driver", script, "--data-dir", dir + "/data", "--record", path});
+    };
+    ASSERT_EQ(record(dir + "/old.replay").status, 0);
+    std::ofstream(dir + "/cut.replay") << "pairlink-re";  // killed in its first line
+    std::ofstream(dir + "/empty.replay");
+    struct Case {
+        const char* what;
+        std::string path, before;  // before: the file's text, or "" for a recording
+        bool replaced;
+    } cases[] = {
+        {"someone's notes", notes, "my notes\n", false},
+        {"a link to them", dir + "/link.replay", "my notes\n", false},
+        {"a file that starts like one", dir + "/like.replay", "pairlink-replayer notes\n", false},
+        {"an earlier recording", dir + "/old.replay", "", true},
+        {"a recording cut off in its first line", dir + "/cut.replay", "", true},
+        {"an empty file", dir + "/empty.replay", "", true},
+    };
+    ASSERT_EQ(symlink(notes.c_str(), (dir + "/link.replay").c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.before.empty()) std::ofstream(c.path == dir + "/link.replay" ? notes : c.path) << c.before;
+        testsupport::ProcessRun r = record(c.path);
+        if (c.replaced) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(readFile(c.path).rfind("pairlink-replay 1\n", 0), 0u);
+        } else {
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("already holds something that is not a recording"), std::string::npos)
+                << r.err;
+            EXPECT_EQ(readFile(c.path), c.before);
+        }
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Real frames from the SDL backend (offscreen window), checked pixel by pixel.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -284,7 +285,12 @@ TEST_F(SdlRendererTest, TextCacheStaysBoundedAndReusesRuns) {
 TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
     std::string broken = sdltest::tempPath("broken-font.ttf");
     std::ofstream(broken) << "not a font";
-    for (const std::string& font : {std::string("/nonexistent/font.ttf"), broken}) {
+    // Nothing that is not a font file holds the window up: a FIFO nobody writes, a device.
+    const std::string fifo = sdltest::tempPath("fifo-font.ttf");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& font : {std::string("/nonexistent/font.ttf"), broken, fifo,
+                                    std::string("/dev/zero"), std::string("/tmp")}) {
         SCOPED_TRACE(font);
         LogCapture logs;
         open(720, 1280, 720, 1280, eng::ResolutionPolicy::EXACT_FIT, font);
@@ -301,6 +307,7 @@ TEST_F(SdlRendererTest, MissingOrBrokenFontDrawsPlaceholderAndLogsOnce) {
         TearDown();
     }
     std::remove(broken.c_str());
+    std::remove(fifo.c_str());
 }
 
 TEST_F(SdlRendererTest, MissingImageAndEmptyTextureDrawNothing) {
