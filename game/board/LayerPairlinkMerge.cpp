@@ -55,8 +55,6 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     int n = static_cast<int>(chain.size());
     int v = chain.front()->numId;
     int w = board::mergedValue(v, n);
-    int tasks[2];
-    for (int i = 0, k = board::tasksForMerge(v, n, tasks); i < k; ++i) uiData::taksCountModify(tasks[i], 1);
 
     ObjNum* last = chain.back();
     int row = last->mapRow, col = last->mapCol;
@@ -72,8 +70,7 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
                            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
-    uiData::curScore = uiData::saturatedAdd(uiData::curScore, board::mergeScore(v, n));
-    if (uiData::highScore < uiData::curScore) uiData::highScore = uiData::curScore;
+    playerCounters().merged(v, n);
     if (w == 7) ShowLayerRate();
 }
 
@@ -99,7 +96,7 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
         return;
     }
     int w = numId;
-    if (w > uiData::bestNumID) uiData::bestNumID = w;
+    playerCounters().placed(w);
     if (w > gameBestNumId) {
         JniMethods::trackEvent("Connect_Num", connectNumName(w));
         gameBestNumId = w;
@@ -108,7 +105,6 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
         MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
     }
     int mode = uiData::curModeID;
-    if (mode >= 0 && mode < uiData::MODE_SLOTS && uiData::modesBest[mode] < w) uiData::modesBest[mode] = w;
 
     ObjNum* old = mapNums[row][col];
     if (!old->checkBlank())
@@ -195,10 +191,7 @@ int LayerPairlink::payCoinsInFlight() {
     return static_cast<int>(flights.size());
 }
 
-void LayerPairlink::payCoin() {
-    uiData::curCoin = uiData::saturatedAdd(uiData::curCoin, 1);
-    for (int id : board::kCoinTasks) uiData::taksCountModify(id, 1);
-}
+void LayerPairlink::payCoin() { playerCounters().coinPaid(); }
 
 void LayerPairlink::decTaskData(int) {
     payCoin();

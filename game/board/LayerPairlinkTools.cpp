@@ -38,12 +38,6 @@ int g_lastStep = 0;
 
 using Cells = board::SavedCells;
 
-// The counters of the player data that an undo step books and takes back.
-board::StepCounters storeCounters() {
-    return {&uiData::curScore,    &uiData::curCoin,   &uiData::curTaskID,
-            uiData::curTaskCount, &uiData::curWordID, &uiData::curWordGetCount};
-}
-
 }  // namespace
 
 void LayerPairlink::forgetUndoWithoutBooks() {
@@ -84,8 +78,7 @@ void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
         } else {
             // The price goes into the books of the step it pays for, so undo gives it back.
             saveUndoMapData();
-            uiData::curCoin -= kToolPrice;
-            bookStepCoins(currentUndoStep(), -kToolPrice);
+            bookStepCoins(currentUndoStep(), -playerCounters().takePrice());
             BtToolSuanXin();
         }
     } else if (toolVideoAsked) {
@@ -148,15 +141,14 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     // A blank waits for the refill: neither tool has anything to act on there.
     if (!hit || hit->checkBlank()) return true;
     if (curToolType == 1) {
-        uiData::taksCountModify(board::kToolTask, 1);
-        uiData::taksCountModify(board::kHammerTask, 1);
+        playerCounters().toolUsed(true);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_1.ogg");
         hit->setCollectToBlank();
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
         if (!board::canDouble(v, gameBestNumId)) return true;
-        uiData::taksCountModify(board::kToolTask, 1);
+        playerCounters().toolUsed(false);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
@@ -164,13 +156,10 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         hit->setAddID(addId);
     }
     if (!toolByVideo) {
-        int before = uiData::curCoin;
-        uiData::curCoin -= kToolPrice;
-        if (uiData::curCoin < 0) {
+        int paid = playerCounters().takePrice();
+        if (paid < kToolPrice)
             eng::log("LayerPairlink: a tool was applied without its price in hand; coins set to 0");
-            uiData::curCoin = 0;
-        }
-        bookStepCoins(currentUndoStep(), uiData::curCoin - before);
+        bookStepCoins(currentUndoStep(), -paid);
     }
     inToolUse = false;
     toolByVideo = false;
@@ -186,7 +175,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
 
 bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
-    uiData::taksCountModify(board::kToolTask, 1);
+    playerCounters().toolUsed(false);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
     board::Grid g = gridState();
     board::Cell from[kRows][kCols];
@@ -260,7 +249,7 @@ void LayerPairlink::saveUndoMapData() {
     board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     int k = uiData::undoNum[m];
     board::openBook(book, ++g_lastStep, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m],
-                    storeCounters());
+                    playerCounters());
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -286,7 +275,7 @@ void LayerPairlink::btUndoReloadMapData() {
             ++i;
         }
     }
-    board::takeBack(books, storeCounters());
+    board::takeBack(books, playerCounters());
     // A counter going back is no progress to announce.
     shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();

@@ -9,11 +9,6 @@ constexpr int kLetterBase = 63;
 
 }  // namespace
 
-void Progress::advanceTask(int id) {
-    if (id < 0 || id >= kTaskCount) return;
-    if (taskCount[id] < taskTarget[id]) ++taskCount[id];
-}
-
 BoardGame::BoardGame(int mode, const Progress& progress, RandomSource& rng)
     : mode_(isBoardMode(mode) ? mode : kClassicMode), progress_(progress), rng_(rng), gameBest_(1) {
     const BoardMode& rule = modeRule(mode_);
@@ -30,9 +25,21 @@ void BoardGame::endTest() {
     if (hint_.empty()) over_ = true;
 }
 
-StepCounters BoardGame::counters() {
-    return {&progress_.score,    &progress_.coins,  &progress_.taskId,
-            progress_.taskCount, &progress_.wordId, &progress_.wordCount};
+Counters BoardGame::counters() {
+    Progress& p = progress_;
+    Counters c;
+    c.score = &p.score;
+    c.highScore = &p.highScore;
+    c.coins = &p.coins;
+    c.bestNumId = &p.bestNumId;
+    c.modeBest = &p.modeBest;
+    c.taskId = &p.taskId;
+    c.taskCount = p.taskCount;
+    c.taskTarget = p.taskTarget;
+    c.taskStride = 1;
+    c.wordId = &p.wordId;
+    c.wordCount = &p.wordCount;
+    return c;
 }
 
 int BoardGame::currentStep() const { return books_.currentStep(undoCount_, undoOlder_, undoNewer_); }
@@ -50,9 +57,8 @@ void BoardGame::empty(Cell c, MoveResult& out) {
     v = kBlank;
     if (a == kCoin) {
         ++out.coins;
-        ++progress_.coins;
+        counters().coinPaid();
         books_.addCoins(currentStep(), 1);
-        for (int id : kCoinTasks) progress_.advanceTask(id);
     } else if (a > kCoin) {
         ++out.letters;
         ++progress_.wordCount;
@@ -96,18 +102,13 @@ MoveResult BoardGame::release(const std::vector<Cell>& chain) {
     }
     pushUndo();
     int w = mergedValue(v, n);
-    int tasks[2];
-    for (int i = 0, k = tasksForMerge(v, n, tasks); i < k; ++i) progress_.advanceTask(tasks[i]);
+    counters().merged(v, n);
     for (Cell c : chain) empty(c, out);
     out.merged = true;
     out.newValue = w;
     out.at = chain.back();
     out.score = mergeScore(v, n);
-    long long score = static_cast<long long>(progress_.score) + out.score;
-    progress_.score = score > 0x7fffffff ? 0x7fffffff : static_cast<int>(score);
-    if (progress_.highScore < progress_.score) progress_.highScore = progress_.score;
-    if (w > progress_.bestNumId) progress_.bestNumId = w;
-    if (w > progress_.modeBest) progress_.modeBest = w;
+    counters().placed(w);
     if (w > gameBest_) {
         gameBest_ = w;
         out.newGameBest = true;
@@ -134,11 +135,8 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
         if (tool == Tool::Double && !canDouble(v, gameBest_)) return false;
     }
     pushUndo();
-    if (!byVideo) {
-        progress_.coins -= kToolPrice;
-        books_.addCoins(currentStep(), -kToolPrice);
-    }
-    progress_.advanceTask(kToolTask);
+    if (!byVideo) books_.addCoins(currentStep(), -counters().takePrice());
+    counters().toolUsed(tool == Tool::Hammer);
     switch (tool) {
         case Tool::Double:
             // A coin or letter stays on the doubled tile.
@@ -146,7 +144,6 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
             endTest();
             break;
         case Tool::Hammer:
-            progress_.advanceTask(kHammerTask);
             empty(target, out);
             refill(out);
             break;

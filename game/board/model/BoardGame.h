@@ -31,8 +31,6 @@ struct Progress {
 
     bool taskComplete() const { return taskCount[taskId] >= taskTarget[taskId]; }
     bool wordComplete() const { return wordCount >= kWordLength; }
-    // Adds one to a task, held at its target.
-    void advanceTask(int id);
 };
 
 // What one step did, for whoever shows or counts it.
@@ -82,7 +80,7 @@ public:
     void setCell(int row, int col, int value, int addon = 0);
 
 private:
-    StepCounters counters();
+    Counters counters();
     // The step of the newest snapshot, which a coin earned or a price paid now belongs to.
     int currentStep() const;
     void empty(Cell c, MoveResult& out);

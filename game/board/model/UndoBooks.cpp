@@ -11,7 +11,7 @@ void recordGrid(StepBook& book, const SavedCells& cells) {
             for (int i = 0; i < 2; ++i) book.grid[r][c][i] = cells[r][c][i];
 }
 
-void openBook(StepBook& book, int step, const SavedCells& cells, const StepCounters& now) {
+void openBook(StepBook& book, int step, const SavedCells& cells, const Counters& now) {
     book = StepBook();
     book.step = step;
     recordGrid(book, cells);
@@ -22,7 +22,7 @@ void openBook(StepBook& book, int step, const SavedCells& cells, const StepCount
     book.wordCount = *now.wordCount;
 }
 
-void takeBack(const StepBook& book, const StepCounters& now) {
+void takeBack(const StepBook& book, const Counters& now) {
     *now.score = book.score;
     *now.coins = std::max(0, *now.coins - book.coins);
     for (int t = 0; t < kTaskCount; ++t)

@@ -4,11 +4,9 @@
 // is the one it was taken with, and a snapshot without one is not offered.
 #pragma once
 #include "game/board/model/BoardModel.h"
+#include "game/board/model/Counters.h"
 
 namespace board {
-
-constexpr int kTaskCount = 22;
-constexpr int kWordLength = 5;
 
 struct StepBook {
     int step = 0;  // 0: no book
@@ -46,20 +44,10 @@ private:
 // Stores the grid a book belongs to.
 void recordGrid(StepBook& book, const SavedCells& cells);
 
-// Where a game's counters live: the model's own record, or the player data the save writes.
-struct StepCounters {
-    int* score;
-    int* coins;
-    int* taskId;
-    int* taskCount;  // kTaskCount of them
-    int* wordId;
-    int* wordCount;
-};
-
 // A fresh book for the snapshot `cells`, as step `step`, holding the counters as they are now.
-void openBook(StepBook& book, int step, const SavedCells& cells, const StepCounters& now);
+void openBook(StepBook& book, int step, const SavedCells& cells, const Counters& now);
 // Takes back what the book's step earned: score, task and word progress and its coins (never
 // below 0). A task or word taken up since keeps its own fresh count; bests are not in a book.
-void takeBack(const StepBook& book, const StepCounters& now);
+void takeBack(const StepBook& book, const Counters& now);
 
 }  // namespace board

@@ -341,6 +341,49 @@ TEST(UndoBooks, SnapshotsWithoutTheirBooksAreNotOffered) {
     EXPECT_EQ(books.newest(1).coins, 3);
 }
 
+// The counters a game changes, wherever they live (a target row of 3, as the player data keeps them).
+TEST(Counters, MovesHoldTasksAtTheirTargetsAndScoreAndCoinsWithinRange) {
+    int score = 0, high = 0, coins = 0, best = 0, modeBest = 0, taskId = 0, wordId = 0, wordCount = 0;
+    int tasks[board::kTaskCount] = {}, targets[board::kTaskCount][3] = {};
+    for (auto& t : targets) t[0] = 2;
+    board::Counters c;
+    c.score = &score, c.highScore = &high, c.coins = &coins, c.bestNumId = &best, c.modeBest = &modeBest;
+    c.taskId = &taskId, c.taskCount = tasks, c.taskTarget = &targets[0][0], c.taskStride = 3;
+    c.wordId = &wordId, c.wordCount = &wordCount;
+
+    c.advanceTask(5, 7);
+    EXPECT_EQ(tasks[5], 2);  // held at the target
+    c.advanceTask(5, -9);
+    EXPECT_EQ(tasks[5], 0);
+    c.advanceTask(board::kTaskCount);  // no such task: nothing
+    c.merged(2, 2);                    // two 4s: 8, task 2
+    EXPECT_EQ(score, 8);
+    EXPECT_EQ(high, 8);
+    EXPECT_EQ(tasks[2], 1);
+    score = 0x7ffffff0;
+    c.merged(30, 2);
+    EXPECT_EQ(score, 0x7fffffff);
+    c.placed(6);
+    c.placed(4);
+    EXPECT_EQ(best, 6);
+    EXPECT_EQ(modeBest, 6);
+    c.modeBest = nullptr;  // a mode without a slot
+    c.placed(8);
+    EXPECT_EQ(best, 8);
+    EXPECT_EQ(modeBest, 6);
+    c.coinPaid();
+    EXPECT_EQ(coins, 1);
+    for (int id : board::kCoinTasks) EXPECT_EQ(tasks[id], 1) << id;
+    c.toolUsed(true);
+    EXPECT_EQ(tasks[board::kToolTask], 1);
+    EXPECT_EQ(tasks[board::kHammerTask], 1);
+    coins = 30;
+    EXPECT_EQ(c.takePrice(), board::kToolPrice);
+    EXPECT_EQ(coins, 5);
+    EXPECT_EQ(c.takePrice(), 5);  // never below 0
+    EXPECT_EQ(coins, 0);
+}
+
 // Taking a step back restores what the book held, except a task or word taken up since.
 TEST(UndoBooks, TakingBackRestoresTheStepsCountersButNotWhatCameSince) {
     struct Case {
@@ -360,7 +403,17 @@ TEST(UndoBooks, TakingBackRestoresTheStepsCountersButNotWhatCameSince) {
         int score = 0, coins = 0, taskId = 0, wordId = 4, wordCount = 3, tasks[board::kTaskCount] = {};
         tasks[0] = 1;
         tasks[1] = 2;
-        board::StepCounters now{&score, &coins, &taskId, tasks, &wordId, &wordCount};
+        int high = 0, best = 0, targets[board::kTaskCount] = {};
+        board::Counters now;
+        now.score = &score;
+        now.highScore = &high;
+        now.coins = &coins;
+        now.bestNumId = &best;
+        now.taskId = &taskId;
+        now.taskCount = tasks;
+        now.taskTarget = targets;
+        now.wordId = &wordId;
+        now.wordCount = &wordCount;
         board::StepBook book;
         score = 40;
         board::openBook(book, 1, cells, now);
