@@ -420,6 +420,10 @@ def hostile(browser, site, tab):
 def same_replies(browser, site, desktop):
     class A:
         seed, mode, moves = 7, 3, 40
+        undo = True  # the session takes back some moves too
+
+        def __getattr__(self, name):
+            return None  # options driver_diff may gain later: off
     a = A()
     driver_diff.flags = lambda data, a: ["--data-dir", data, "--seed", str(a.seed), "--mode", str(a.mode),
                                          "--now", NOW, "--screen", "720x1280"]
