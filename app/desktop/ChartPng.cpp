@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "platform/sdl/TextCache.h"
 
@@ -64,14 +65,23 @@ bool writeChartPng(const Chart& chart, const std::string& path, const std::strin
     const bool ttfWasUp = TTF_WasInit() > 0;
     if (!ttfWasUp && TTF_Init() != 0) return fail(std::string("SDL_ttf: ") + TTF_GetError());
     std::string file = plsdl::findFont(fontFile);
+    // Read as the window reads its font: a FIFO or a device never holds the report up.
+    std::string fontBytes, why;
+    const eng::FileRead read = eng::readRegularFile(file, plsdl::TextCache::kMaxFontBytes, &fontBytes, &why);
+    if (read != eng::FileRead::OK) {
+        if (!ttfWasUp) TTF_Quit();
+        if (read == eng::FileRead::MISSING) why = "no such file";
+        if (read == eng::FileRead::TOO_LARGE) why = "larger than any font";
+        return fail("cannot open the font '" + file + "' (" + why + "); try --font FILE");
+    }
     std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts;
     bool ok = true;
-    std::string why;
     for (const Chart::Text& t : chart.texts) {
         int size = static_cast<int>(std::lround(t.size * kScale));
         auto& font = fonts[{size, t.bold}];
         if (!font) {
-            font.reset(TTF_OpenFont(file.c_str(), size));
+            SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+            font.reset(rw ? TTF_OpenFontRW(rw, 1, size) : nullptr);
             if (!font) {
                 ok = false;
                 why = "cannot open the font '" + file + "' (" + TTF_GetError() + "); try --font FILE";

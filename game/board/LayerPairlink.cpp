@@ -411,13 +411,7 @@ void LayerPairlink::update(float dt) {
     // Dialogs the board did not open itself (an ad step, a dialog's own dialog) stop it too.
     bool covered = boardCovered();
     if (covered) onDialogOpened();
-    if (isTimed(mode)) {
-        if (timeRunning) leftTime -= dt;
-        if (leftTime <= 0) {
-            leftTime = 0;
-            if (!isGameOver) endGame();
-        }
-    }
+    if (board::runClock(mode, leftTime, timeRunning ? dt : 0.0f) && !isGameOver) endGame();
     updateShowData();
     // No hint for a board the player cannot touch: the count starts over when it is uncovered.
     int count = covered ? (idleFrames = 0) : idleFrames++;

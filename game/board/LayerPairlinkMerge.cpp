@@ -114,13 +114,7 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
     mapNums[row][col] = nullptr;
     makeTile(row, col, w, 0);
 
-    if (board::isMoveLimited(mode)) {
-        if (leftMoves >= 1) --leftMoves;
-        if (leftMoves < 1) {
-            leftMoves = 0;
-            endGame();
-        }
-    }
+    if (board::spendMove(mode, leftMoves)) endGame();
 }
 
 void LayerPairlink::checkDownAndCreateNewElements() {

@@ -116,7 +116,7 @@ MoveResult BoardGame::release(const std::vector<Cell>& chain) {
     grid_.value[out.at.row][out.at.col] = w;
     grid_.addon[out.at.row][out.at.col] = 0;
     ++moves_;
-    if (movesLeft_ > 0 && --movesLeft_ == 0) over_ = true;
+    if (spendMove(mode_, movesLeft_)) over_ = true;
     refill(out);
     out.gameOver = over_;
     return out;
@@ -178,12 +178,7 @@ bool BoardGame::undo() {
 }
 
 void BoardGame::tick(double seconds) {
-    if (over_ || !isTimed(mode_)) return;
-    secondsLeft_ -= seconds;
-    if (secondsLeft_ <= 0) {
-        secondsLeft_ = 0;
-        over_ = true;
-    }
+    if (!over_ && runClock(mode_, secondsLeft_, seconds)) over_ = true;
 }
 
 void BoardGame::setCell(int row, int col, int value, int addon) {

@@ -29,4 +29,24 @@ bool isWallCell(int mode, int row, int col);
 inline bool isMoveLimited(int mode) { return modeRule(mode).moves > 0; }
 inline bool isTimed(int mode) { return modeRule(mode).seconds > 0; }
 
+// A merge in a move-limited mode spends a move; true when none is left (the game ends there).
+inline bool spendMove(int mode, int& movesLeft) {
+    if (!isMoveLimited(mode)) return false;
+    if (movesLeft >= 1) --movesLeft;
+    if (movesLeft >= 1) return false;
+    movesLeft = 0;
+    return true;
+}
+
+// The clock of a timed mode runs `dt`; true when it has run out (held at 0). The screen
+// counts in float, the model in double: each keeps its own arithmetic.
+template <class Seconds>
+bool runClock(int mode, Seconds& left, Seconds dt) {
+    if (!isTimed(mode)) return false;
+    left -= dt;
+    if (!(left <= 0)) return false;
+    left = 0;
+    return true;
+}
+
 }  // namespace board

@@ -1,6 +1,7 @@
 // `pairlink --bot` as a player runs it: the real executable, its table on stdout.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,6 +98,14 @@ TEST(Bot, EveryModeAndPolicyPlaysThroughAndTheReportsAreWritten) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // A font that is no font file (a FIFO nobody writes, a device) is refused at once.
+    ASSERT_EQ(mkfifo((dir + "/fifo.ttf").c_str(), 0644), 0);
+    for (const std::string& font : {dir + "/fifo.ttf", std::string("/dev/zero")}) {
+        BotRun r = runBot({"--bot", "1", "--mode", "1", "--report", dir + "/font.png", "--font", font});
+        EXPECT_EQ(r.status, 1) << font;
+        EXPECT_NE(r.err.find("cannot open the font '" + font + "' (not a regular file)"), std::string::npos)
+            << r.err;
+    }
     fs::remove_all(dir);
 }
 

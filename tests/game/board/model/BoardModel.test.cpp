@@ -95,6 +95,37 @@ TEST(BoardMode, TableGivesEachModeItsFieldLimitsAndExtras) {
     EXPECT_FALSE(board::isBoardMode(7));
 }
 
+// Moves run out only in move-limited modes, the clock only in timed ones; both stop at 0.
+TEST(BoardMode, MovesAndTheClockRunOutWhereTheTableSays) {
+    for (int mode = 0; mode < board::kModeCount; ++mode) {
+        const board::BoardMode& rule = board::modeRule(mode);
+        struct Case {
+            int movesBefore;
+            bool ends;
+            int movesAfter;
+        } moves[] = {{5, false, 4}, {1, true, 0}, {0, true, 0}, {-3, true, 0}};
+        for (const Case& c : moves) {
+            int left = c.movesBefore;
+            EXPECT_EQ(board::spendMove(mode, left), rule.moves > 0 && c.ends) << mode << "/" << c.movesBefore;
+            EXPECT_EQ(left, rule.moves > 0 ? c.movesAfter : c.movesBefore) << mode;
+        }
+        struct Tick {
+            float before, dt;
+            bool ends;
+            float after;
+        } ticks[] = {{2.0f, 0.5f, false, 1.5f},
+                     {0.25f, 0.5f, true, 0.0f},
+                     {0.5f, 0.5f, true, 0.0f},
+                     {1.0f, 0.0f, false, 1.0f}};
+        for (const Tick& t : ticks) {
+            float left = t.before;
+            EXPECT_EQ(board::runClock(mode, left, t.dt), rule.seconds > 0 && t.ends)
+                << mode << "/" << t.before;
+            EXPECT_EQ(left, rule.seconds > 0 ? t.after : t.before) << mode;
+        }
+    }
+}
+
 TEST(BoardModel, MergeValueScorePraiseAndTasks) {
     struct Case {
         int v, n, w, score, praise;
