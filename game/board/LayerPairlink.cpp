@@ -424,7 +424,9 @@ void LayerPairlink::update(float dt) {
         eng::log("LayerPairlink: no answer to the tool video in %.0f s; the tools may ask again", kToolVideoWaitS);
         toolVideoAsked = false;
     }
-    onRewardAdResultLogic();
+    // A tool answered while a dialog covers the board (the resume prompt of the next board, the
+    // pause) waits for it to close: its overlay would open above the dialog, on a board not chosen.
+    if (!covered) onRewardAdResultLogic();
 }
 
 void LayerPairlink::pulse(eng::Node* node) {

@@ -189,6 +189,33 @@ TEST_F(ToolsTest, VideoGrantsAToolWithoutCoinsAndOtherIdsAreLeftAlone) {
     EXPECT_EQ(invariants(), "");
 }
 
+// A tool video answered while a dialog covers the board (here the resume prompt of a
+// board opened after the video was asked elsewhere) is granted once the dialog is gone.
+TEST_F(ToolsTest, AToolVideoAnsweredUnderADialogWaitsForItToClose) {
+    for (int id : {5, 6, 7}) {
+        SCOPED_TRACE(id);
+        uiData::IsSaveMapInfo[0] = true;  // the resume prompt opens
+        open(0, true);
+        ASSERT_EQ(dialogs(), std::vector<std::string>{"LayerGContinue"});
+        setGrid(kMixedPair);
+        uiData::curCoin = 3;
+        uiData::undoNum[0] = 0;
+        deliverReward(true, id);
+        frames(2);
+        EXPECT_EQ(ADsControl::pendingRewardID(), id);
+        EXPECT_FALSE(board->inToolUse);
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_EQ(uiData::undoNum[0], 0);
+        closeDialogs();
+        frames(1);
+        EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+        EXPECT_EQ(board->inToolUse, id != 7);
+        EXPECT_EQ(overlay() != nullptr, id != 7);
+        EXPECT_EQ(uiData::undoNum[0], 1);
+        settle();
+    }
+}
+
 // The tools leave the video cool-down alone, so a press checks for a tool video
 // still waiting for its answer: one at a time.
 TEST_F(ToolsTest, OneToolVideoIsAskedForAtATime) {
