@@ -165,12 +165,14 @@ void startGame(bool persistent) {
             plweb::persistNow();
         });
     } else {
-        pl_page_message("This browser keeps no IndexedDB for this page: progress lasts until the page closes.");
+        pl_page_message(
+            "This browser keeps no IndexedDB for this page: progress lasts until the page closes.");
     }
     eng::Random::shared().seed(o.hasSeed ? o.seed : static_cast<unsigned>(eng::SystemClock().nowMillis()));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
     setCurrentHost(std::make_unique<WebHost>(all.ads));
-    eng::Application::setUrlOpener([](const std::string& url) { return WebHost::openInNewTab(url, "web page"); });
+    eng::Application::setUrlOpener(
+        [](const std::string& url) { return WebHost::openInNewTab(url, "web page"); });
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<plweb::WebAudio>());
     static plweb::WebGlRenderer renderer;
     std::string why;
@@ -195,7 +197,8 @@ void startGame(bool persistent) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pl_driver(const char* line) {
     static std::string reply;
-    reply = g_driver ? g_driver->execute(line ? line : "") : "{\"ok\":false,\"error\":\"the page runs no driver\"}";
+    reply = g_driver ? g_driver->execute(line ? line : "")
+                     : "{\"ok\":false,\"error\":\"the page runs no driver\"}";
     return reply.c_str();
 }
 
@@ -236,7 +239,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pl_persists_done() { return plweb::persistsD
 int main(int argc, char** argv) {
     PageOptions& all = g_options;
     eng::ExtraFlags extra;
-    extra.names = {"--ads", "--mode", "--config-url", "--config-fallback-url", "--privacy-url", "--terms-url"};
+    extra.names = {"--ads",         "--mode",     "--config-url", "--config-fallback-url",
+                   "--privacy-url", "--terms-url"};
     extra.read = [](const std::string& flag, const std::string& value, std::string* why) {
         return readPageFlag(g_options, flag, value, why);
     };

@@ -1,9 +1,9 @@
 #include "engine/base/NumberText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -87,7 +87,8 @@ std::string fixedForm(const Decimal& d) {
     const int n = static_cast<int>(d.digits.size());
     if (d.exp < 0) return "0." + std::string(static_cast<size_t>(-d.exp - 1), '0') + d.digits;
     if (n <= d.exp + 1) return d.digits + std::string(static_cast<size_t>(d.exp + 1 - n), '0');
-    return d.digits.substr(0, static_cast<size_t>(d.exp) + 1) + "." + d.digits.substr(static_cast<size_t>(d.exp) + 1);
+    return d.digits.substr(0, static_cast<size_t>(d.exp) + 1) + "." +
+           d.digits.substr(static_cast<size_t>(d.exp) + 1);
 }
 
 template <typename T>

@@ -159,7 +159,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pl_fetch_done(int id, int status, uint8_t* 
         resp.responseCode = status;
         resp.errorBuffer = error ? error : "";
         resp.succeed = resp.errorBuffer.empty() && status >= 200 && status <= 299;
-        if (resp.succeed && body && len > 0) resp.data.assign(reinterpret_cast<char*>(body), static_cast<size_t>(len));
+        if (resp.succeed && body && len > 0)
+            resp.data.assign(reinterpret_cast<char*>(body), static_cast<size_t>(len));
         finishWith(std::move(req), std::move(resp));
     }
     std::free(body);
@@ -173,7 +174,8 @@ const char* HttpClient::redirectProtocolsFor(const std::string& url) {
     return startsWithNoCase(url, "https://") ? "https" : "http,https";
 }
 
-std::string HttpClient::noProxyList() { return "";  // the browser's own proxy settings apply
+std::string HttpClient::noProxyList() {
+    return "";  // the browser's own proxy settings apply
 }
 
 HttpClient* HttpClient::getInstance() {
@@ -200,9 +202,10 @@ void HttpClient::send(HttpRequest req) {
     int id = ++state().nextId;
     std::string url = req.url;
     state().inFlight.emplace(id, std::move(req));
-    pl_fetch_start(id, url.c_str(), static_cast<double>(lim.connectTimeoutMs), static_cast<double>(lim.totalTimeoutMs),
-                   static_cast<double>(lim.maxBodyBytes), static_cast<int>(lim.maxRedirects),
-                   static_cast<double>(lim.lowSpeedBytesPerSec), static_cast<double>(lim.lowSpeedSeconds));
+    pl_fetch_start(id, url.c_str(), static_cast<double>(lim.connectTimeoutMs),
+                   static_cast<double>(lim.totalTimeoutMs), static_cast<double>(lim.maxBodyBytes),
+                   static_cast<int>(lim.maxRedirects), static_cast<double>(lim.lowSpeedBytesPerSec),
+                   static_cast<double>(lim.lowSpeedSeconds));
 }
 
 void HttpClient::dispatchResponses() {

@@ -141,7 +141,8 @@ bool WebAudio::load(const std::string& path) {
     std::string bytes;
     bool ok = eng::FileUtils::getInstance().getContents(path, &bytes) && !bytes.empty();
     if (ok)
-        pl_audio_load(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        pl_audio_load(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
     else
         eng::log("web: sound %s is missing; it plays nothing", path.c_str());
     loaded_[path] = ok;

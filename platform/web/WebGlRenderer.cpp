@@ -257,7 +257,9 @@ void WebGlRenderer::quad(unsigned tex, float u0, float v0, float u1, float v1, c
         bl = {x0, y1};
         br = {x1, y1};
     }
-    auto v = [&](eng::Vec2 q, float u, float vv) { return Vertex{q.x, q.y, u, vv, tint.r, tint.g, tint.b, tint.a}; };
+    auto v = [&](eng::Vec2 q, float u, float vv) {
+        return Vertex{q.x, q.y, u, vv, tint.r, tint.g, tint.b, tint.a};
+    };
     Vertex a = v(tl, u0, v0), b = v(tr, u1, v0), c = v(br, u1, v1), d = v(bl, u0, v1);
     batch_.insert(batch_.end(), {a, b, c, a, c, d});
 }
@@ -376,7 +378,8 @@ bool WebGlRenderer::readPixels(std::vector<uint8_t>* rgba, int* w, int* h) {
     rgba->resize(up.size());
     const size_t row = static_cast<size_t>(w_) * 4;
     for (int y = 0; y < h_; ++y)
-        std::copy_n(up.data() + static_cast<size_t>(h_ - 1 - y) * row, row, rgba->data() + static_cast<size_t>(y) * row);
+        std::copy_n(up.data() + static_cast<size_t>(h_ - 1 - y) * row, row,
+                    rgba->data() + static_cast<size_t>(y) * row);
     *w = w_;
     *h = h_;
     return true;

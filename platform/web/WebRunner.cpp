@@ -113,9 +113,12 @@ void layout() {
         h = wh;
         w = wh * aspect;
     }
-    pl_canvas_place(g.cfg.canvas.c_str(), std::floor((ww - w) / 2), std::floor((wh - h) / 2), w, h, w / g.cfg.designW);
-    float fw = static_cast<float>(std::clamp(std::lround(w * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
-    float fh = static_cast<float>(std::clamp(std::lround(h * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
+    pl_canvas_place(g.cfg.canvas.c_str(), std::floor((ww - w) / 2), std::floor((wh - h) / 2), w, h,
+                    w / g.cfg.designW);
+    float fw = static_cast<float>(
+        std::clamp(std::lround(w * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
+    float fh = static_cast<float>(
+        std::clamp(std::lround(h * dpr), 1L, static_cast<long>(WebGlRenderer::kMaxFrameSide)));
     eng::Size now = g.d->getFrameSize();
     if (now.width != fw || now.height != fh) {
         g.d->setFrameSize(fw, fh);
@@ -268,8 +271,8 @@ void frame() {
     if (g.frames == 1) {
         double ms = pl_since_navigation();
         pl_first_frame(ms);
-        eng::log("web: %dx%d frame in the page, first frame %.0f ms after navigation", g.renderer->frameWidth(),
-                 g.renderer->frameHeight(), ms);
+        eng::log("web: %dx%d frame in the page, first frame %.0f ms after navigation",
+                 g.renderer->frameWidth(), g.renderer->frameHeight(), ms);
     }
     if (g.loop->ending()) {
         // The game quit (the exit screen): through the background save, as a closed tab.

@@ -105,7 +105,8 @@ void mirrorFile(const std::string& path) {
     if (f) {
         char buf[16384];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMirrorMax) bytes.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMirrorMax)
+            bytes.append(buf, n);
         ok = !std::ferror(f);
         std::fclose(f);
     }
@@ -113,7 +114,8 @@ void mirrorFile(const std::string& path) {
         pl_mirror_file(path.c_str(), nullptr, -1);
         return;
     }
-    pl_mirror_file(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    pl_mirror_file(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                   static_cast<int>(bytes.size()));
 }
 
 void persistNow() {
