@@ -1,6 +1,7 @@
 #include "host/sim/SimHost.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,8 +30,16 @@ const char* modeName(SimHost::AdMode m) {
 
 // One whole line per write(): O_APPEND keeps lines intact even with several writers.
 bool appendLine(const std::string& path, const std::string& line) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A regular file only: a FIFO nobody reads would block the game, a link would be written through.
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
     const ssize_t n = write(fd, line.data(), line.size());
     const bool ok = n == static_cast<ssize_t>(line.size());
     return close(fd) == 0 && ok;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Clock.h"
@@ -187,18 +190,40 @@ TEST_F(EventsFileTest, EventsAreAppendedAsValidJsonLines) {
     EXPECT_TRUE(log.take().empty());
 }
 
+// Whatever stands at the file's name instead of a file (a directory, a FIFO nobody
+// reads, which would hang the game, a link, which would be written through) is
+// logged once; the game goes on, and once the name is free the events are kept again.
 TEST_F(EventsFileTest, AnUnwritableFileIsLoggedOnceAndTheGameGoesOn) {
-    install(opts(SimHost::AdMode::Ready, 0));
-    // A directory where the file should be.
-    ASSERT_EQ(mkdir((dir_ + "/events.jsonl").c_str(), 0755), 0);
-    JniMethods::trackEvent("A");
-    JniMethods::trackEvent("B");
-    const std::vector<std::string> l = log.take();
-    ASSERT_EQ(l.size(), 1u);
-    EXPECT_NE(l[0].find("events.jsonl"), std::string::npos) << l[0];
-    rmdir((dir_ + "/events.jsonl").c_str());
-    JniMethods::trackEvent("C");
-    EXPECT_EQ(lines().size(), 1u);
+    const std::string events = dir_ + "/events.jsonl", victim = dir_ + "/victim";
+    struct Case {
+        const char* what;
+        std::function<int()> make;
+    } cases[] = {
+        {"a directory", [&] { return mkdir(events.c_str(), 0755); }},
+        {"a FIFO", [&] { return mkfifo(events.c_str(), 0644); }},
+        {"a link", [&] { return symlink(victim.c_str(), events.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        install(opts(SimHost::AdMode::Ready, 0));
+        std::ofstream(victim) << "victim\n";
+        ASSERT_EQ(c.make(), 0);
+        JniMethods::trackEvent("A");
+        JniMethods::trackEvent("B");
+        const std::vector<std::string> l = log.take();
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_NE(l[0].find("events.jsonl"), std::string::npos) << l[0];
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  "victim\n");
+        if (rmdir(events.c_str()) != 0) {
+            ASSERT_EQ(unlink(events.c_str()), 0);
+        }
+        JniMethods::trackEvent("C");
+        EXPECT_EQ(lines().size(), 1u);
+        ASSERT_EQ(unlink(events.c_str()), 0);
+        ASSERT_EQ(unlink(victim.c_str()), 0);
+    }
 }
 
 TEST_F(SimHostTest, PagesOpenOnlyWhenAskedAndOnlyForWebAddresses) {
