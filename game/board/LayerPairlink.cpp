@@ -152,25 +152,6 @@ bool LayerPairlink::init() {
     return true;
 }
 
-board::Counters LayerPairlink::playerCounters() {
-    static_assert(board::kTaskCount == uiData::TASK_COUNT, "every task is counted");
-    board::Counters c;
-    c.score = &uiData::curScore;
-    c.highScore = &uiData::highScore;
-    c.coins = &uiData::curCoin;
-    c.bestNumId = &uiData::bestNumID;
-    int m = uiData::curModeID;
-    c.modeBest = (m >= 0 && m < uiData::MODE_SLOTS) ? &uiData::modesBest[m] : nullptr;
-    c.taskId = &uiData::curTaskID;
-    c.taskCount = uiData::curTaskCount;
-    // A task's target is the first of its row.
-    c.taskTarget = &uiData::taskData[0][0];
-    c.taskStride = static_cast<int>(sizeof uiData::taskData[0] / sizeof uiData::taskData[0][0]);
-    c.wordId = &uiData::curWordID;
-    c.wordCount = &uiData::curWordGetCount;
-    return c;
-}
-
 void LayerPairlink::findHud() {
     eng::Node* root = m_rootNode.get();
     mapButtons.clear();

@@ -18,7 +18,6 @@
 #include "game/board/ChainBoardLayer.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/model/BoardModel.h"
-#include "game/board/model/Counters.h"
 #include "game/ui/BoardActions.h"
 
 class ObjNum;
@@ -165,8 +164,6 @@ private:
     };
 
     void findHud();
-    // The counters a game changes, where the player data keeps them (the save writes them from there).
-    static board::Counters playerCounters();
     // The moves or seconds of a fresh game of the current mode.
     void resetLimits();
     // Deals a fresh random grid (walls by mode) that has a move, when a few tries find one.

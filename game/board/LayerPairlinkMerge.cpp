@@ -70,7 +70,7 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
                            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
-    playerCounters().merged(v, n);
+    uiData::boardCounters().merged(v, n);
     if (w == 7) ShowLayerRate();
 }
 
@@ -96,7 +96,7 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
         return;
     }
     int w = numId;
-    playerCounters().placed(w);
+    uiData::boardCounters().placed(w);
     if (w > gameBestNumId) {
         JniMethods::trackEvent("Connect_Num", connectNumName(w));
         gameBestNumId = w;
@@ -185,7 +185,7 @@ int LayerPairlink::payCoinsInFlight() {
     return static_cast<int>(flights.size());
 }
 
-void LayerPairlink::payCoin() { playerCounters().coinPaid(); }
+void LayerPairlink::payCoin() { uiData::boardCounters().coinPaid(); }
 
 void LayerPairlink::decTaskData(int) {
     payCoin();

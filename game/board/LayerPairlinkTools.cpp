@@ -78,7 +78,7 @@ void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
         } else {
             // The price goes into the books of the step it pays for, so undo gives it back.
             saveUndoMapData();
-            bookStepCoins(currentUndoStep(), -playerCounters().takePrice());
+            bookStepCoins(currentUndoStep(), -uiData::boardCounters().takePrice());
             BtToolSuanXin();
         }
     } else if (toolVideoAsked) {
@@ -141,14 +141,14 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
     // A blank waits for the refill: neither tool has anything to act on there.
     if (!hit || hit->checkBlank()) return true;
     if (curToolType == 1) {
-        playerCounters().toolUsed(true);
+        uiData::boardCounters().toolUsed(true);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_1.ogg");
         hit->setCollectToBlank();
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
         if (!board::canDouble(v, gameBestNumId)) return true;
-        playerCounters().toolUsed(false);
+        uiData::boardCounters().toolUsed(false);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
@@ -156,7 +156,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         hit->setAddID(addId);
     }
     if (!toolByVideo) {
-        int paid = playerCounters().takePrice();
+        int paid = uiData::boardCounters().takePrice();
         if (paid < kToolPrice)
             eng::log("LayerPairlink: a tool was applied without its price in hand; coins set to 0");
         bookStepCoins(currentUndoStep(), -paid);
@@ -175,7 +175,7 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
 
 bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
-    playerCounters().toolUsed(false);
+    uiData::boardCounters().toolUsed(false);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
     board::Grid g = gridState();
     board::Cell from[kRows][kCols];
@@ -249,7 +249,7 @@ void LayerPairlink::saveUndoMapData() {
     board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
     int k = uiData::undoNum[m];
     board::openBook(book, ++g_lastStep, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m],
-                    playerCounters());
+                    uiData::boardCounters());
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -275,7 +275,7 @@ void LayerPairlink::btUndoReloadMapData() {
             ++i;
         }
     }
-    board::takeBack(books, playerCounters());
+    board::takeBack(books, uiData::boardCounters());
     // A counter going back is no progress to announce.
     shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();

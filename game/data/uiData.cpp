@@ -133,6 +133,25 @@ void uiData::antoCreateNewWordTask() {
 
 bool uiData::CheckWordComplete() { return curWordGetCount > 4; }
 
+board::Counters uiData::boardCounters() {
+    static_assert(board::kTaskCount == TASK_COUNT, "every task is counted");
+    board::Counters c;
+    c.score = &curScore;
+    c.highScore = &highScore;
+    c.coins = &curCoin;
+    c.bestNumId = &bestNumID;
+    int m = curModeID;
+    c.modeBest = (m >= 0 && m < MODE_SLOTS) ? &modesBest[m] : nullptr;
+    c.taskId = &curTaskID;
+    c.taskCount = curTaskCount;
+    // A task's target is the first of its row.
+    c.taskTarget = &taskData[0][0];
+    c.taskStride = static_cast<int>(sizeof taskData[0] / sizeof taskData[0][0]);
+    c.wordId = &curWordID;
+    c.wordCount = &curWordGetCount;
+    return c;
+}
+
 int uiData::tasksForMerge(int v, int n, int out[2]) { return board::tasksForMerge(v, n, out); }
 
 int uiData::getWordLetterAddId(int pos) {

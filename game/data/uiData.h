@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "game/board/model/Counters.h"
 #include "game/data/uiDataFields.h"
 
 class uiData {
@@ -48,6 +49,8 @@ public:
     static int tasksForMerge(int v, int n, int out[2]);
     // Add-on id of letter `pos` (0..4) of the current word: its character code minus 63.
     static int getWordLetterAddId(int pos);
+    // The counters a board game changes, pointed at these fields (the save writes them from here).
+    static board::Counters boardCounters();
 
     // Clock-thread counters: relaxed atomics.
     static int getTimeVideoDelayS() { return timeVideoDelayS.load(std::memory_order_relaxed); }

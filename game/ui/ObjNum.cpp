@@ -112,7 +112,7 @@ void ObjNum::setCollectToBlank() {
         else
             eng::log("ObjNum: coin emptied on a tile with no owner; no coin flight");
     } else if (addId > 1) {
-        uiData::curWordGetCount += 1;
+        uiData::boardCounters().letterCollected();
         if (board) board->ShowLayerWordQuestBtAction();
         if (uiData::CheckWordComplete() || uiData::curWordGetCount == 1) {
             MusicHelper::shared()->playEffect("sound/achieveOneAch.mp3");

@@ -61,7 +61,7 @@ void BoardGame::empty(Cell c, MoveResult& out) {
         books_.addCoins(currentStep(), 1);
     } else if (a > kCoin) {
         ++out.letters;
-        ++progress_.wordCount;
+        counters().letterCollected();
     }
     a = 0;
 }

@@ -30,6 +30,8 @@ struct Counters {
     void placed(int w) const;
     // A collected coin arrived: one coin and the tasks that count coins.
     void coinPaid() const;
+    // A letter of the current word was collected.
+    void letterCollected() const { ++*wordCount; }
     // A tool acted (every tool counts; the hammer has a task of its own).
     void toolUsed(bool hammer) const;
     // A tool's price: coins go down by it, never below 0. Returns how much was taken.
