@@ -41,6 +41,6 @@ add_custom_command(TARGET pairlink POST_BUILD
 # the in-page driver against the desktop driver (./test builds it first for this).
 set(PAIRLINK_DESKTOP_DRIVER "${CMAKE_SOURCE_DIR}/build/debug/pairlink" CACHE FILEPATH
     "Desktop pairlink whose driver replies the page's must equal")
-add_test(NAME web_browser COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${PL_SITE}
+add_test(NAME web_browser COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/platform/web/browser_test.py ${PL_SITE}
                                   ${PAIRLINK_DESKTOP_DRIVER})
 set_tests_properties(web_browser PROPERTIES TIMEOUT 900 ENVIRONMENT "TZ=UTC")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page in headless Chromium, played through real input events.
 
-  tests/web/browser_test.py SITE_DIR DESKTOP_PAIRLINK
+  tests/platform/web/browser_test.py SITE_DIR DESKTOP_PAIRLINK
 
 A fresh page shows the daily gift (opened and taken by mouse clicks), the tutorial
 takes a step by a touch drag, the board takes a merge by a mouse drag, and after a
@@ -22,7 +22,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "bench"))
 import cdp  # noqa: E402
 import driver_diff  # noqa: E402
 import png  # noqa: E402
