@@ -46,8 +46,17 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         btn.addEventListener("click", function(e) { e.stopPropagation(); fn(); });
         buttons.appendChild(btn);
     };
-    var left = seconds, timer = 0;
-    var close = function() { clearInterval(timer); o.remove(); };
+    var left = seconds, timer = 0, closed = false;
+    // Emptied at once, gone a moment later: the second tap of a double tap on its
+    // button lands on the overlay, not on the game under it.
+    var close = function() {
+        clearInterval(timer);
+        if (closed) return;
+        closed = true;
+        o.textContent = "";
+        o.style.background = "transparent";
+        setTimeout(function() { o.remove(); }, 500);
+    };
     var show = function() { label.textContent = kind === 0 ? text + " \u2014 " + left + " s" : text; };
     if (kind === 0) {
         add("pl-ad-finish", "Finish", function() { close(); _pl_host_reward(1); });

@@ -220,7 +220,10 @@ def play_session(browser, site):
     r = tab.eval("(function(){var b=document.getElementById('pl-ad-finish').getBoundingClientRect();"
                  "return [b.left+b.width/2,b.top+b.height/2];})()")
     tab.click(r[0], r[1])
+    tab.click(r[0], r[1])  # a double click: its second half must not reach the menu under the overlay
     wait_until(lambda: not has_class(tab, "LayerGGift"), "the gift closing after the video")
+    time.sleep(1)
+    check(not has_class(tab, "LayerGMode"), "a double click on Finish reaches nothing under the overlay")
     coins = data(tab)["curCoin"]
     check(coins == 70, "the gift paid 60 coins after the video's Finish, by mouse clicks (%d)" % coins)
     check(tab.eval("!!(Module.plAudio && Module.plAudio.ctx && Module.plAudio.ctx.state === 'running')"),
