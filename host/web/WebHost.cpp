@@ -29,7 +29,7 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         return;
     }
     var old = document.getElementById("pl-ad");
-    if (old) old.remove();
+    if (old) { old.plUnkeys(); old.remove(); }
     var o = document.createElement("div");
     o.id = "pl-ad";
     o.className = "pl-ad";
@@ -46,6 +46,18 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         btn.addEventListener("click", function(e) { e.stopPropagation(); fn(); });
         buttons.appendChild(btn);
     };
+    // The keys are the ad's while it shows, as on a phone: the back key must not act
+    // on the screen under it (the exit screen opening behind a video).
+    var keys = function(e) {
+        e.stopPropagation();
+        if (e.key === "Escape" || e.key === "Backspace") e.preventDefault();
+    };
+    window.addEventListener("keydown", keys, true);
+    window.addEventListener("keyup", keys, true);
+    o.plUnkeys = function() {
+        window.removeEventListener("keydown", keys, true);
+        window.removeEventListener("keyup", keys, true);
+    };
     var left = seconds, timer = 0, closed = false;
     // Emptied at once, gone a moment later: the second tap of a double tap on its
     // button lands on the overlay, not on the game under it.
@@ -53,6 +65,7 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         clearInterval(timer);
         if (closed) return;
         closed = true;
+        o.plUnkeys();
         o.textContent = "";
         o.style.background = "transparent";
         setTimeout(function() { o.remove(); }, 500);

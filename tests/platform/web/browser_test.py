@@ -303,6 +303,17 @@ def back_key(tab):
         check(True, name + " on the menu opens the exit screen")
         act_until(lambda: click_node(tab, "Button_0", "LayerAdsCpiExit"),
                   lambda: not has_class(tab, "LayerAdsCpiExit"), "the exit screen's close button")
+    # While a video plays the keys are the ad's: the exit screen does not open behind it.
+    act_until(lambda: click_node(tab, "Button_6", "LayerMainUI"),
+              lambda: tab.eval("!!document.getElementById('pl-ad-skip')"), "a click on the menu's free coins")
+    tab.key("Escape", "Escape", 27)
+    time.sleep(1)
+    check(not has_class(tab, "LayerAdsCpiExit") and tab.eval("!!document.getElementById('pl-ad-skip')"),
+          "Escape during a video leaves the video up and the menu under it as it was")
+    r = tab.eval("(function(){var b=document.getElementById('pl-ad-skip').getBoundingClientRect();"
+                 "return [b.left+b.width/2,b.top+b.height/2];})()")
+    tab.click(r[0], r[1])
+    wait_until(lambda: not tab.eval("!!document.getElementById('pl-ad')"), "the video's overlay going")
 
 
 def letterbox(tab):
