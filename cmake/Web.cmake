@@ -33,6 +33,8 @@ target_link_options(pairlink PRIVATE
   --preload-file ${CMAKE_BINARY_DIR}/res@/res
   --exclude-file ${CMAKE_BINARY_DIR}/res/.stamp)
 set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/res/.stamp)
+# The page is copied after the link: a change to it alone must link again too.
+set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/index.html)
 add_custom_command(TARGET pairlink POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/app/web/index.html ${PL_SITE}/index.html
   COMMENT "The site: build/web/site")
