@@ -295,6 +295,14 @@ def hidden_tab(tab):
     check(True, "shown again, it plays on")
 
 
+def take_gift(t):
+    """Takes the daily box if it is up (a day the video claim left open offers it again)."""
+    for b in ("Button_1", "Button_2"):
+        if find(t, b, "LayerGGift"):
+            click_node(t, b, "LayerGGift")
+            time.sleep(1)
+
+
 def back_key(tab):
     wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
     for name, code, keycode in (("Escape", "Escape", 27), ("Backspace", "Backspace", 8)):
@@ -304,7 +312,7 @@ def back_key(tab):
         act_until(lambda: click_node(tab, "Button_0", "LayerAdsCpiExit"),
                   lambda: not has_class(tab, "LayerAdsCpiExit"), "the exit screen's close button")
     # While a video plays the keys are the ad's: the exit screen does not open behind it.
-    act_until(lambda: click_node(tab, "Button_6", "LayerMainUI"),
+    act_until(lambda: take_gift(tab) or click_node(tab, "Button_6", "LayerMainUI"),
               lambda: tab.eval("!!document.getElementById('pl-ad-skip')"), "a click on the menu's free coins")
     tab.key("Escape", "Escape", 27)
     time.sleep(1)
@@ -431,6 +439,25 @@ def hostile(browser, site, tab):
         srv.shutdown()
 
 
+def quit_page(t):
+    """The exit screen's Quit ends the page: its words alone on the page, not over the last frame."""
+    wait_until(lambda: has_class(t, "LayerMainUI"), "the menu")
+
+    def to_exit():
+        if has_class(t, "LayerGGift"):
+            take_gift(t)
+        else:
+            t.key("Escape", "Escape", 27)
+    act_until(to_exit, lambda: find(t, "Button_1", "LayerAdsCpiExit") is not None, "Escape to the exit screen", 8)
+    act_until(lambda: click_node(t, "Button_1", "LayerAdsCpiExit"),
+              lambda: not t.eval("document.getElementById('message').hidden"), "the exit screen's Quit")
+    check("has closed" in t.eval("document.getElementById('message').textContent") and
+          t.eval("getComputedStyle(document.getElementById('game')).visibility") == "hidden",
+          "Quit ends the page and says so on a page of its own")
+    t.reload()
+    t.wait_for("window.Module && Module.gameReady", 30)
+
+
 def same_replies(browser, site, desktop):
     class A:
         seed, mode, moves = 7, 3, 40
@@ -520,6 +547,7 @@ def main():
         letterbox(tab)
         context_loss(tab)
         second_tab(browser, site, tab)
+        quit_page(tab)
         hostile(browser, site, tab)
         same_replies(browser, site, desktop)
         screenshots(browser, site, desktop)
