@@ -22,8 +22,9 @@ std::string dialogJson() {
     std::string entries;
     for (int i = 0; i < 8; ++i) {
         if (i) entries += ",";
-        entries += R"({"type": "Button", "name": "Button_)" + std::to_string(i) + R"(", "normal": "b.png", "y": )" +
-                   std::to_string(900 - 110 * i) + R"(, "children": [{"type": "Sprite", "name": "Sprite_icon", "file": "b.png"}]})";
+        entries += R"({"type": "Button", "name": "Button_)" + std::to_string(i) +
+                   R"(", "normal": "b.png", "y": )" + std::to_string(900 - 110 * i) +
+                   R"(, "children": [{"type": "Sprite", "name": "Sprite_icon", "file": "b.png"}]})";
     }
     std::string buttons;
     for (int i = 0; i < 4; ++i)
@@ -38,7 +39,8 @@ std::string dialogJson() {
         {"type": "ScrollView", "name": "ScrollView_m", "size": [600, 700], "inner": [600, 1000], "children": [)" +
            entries + R"(]},
         {"type": "SceneFile", "name": "ProjectNode_fx", "file": "fx.csb", "x": 360}
-        )" + buttons + R"(]},
+        )" +
+           buttons + R"(]},
       "timeline": {"duration": 60, "tracks": [{"node": "Sprite_bg", "prop": "scaleX", "keys": [[0, 1], [60, 1.1]]}]}})";
 }
 
@@ -48,12 +50,14 @@ struct Fixture {
         char tmpl[] = "/tmp/pairlink-bench-XXXXXX";
         dir = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
         auto img = Image::create();
-        if (!img->initWithRGBA(40, 20, std::vector<uint8_t>(40 * 20 * 4, 200)) || !img->saveToPNG(dir + "b.png"))
+        if (!img->initWithRGBA(40, 20, std::vector<uint8_t>(40 * 20 * 4, 200)) ||
+            !img->saveToPNG(dir + "b.png"))
             std::abort();
         auto& fu = FileUtils::getInstance();
         if (!fu.writeStringToFile(dialogJson(), dir + "Scene_Dialog.csb") ||
-            !fu.writeStringToFile(R"({"root": {"children": [{"type": "Sprite", "file": "b.png"}, {"type": "Sprite", "file": "b.png"}]}})",
-                                  dir + "fx.csb"))
+            !fu.writeStringToFile(
+                R"({"root": {"children": [{"type": "Sprite", "file": "b.png"}, {"type": "Sprite", "file": "b.png"}]}})",
+                dir + "fx.csb"))
             std::abort();
         fu.setSearchPaths({dir});
         SceneFile::clearCache();

@@ -3,9 +3,9 @@
 // whole headless game played by a bot that always takes the hint group.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <cstdint>
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
@@ -104,7 +104,8 @@ std::vector<ObjNum*> hintPath(const LayerPairlink& b) {
     uint32_t group = 0;
     int members = 0;
     for (const auto& t : b.hintNums)
-        if (b.getCell(t->mapRow, t->mapCol) == t.get() && !(group & bit(t.get()))) group |= bit(t.get()), ++members;
+        if (b.getCell(t->mapRow, t->mapCol) == t.get() && !(group & bit(t.get())))
+            group |= bit(t.get()), ++members;
     std::vector<ObjNum*> path;
     if (members < 2) return path;
     path.reserve(static_cast<size_t>(members));

@@ -72,12 +72,16 @@ const std::map<std::string, Rule>& table() {
          {"a backend implements the contract and chooses no host",
           kEngineBase + kEngineCore + kEnginePlatform + kEngineDriver}},
 
-        {"host/jni", {"a host implements the host front and knows no screen", kGameEngine + Modules{"game/host"}}},
+        {"host/jni",
+         {"a host implements the host front and knows no screen", kGameEngine + Modules{"game/host"}}},
         {"host/sim",
-         {"a host implements the host front and knows no screen", kGameEngine + kHostJournal + Modules{"game/host"}}},
-        {"host/script", {"a host implements the host front and knows no screen", kGameEngine + Modules{"game/host"}}},
+         {"a host implements the host front and knows no screen",
+          kGameEngine + kHostJournal + Modules{"game/host"}}},
+        {"host/script",
+         {"a host implements the host front and knows no screen", kGameEngine + Modules{"game/host"}}},
         {"host/web",
-         {"a host implements the host front and knows no screen", kGameEngine + kHostJournal + Modules{"game/host"}}},
+         {"a host implements the host front and knows no screen",
+          kGameEngine + kHostJournal + Modules{"game/host"}}},
 
         {"game/app",
          {"the game's composition: the only game folder that includes both board and screens",
@@ -103,9 +107,11 @@ const std::map<std::string, Rule>& table() {
          {"the game's bottom floor (player data, sound, host front) stands on the engine",
           kGameEngine + kModel + Modules{"game/audio"}}},
         {"game/audio",
-         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine + kModel}},
+         {"the game's bottom floor (player data, sound, host front) stands on the engine",
+          kGameEngine + kModel}},
         {"game/host",
-         {"the game's bottom floor (player data, sound, host front) stands on the engine", kGameEngine + kModel}},
+         {"the game's bottom floor (player data, sound, host front) stands on the engine",
+          kGameEngine + kModel}},
         {"game/board/model",
          {"the board's rules include nothing but themselves and the standard library", {}, true}},
 
@@ -235,12 +241,15 @@ TEST(Layering, BothScreenFamiliesOutsideTheRoutesForeignSystemHeadersAndUnknownF
     fs::create_directories(root / "game/app");
     fs::create_directories(root / "game/board");
     fs::create_directories(root / "game/somewhere");
-    std::ofstream(root / "game/app/Routes.cpp") << "#include \"game/board/A.h\"\n#include \"game/screens/B.h\"\n";
-    std::ofstream(root / "game/app/Other.cpp") << "#include \"game/board/A.h\"\n#include \"game/screens/B.h\"\n";
+    std::ofstream(root / "game/app/Routes.cpp")
+        << "#include \"game/board/A.h\"\n#include \"game/screens/B.h\"\n";
+    std::ofstream(root / "game/app/Other.cpp")
+        << "#include \"game/board/A.h\"\n#include \"game/screens/B.h\"\n";
     std::ofstream(root / "game/board/Window.cpp") << "#include <SDL.h>\n#include <vector>\n";
     std::ofstream(root / "game/somewhere/New.h") << "\n";
     fs::create_directories(root / "game/board/model");
-    std::ofstream(root / "game/board/model/Rules.h") << "#include <vector>\n#include <rapidjson/document.h>\n";
+    std::ofstream(root / "game/board/model/Rules.h")
+        << "#include <vector>\n#include <rapidjson/document.h>\n";
     std::ofstream(root / "game/board/Screen.cpp") << "#include \"game/board/model/Rules.h\"\n";
     int files = 0;
     std::vector<Finding> found = check(root, &files);

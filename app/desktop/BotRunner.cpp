@@ -1,8 +1,8 @@
 #include "app/desktop/BotRunner.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,8 +68,8 @@ public:
         int filled = total_ ? static_cast<int>(width * done / total_) : width;
         std::string bar(static_cast<size_t>(filled), '#');
         bar += std::string(static_cast<size_t>(width - filled), '.');
-        fprintf(stderr, "%sbot [%s] %zu/%zu games, %.1f games/s, %s left%s", tty_ ? "\r" : "", bar.c_str(), done,
-                total_, rate, clock(left).c_str(), tty_ && !last ? "   " : "\n");
+        fprintf(stderr, "%sbot [%s] %zu/%zu games, %.1f games/s, %s left%s", tty_ ? "\r" : "", bar.c_str(),
+                done, total_, rate, clock(left).c_str(), tty_ && !last ? "   " : "\n");
         fflush(stderr);
     }
     double seconds() const {
@@ -90,8 +90,8 @@ private:
 };
 
 // The table, the summary line and the report of the games that finished.
-int finishRun(const BotRunOptions& o, const std::vector<BotGameResult>& games, double wallSeconds, int workers,
-              int failed) {
+int finishRun(const BotRunOptions& o, const std::vector<BotGameResult>& games, double wallSeconds,
+              int workers, int failed) {
     std::vector<BotModeStats> stats;
     for (int m : o.modes) stats.push_back(summarize(m, games));
     BotRunInfo info;
@@ -103,8 +103,8 @@ int finishRun(const BotRunOptions& o, const std::vector<BotGameResult>& games, d
     info.interrupted = g_interrupted != 0;
     fputs(botTable(info, stats).c_str(), stdout);
     fflush(stdout);
-    fprintf(stderr, "bot: %zu games in %.1f s with %d workers (%.1f games/s)%s\n", games.size(), info.wallSeconds,
-            workers, info.wallSeconds > 0 ? games.size() / info.wallSeconds : 0.0,
+    fprintf(stderr, "bot: %zu games in %.1f s with %d workers (%.1f games/s)%s\n", games.size(),
+            info.wallSeconds, workers, info.wallSeconds > 0 ? games.size() / info.wallSeconds : 0.0,
             failed ? (", " + std::to_string(failed) + " failed").c_str() : "");
     int rc = games.empty() ? 1 : 0;
     if (!o.report.empty()) {
@@ -184,7 +184,8 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {
+    }, oldTerm{};
     sigaction(SIGINT, &sa, &oldInt);
     sigaction(SIGTERM, &sa, &oldTerm);
 
@@ -267,8 +268,8 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
                 fs::remove_all(r.dir, ec);
             } else {
                 ++failed;
-                fprintf(stderr, "\npairlink: bot game %d of mode %d failed (%s %d); its log ends:\n%s", job.index,
-                        job.mode, WIFSIGNALED(status) ? "signal" : "status",
+                fprintf(stderr, "\npairlink: bot game %d of mode %d failed (%s %d); its log ends:\n%s",
+                        job.index, job.mode, WIFSIGNALED(status) ? "signal" : "status",
                         WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status),
                         tailOf(r.dir + "/bot.log", 8).c_str());
             }
@@ -292,7 +293,6 @@ int runBot(const BotRunOptions& o, const BotGameFn& play) {
         if (finished[i]) games.push_back(results[i]);
     return finishRun(o, games, progress.seconds(), workers, failed);
 }
-
 
 int botUsableCores() {
     // The cores this process may run on (taskset, a container's cpuset), not all the machine has.
@@ -318,7 +318,8 @@ int runBotModel(const BotRunOptions& o) {
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {
+    }, oldTerm{};
     sigaction(SIGINT, &sa, &oldInt);
     sigaction(SIGTERM, &sa, &oldTerm);
 

@@ -12,14 +12,14 @@
 #include "game/bot/BotPlayer.h"
 
 struct BotRunOptions {
-    int games = 0;            // per mode
+    int games = 0;  // per mode
     std::vector<int> modes;
     BotPolicy policy = BotPolicy::HINT;
     unsigned seed = 0;
-    std::string report;       // "" or FILE.svg, FILE.png, FILE.json
-    std::string dataDir;      // "" = a temporary directory; games never touch its save file
-    std::string font;         // for a PNG report
-    int workers = 0;          // 0 = one per core this process may use
+    std::string report;   // "" or FILE.svg, FILE.png, FILE.json
+    std::string dataDir;  // "" = a temporary directory; games never touch its save file
+    std::string font;     // for a PNG report
+    int workers = 0;      // 0 = one per core this process may use
 };
 
 // Runs in the worker: sets the game up in `dataDir`, seeds it and plays one game.

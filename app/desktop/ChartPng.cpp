@@ -25,7 +25,8 @@ struct Canvas {
         if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
         uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         const unsigned c[3] = {(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255};
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(std::lround(p[i] + (c[i] - p[i]) * std::min(a, 1.0)));
+        for (int i = 0; i < 3; ++i)
+            p[i] = static_cast<uint8_t>(std::lround(p[i] + (c[i] - p[i]) * std::min(a, 1.0)));
         p[3] = 255;
     }
     void rect(double x, double y, double rw, double rh, unsigned rgb) {
@@ -42,7 +43,8 @@ struct FontCloser {
 
 }  // namespace
 
-bool writeChartPng(const Chart& chart, const std::string& path, const std::string& fontFile, std::string* error) {
+bool writeChartPng(const Chart& chart, const std::string& path, const std::string& fontFile,
+                   std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -51,7 +53,8 @@ bool writeChartPng(const Chart& chart, const std::string& path, const std::strin
     Canvas cv{static_cast<int>(chart.width * kScale), static_cast<int>(chart.height * kScale), {}};
     if (cv.w > eng::Image::kMaxSide || cv.h > eng::Image::kMaxSide) return fail("chart too large for a PNG");
     cv.px.assign(static_cast<size_t>(cv.w) * cv.h * 4, 255);
-    for (const Chart::Rect& r : chart.rects) cv.rect(r.x * kScale, r.y * kScale, r.w * kScale, r.h * kScale, r.rgb);
+    for (const Chart::Rect& r : chart.rects)
+        cv.rect(r.x * kScale, r.y * kScale, r.w * kScale, r.h * kScale, r.rgb);
     for (const Chart::Line& l : chart.lines) {
         // Axis-parallel or not, a line is a run of small squares.
         double len = std::hypot(l.x2 - l.x1, l.y2 - l.y1) * kScale;
@@ -113,6 +116,7 @@ bool writeChartPng(const Chart& chart, const std::string& path, const std::strin
     if (!ttfWasUp) TTF_Quit();
     if (!ok) return fail(why);
     auto img = eng::Image::create();
-    if (!img->initWithRGBA(cv.w, cv.h, std::move(cv.px)) || !img->saveToPNG(path)) return fail("cannot write " + path);
+    if (!img->initWithRGBA(cv.w, cv.h, std::move(cv.px)) || !img->saveToPNG(path))
+        return fail("cannot write " + path);
     return true;
 }

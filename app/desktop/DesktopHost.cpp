@@ -4,8 +4,8 @@
 #include "host/sim/SimHost.h"
 
 std::unique_ptr<HostService> makeDesktopHost(const DesktopOptions& o) {
-    const bool script =
-        o.host == DesktopOptions::Host::SCRIPT || (o.host == DesktopOptions::Host::DEFAULT && o.engine.driver);
+    const bool script = o.host == DesktopOptions::Host::SCRIPT ||
+                        (o.host == DesktopOptions::Host::DEFAULT && o.engine.driver);
     if (script) return std::make_unique<ScriptHost>();
     SimHost::Options so;
     switch (o.ads) {

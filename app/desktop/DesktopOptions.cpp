@@ -52,7 +52,8 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
             return fail("--jobs wants a number of workers 1..1024, not '" + val + "'");
         o.bot.jobs = static_cast<int>(n);
     } else if (flag == "--policy") {
-        if (!parseBotPolicy(val, &o.bot.policy)) return fail("--policy wants hint, greedy or random, not '" + val + "'");
+        if (!parseBotPolicy(val, &o.bot.policy))
+            return fail("--policy wants hint, greedy or random, not '" + val + "'");
     } else if (flag == "--report") {
         auto ends = [&](const char* t) {
             size_t k = std::string(t).size();
@@ -62,7 +63,8 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
             return fail("--report wants a file name ending in .svg, .png or .json, not '" + val + "'");
         o.bot.report = val;
     } else {
-        if (!isWebAddress(val)) return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
+        if (!isWebAddress(val))
+            return fail(flag + " wants an http:// or https:// address, not '" + val + "'");
         if (flag == "--config-url")
             o.game.configUrl = val;
         else if (flag == "--config-fallback-url")
@@ -80,8 +82,8 @@ bool readFlag(DesktopOptions& o, const std::string& flag, const std::string& val
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions* out, std::string* error) {
     DesktopOptions o;
     eng::ExtraFlags extra;
-    extra.names = {"--host",        "--ads",       "--mode",     "--config-url", "--config-fallback-url",
-                   "--privacy-url", "--terms-url", "--bot",      "--policy",     "--report",
+    extra.names = {"--host",        "--ads",       "--mode",       "--config-url", "--config-fallback-url",
+                   "--privacy-url", "--terms-url", "--bot",        "--policy",     "--report",
                    "--record",      "--replay",    "--bot-screen", "--jobs"};
     bool policyGiven = false;
     extra.read = [&o, &policyGiven](const std::string& flag, const std::string& val, std::string* why) {
@@ -123,9 +125,12 @@ std::string desktopUsage() {
            "  --config-url URL, --config-fallback-url URL, --privacy-url URL, --terms-url URL\n"
            "                         override the built-in addresses\n"
            "  --bot N                play N games per mode on the board model and print their figures\n"
-           "                         (docs/bot.md); with --mode M|all (default all), --policy hint|greedy|random,\n"
-           "                         --report FILE.svg|.png|.json, --seed S, --jobs N (default: the usable cores)\n"
+           "                         (docs/bot.md); with --mode M|all (default all), --policy "
+           "hint|greedy|random,\n"
+           "                         --report FILE.svg|.png|.json, --seed S, --jobs N (default: the usable "
+           "cores)\n"
            "  --bot-screen N         the same through the board screen, a process per game (--data-dir DIR)\n"
-           "  --record FILE          write the run down (driver or window), to play it again (docs/replay.md)\n"
+           "  --record FILE          write the run down (driver or window), to play it again "
+           "(docs/replay.md)\n"
            "  --replay FILE          play a recorded run back first (driver or window)\n";
 }

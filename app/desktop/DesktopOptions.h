@@ -22,7 +22,7 @@ struct DesktopOptions {
         // --bot N plays the board model on worker threads; --bot-screen N plays through the
         // board screen, one forked process per game.
         bool screen = false;
-        int jobs = 0;  // --jobs N; 0: the cores this process may run on
+        int jobs = 0;           // --jobs N; 0: the cores this process may run on
         bool allModes = false;  // --mode all, also the default without --mode
         BotPolicy policy = BotPolicy::HINT;
         std::string report;

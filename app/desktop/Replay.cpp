@@ -40,8 +40,8 @@ std::string base64(const std::string& in) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                     static_cast<unsigned char>(in[i + 2]);
+        unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
+                     (static_cast<unsigned char>(in[i + 1]) << 8) | static_cast<unsigned char>(in[i + 2]);
         for (int k = 3; k >= 0; --k) out += kB64[(v >> (6 * k)) & 63];
     }
     if (i < in.size()) {
@@ -95,9 +95,9 @@ std::vector<std::string> headerLines(const Replay& r) {
     l.push_back("start " + std::to_string(r.startMs));
     l.push_back(r.game.hasMode ? "mode " + std::to_string(r.game.mode) : "mode -");
     const std::pair<const char*, const std::string*> urls[] = {{"config", &r.game.configUrl},
-                                                              {"config-fallback", &r.game.configFallbackUrl},
-                                                              {"privacy", &r.game.privacyUrl},
-                                                              {"terms", &r.game.termsUrl}};
+                                                               {"config-fallback", &r.game.configFallbackUrl},
+                                                               {"privacy", &r.game.privacyUrl},
+                                                               {"terms", &r.game.termsUrl}};
     for (const auto& u : urls)
         if (!u.second->empty()) l.push_back(std::string("url ") + u.first + " " + *u.second);
     l.push_back(r.hasSave ? "save " + base64(r.save) : "save -");
@@ -124,9 +124,9 @@ bool isWebAddress(const std::string& u) {
 }  // namespace
 
 bool replayableCommand(const std::string& line) {
-    static const char* const kWords[] = {"frames", "advance-time", "down",       "move",       "up",
-                                         "cancel", "tap",          "drag",       "tap-node",   "key",
-                                         "background", "foreground", "host",     "wait-http"};
+    static const char* const kWords[] = {"frames",     "advance-time", "down", "move",     "up",
+                                         "cancel",     "tap",          "drag", "tap-node", "key",
+                                         "background", "foreground",   "host", "wait-http"};
     std::string w = firstWord(line);
     for (const char* k : kWords)
         if (w == k) return true;
@@ -274,15 +274,18 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
     std::istringstream in(text.substr(0, checkAt));
     std::string line;
     int n = 0;
-    bool ended = false, sawVersion = false, sawScreen = false, sawSeed = false, sawStart = false, sawMode = false,
-         sawSave = false;
+    bool ended = false, sawVersion = false, sawScreen = false, sawSeed = false, sawStart = false,
+         sawMode = false, sawSave = false;
     long long v = 0;
     while (std::getline(in, line)) {
         ++n;
-        auto bad = [&](const std::string& why) { return fail("replay line " + std::to_string(n) + ": " + why); };
+        auto bad = [&](const std::string& why) {
+            return fail("replay line " + std::to_string(n) + ": " + why);
+        };
         if (ended) return bad("nothing may follow the end line");
         if (n == 1) {
-            if (line != kMagic) return fail("not a pairlink replay (first line '" + line.substr(0, 40) + "')");
+            if (line != kMagic)
+                return fail("not a pairlink replay (first line '" + line.substr(0, 40) + "')");
             continue;
         }
         std::string w = firstWord(line);
@@ -291,7 +294,8 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
             r.version = rest;
             sawVersion = true;
             if (r.version != version)
-                return fail("the replay was recorded by version " + r.version + " of the game; this is " + version);
+                return fail("the replay was recorded by version " + r.version + " of the game; this is " +
+                            version);
         } else if (w == "screen") {
             size_t x = rest.find('x');
             long long sw = 0, sh = 0;
@@ -303,13 +307,15 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
             sawScreen = true;
         } else if (w == "seed") {
             if (rest != "-") {
-                if (!eng::parseWholeNumber(rest.c_str(), 0, 4294967295LL, &v)) return bad("seed wants a number or -");
+                if (!eng::parseWholeNumber(rest.c_str(), 0, 4294967295LL, &v))
+                    return bad("seed wants a number or -");
                 r.hasSeed = true;
                 r.seed = static_cast<unsigned>(v);
             }
             sawSeed = true;
         } else if (w == "start") {
-            if (!eng::parseWholeNumber(rest.c_str(), -(1LL << 50), 1LL << 50, &v)) return bad("start wants ms");
+            if (!eng::parseWholeNumber(rest.c_str(), -(1LL << 50), 1LL << 50, &v))
+                return bad("start wants ms");
             r.startMs = v;
             sawStart = true;
         } else if (w == "mode") {
@@ -344,7 +350,8 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
             if (!eng::parseWholeNumber(w.c_str() + 1, 0, 1LL << 40, &v)) return bad("a step wants @FRAME");
             if (!r.steps.empty() && static_cast<unsigned long>(v) < r.steps.back().frame)
                 return bad("steps go back in time");
-            if (!replayableCommand(rest)) return bad("'" + firstWord(rest) + "' is no command a replay holds");
+            if (!replayableCommand(rest))
+                return bad("'" + firstWord(rest) + "' is no command a replay holds");
             // Arguments too: a step a recording could not have written would fail half-way.
             std::string why;
             if (!stepArgumentsOk(rest, &why)) return bad(why);
@@ -352,7 +359,8 @@ bool replayFromText(const std::string& text, const std::string& version, Replay*
         } else if (w == "end") {
             if (!eng::parseWholeNumber(rest.c_str(), 0, 1LL << 40, &v)) return bad("end wants a frame count");
             r.endFrame = static_cast<unsigned long>(v);
-            if (!r.steps.empty() && r.endFrame < r.steps.back().frame) return bad("the end comes before a step");
+            if (!r.steps.empty() && r.endFrame < r.steps.back().frame)
+                return bad("the end comes before a step");
             ended = true;
         } else {
             return bad("unknown line '" + line.substr(0, 40) + "'");

@@ -34,10 +34,10 @@
 #include "engine/driver/Journal.h"
 #include "engine/driver/Options.h"
 #include "engine/driver/StopSignals.h"
-#include "game/board/model/BoardMode.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameEntry.h"
+#include "game/board/model/BoardMode.h"
 #include "game/bot/BotPlayer.h"
 #include "game/data/uiRms.h"
 #include "game/host/HostService.h"
@@ -87,9 +87,10 @@ eng::Renderer* openSdlBackend(const eng::Options& o) {
     std::string why;
     window = plsdl::SdlWindow::open(cfg, &why);
     if (!window) {
-        eng::log("pairlink: --backend sdl cannot open a window (%s); drawing with the null renderer "
-                 "(try SDL_VIDEODRIVER=offscreen)",
-                 why.c_str());
+        eng::log(
+            "pairlink: --backend sdl cannot open a window (%s); drawing with the null renderer "
+            "(try SDL_VIDEODRIVER=offscreen)",
+            why.c_str());
         return nullptr;
     }
     // Screenshots show the simulated ads too (drawn only: the driver decides the host's answers).
@@ -142,7 +143,8 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
         std::vector<char> buf(t.begin(), t.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) {
-            fprintf(stderr, "pairlink: --replay cannot make a data dir in %s (%s)\n", t.c_str(), strerror(errno));
+            fprintf(stderr, "pairlink: --replay cannot make a data dir in %s (%s)\n", t.c_str(),
+                    strerror(errno));
             return false;
         }
         dir = *tempDir = buf.data();
@@ -153,7 +155,8 @@ bool prepareReplay(const DesktopOptions& all, Replay* replay, std::string* tempD
     // player's: never read, never replaced.
     struct stat st;
     if (lstat(save.c_str(), &st) == 0) {
-        fprintf(stderr, "pairlink: --replay refused: %s already holds a save file; give an empty --data-dir\n",
+        fprintf(stderr,
+                "pairlink: --replay refused: %s already holds a save file; give an empty --data-dir\n",
                 dir.c_str());
         return false;
     }
@@ -203,7 +206,8 @@ public:
             std::string why;
             // Never one of the data directory's own files: the save would be cut
             // short and then read back as a recording, or the other way round.
-            if (!recordingPathAllowed(all.recordFile, eng::FileUtils::getInstance().getWritablePath(), &why)) {
+            if (!recordingPathAllowed(all.recordFile, eng::FileUtils::getInstance().getWritablePath(),
+                                      &why)) {
                 fprintf(stderr, "pairlink: --record refused: %s\n", why.c_str());
                 return 2;
             }
@@ -213,9 +217,10 @@ public:
             std::string unreadable;
             head.hasSave = uiRms::readSaveBytes(&head.save, &exists, &unreadable);
             if (exists && !head.hasSave)
-                eng::log("pairlink: --record: the save file cannot be read (%s); recorded as none, as the game "
-                         "plays it",
-                         unreadable.c_str());
+                eng::log(
+                    "pairlink: --record: the save file cannot be read (%s); recorded as none, as the game "
+                    "plays it",
+                    unreadable.c_str());
             recorder_ = std::make_unique<ReplayRecorder>();
             if (!recorder_->open(all.recordFile, head, &why)) {
                 fprintf(stderr, "pairlink: --record: %s\n", why.c_str());
@@ -270,9 +275,10 @@ public:
         }
         const Replay::Step& st = replay_.steps[next_++];
         if (!diverged_ && driver_.framesRun() != st.frame) {
-            eng::log("replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
-                     "follows the recording",
-                     next_, st.frame, driver_.framesRun());
+            eng::log(
+                "replay: step %zu was recorded at frame %lu but comes at frame %lu; the run no longer "
+                "follows the recording",
+                next_, st.frame, driver_.framesRun());
             diverged_ = true;
         }
         long long n = 0;
@@ -287,8 +293,9 @@ public:
         }
         std::string reply = driver_.execute(st.command);
         if (!diverged_ && reply.rfind("{\"ok\":true", 0) != 0) {
-            eng::log("replay: step %zu ('%s') failed where it had worked; the run no longer follows the recording",
-                     next_, st.command.c_str());
+            eng::log(
+                "replay: step %zu ('%s') failed where it had worked; the run no longer follows the recording",
+                next_, st.command.c_str());
             diverged_ = true;
         }
         return true;
@@ -300,8 +307,9 @@ public:
         if (!recorder_) return true;
         bool ok = recorder_->finish(driver_.framesRun());
         recorder_.reset();
-        if (!ok) fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
-                         recordFile_.c_str());
+        if (!ok)
+            fprintf(stderr, "pairlink: --record: writing %s failed; the recording is incomplete\n",
+                    recordFile_.c_str());
         return ok;
     }
 
@@ -316,7 +324,8 @@ private:
         if (replayDone_) return;
         replayDone_ = true;
         if (!diverged_ && driver_.framesRun() != replay_.endFrame)
-            eng::log("replay: ended at frame %lu, the recording at %lu", driver_.framesRun(), replay_.endFrame);
+            eng::log("replay: ended at frame %lu, the recording at %lu", driver_.framesRun(),
+                     replay_.endFrame);
         eng::log("replay: %zu steps played, frame %lu", replay_.steps.size(), driver_.framesRun());
     }
 
@@ -446,7 +455,8 @@ int runDrivenWindow(const DesktopOptions& all) {
         static const char* const kPhase[] = {"down", "move", "up", "cancel"};
         int i = static_cast<int>(phase);
         if (i < 0 || i > 3) return;
-        snprintf(buf, sizeof buf, "%s %.2f %.2f", kPhase[i], static_cast<double>(p.x), static_cast<double>(p.y));
+        snprintf(buf, sizeof buf, "%s %.2f %.2f", kPhase[i], static_cast<double>(p.x),
+                 static_cast<double>(p.y));
         d.execute(buf);
     };
     drive.back = [&](bool down) {
@@ -524,8 +534,9 @@ int main(int argc, char** argv) {
     struct stat res;
     const std::string resDir = fu.getResourceRoot() + "res";
     if (stat(resDir.c_str(), &res) != 0 || !S_ISDIR(res.st_mode)) {
-        fprintf(stderr, "pairlink: the game's assets are missing: no folder %s beside the executable "
-                        "(they are generated by the build: cmake --build --target assets)\n",
+        fprintf(stderr,
+                "pairlink: the game's assets are missing: no folder %s beside the executable "
+                "(they are generated by the build: cmake --build --target assets)\n",
                 resDir.c_str());
         return 2;
     }
@@ -538,7 +549,8 @@ int main(int argc, char** argv) {
     // A replay without --data-dir plays in a fresh directory of its own.
     const bool replayOwnDir = !all.replayFile.empty() && opt.dataDir.empty();
     std::string lockWhy;
-    if (!replayOwnDir && fu.setWritablePath(dataDir(opt)) && !eng::lockDataDir(fu.getWritablePath(), &lockWhy)) {
+    if (!replayOwnDir && fu.setWritablePath(dataDir(opt)) &&
+        !eng::lockDataDir(fu.getWritablePath(), &lockWhy)) {
         fprintf(stderr, "pairlink: %s\n", lockWhy.c_str());
         return 2;
     }
@@ -548,7 +560,8 @@ int main(int argc, char** argv) {
                                                static_cast<float>(opt.screenH));
     // A recorded or replayed window answers like the driver's host: the simulated
     // one decides on timers of its own, which no recording could hold.
-    if (!opt.driver && (!all.recordFile.empty() || !all.replayFile.empty())) all.host = DesktopOptions::Host::SCRIPT;
+    if (!opt.driver && (!all.recordFile.empty() || !all.replayFile.empty()))
+        all.host = DesktopOptions::Host::SCRIPT;
     setCurrentHost(makeDesktopHost(all));
 
     if (opt.driver) return runDriver(all);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 #include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -184,7 +185,9 @@ class Sequence : public ActionInterval {
 public:
     static RefPtr<Sequence> create(const std::vector<RefPtr<Action>>& actions);
     template <class... A>
-    static RefPtr<Sequence> create(A... a) { return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...}); }
+    static RefPtr<Sequence> create(A... a) {
+        return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...});
+    }
     void startWithTarget(Node* t) override;
     void stop() override;
     void update(float t) override;
@@ -201,7 +204,9 @@ class Spawn : public ActionInterval {
 public:
     static RefPtr<Spawn> create(const std::vector<RefPtr<Action>>& actions);
     template <class... A>
-    static RefPtr<Spawn> create(A... a) { return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...}); }
+    static RefPtr<Spawn> create(A... a) {
+        return create(std::vector<RefPtr<Action>>{RefPtr<Action>(a)...});
+    }
     void startWithTarget(Node* t) override;
     void stop() override;
     void update(float t) override;

@@ -35,8 +35,9 @@ bool lockDataDir(const std::string& dir, std::string* why) {
     unlockDataDir();
     const std::string path = dir + kDataDirLockName;
     auto refuse = [&](const char* what) {
-        *why = path + " " + what + ", not the game's lock file: another game could share the data directory " +
-               dir + "; remove it, or use --data-dir for a separate one";
+        *why = path + " " + what +
+               ", not the game's lock file: another game could share the data directory " + dir +
+               "; remove it, or use --data-dir for a separate one";
         return false;
     };
     // Close-on-exec: a page opened with xdg-open must not keep the game's lock.
@@ -47,7 +48,8 @@ bool lockDataDir(const std::string& dir, std::string* why) {
     if (fd < 0) {
         int err = errno;
         struct stat st;
-        if (err == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) return refuse("is a link");
+        if (err == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+            return refuse("is a link");
         if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuse("is not a regular file");
         // Nothing can be made here (read-only, no permission): nothing will be saved either.
         log("DataDirLock: cannot open %s (%s); a second game on this data directory would not be noticed",

@@ -49,7 +49,7 @@ private:
     std::string root_ = "./";
     std::vector<std::string> searchPaths_;
     std::string writable_ = "./";
-    mutable std::mutex foundMutex_;  // a save may be written off the main thread
+    mutable std::mutex foundMutex_;                               // a save may be written off the main thread
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
 

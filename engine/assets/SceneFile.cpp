@@ -122,13 +122,27 @@ void ActionTimeline::apply(int frame) {
         float v = frame >= 0 && static_cast<size_t>(frame) < table.size() ? table[static_cast<size_t>(frame)]
                                                                           : sample(t, frame);
         switch (t.prop) {
-            case Prop::X: n->setPositionX(v); break;
-            case Prop::Y: n->setPositionY(v); break;
-            case Prop::SCALE_X: n->setScaleX(v); break;
-            case Prop::SCALE_Y: n->setScaleY(v); break;
-            case Prop::ROTATION: n->setRotation(v); break;
-            case Prop::OPACITY: n->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L))); break;
-            case Prop::VISIBLE: n->setVisible(v != 0); break;
+            case Prop::X:
+                n->setPositionX(v);
+                break;
+            case Prop::Y:
+                n->setPositionY(v);
+                break;
+            case Prop::SCALE_X:
+                n->setScaleX(v);
+                break;
+            case Prop::SCALE_Y:
+                n->setScaleY(v);
+                break;
+            case Prop::ROTATION:
+                n->setRotation(v);
+                break;
+            case Prop::OPACITY:
+                n->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+                break;
+            case Prop::VISIBLE:
+                n->setVisible(v != 0);
+                break;
         }
     }
 }
@@ -233,10 +247,18 @@ void applyPanel(ui::Layout* p, const NodeDesc& d) {
 RefPtr<Node> build(const NodeDesc& d) {
     RefPtr<Node> n;
     switch (d.kind) {
-        case Kind::Node: n = Node::create(); break;
-        case Kind::Layer: n = Layer::create(); break;
-        case Kind::Sprite: n = d.file.empty() ? Sprite::create() : Sprite::create(d.file); break;
-        case Kind::Rect: n = ColorRect::create(d.fill, d.size.value_or(Size())); break;
+        case Kind::Node:
+            n = Node::create();
+            break;
+        case Kind::Layer:
+            n = Layer::create();
+            break;
+        case Kind::Sprite:
+            n = d.file.empty() ? Sprite::create() : Sprite::create(d.file);
+            break;
+        case Kind::Rect:
+            n = ColorRect::create(d.fill, d.size.value_or(Size()));
+            break;
         case Kind::Label: {
             auto l = Label::create(d.text, d.fontSize);
             l->style().hAlign = d.align;
@@ -301,7 +323,8 @@ RefPtr<Node> build(const NodeDesc& d) {
         // A label's colour is its text colour.
         if (d.kind == Kind::Label) static_cast<Label*>(n.get())->style().color = *d.color;
     }
-    if (d.kind == Kind::ScrollView && d.inner) static_cast<ui::ScrollView*>(n.get())->setInnerContainerSize(*d.inner);
+    if (d.kind == Kind::ScrollView && d.inner)
+        static_cast<ui::ScrollView*>(n.get())->setInnerContainerSize(*d.inner);
 
     for (const NodeDesc& c : d.children) {
         RefPtr<Node> child = build(c);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
 
@@ -41,9 +42,19 @@ public:
 
     // --- data, filled by the loader
     enum class Prop { X, Y, SCALE_X, SCALE_Y, ROTATION, OPACITY, VISIBLE };
-    struct Key { int frame; float value; };
-    struct Track { std::string node; Prop prop; std::vector<Key> keys; };  // node "" = root
-    void setDuration(int frames) { duration_ = frames; end_ = frames; }
+    struct Key {
+        int frame;
+        float value;
+    };
+    struct Track {
+        std::string node;
+        Prop prop;
+        std::vector<Key> keys;
+    };  // node "" = root
+    void setDuration(int frames) {
+        duration_ = frames;
+        end_ = frames;
+    }
     void addTrack(Track t);
     const std::vector<Track>& getTracks() const;
 

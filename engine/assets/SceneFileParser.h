@@ -4,13 +4,26 @@
 #include <optional>
 #include <string>
 #include <vector>
+
 #include "engine/assets/SceneFile.h"
 #include "engine/base/Types.h"
 
 namespace eng {
 namespace scenefile {
 
-enum class Kind { Node, Layer, Sprite, Rect, Label, Button, TextAtlas, LoadingBar, Panel, ScrollView, SceneFile };
+enum class Kind {
+    Node,
+    Layer,
+    Sprite,
+    Rect,
+    Label,
+    Button,
+    TextAtlas,
+    LoadingBar,
+    Panel,
+    ScrollView,
+    SceneFile
+};
 
 struct NodeDesc {
     Kind kind = Kind::Node;
@@ -34,7 +47,7 @@ struct NodeDesc {
     bool zoomOnPress = false;
     std::optional<bool> clip;
     int itemWidth = 0, itemHeight = 0;
-    float maxWidth = 0;  // TextAtlas: 0 for no limit
+    float maxWidth = 0;      // TextAtlas: 0 for no limit
     bool fromRight = false;  // LoadingBar direction
     std::optional<Size> inner;
     int scrollDir = 0;  // 0 vertical, 1 horizontal, 2 both

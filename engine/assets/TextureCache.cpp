@@ -28,7 +28,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     RefPtr<Image> img = Image::create();
     if (!FileUtils::getInstance().getContents(path, &bytes)) {
         error = "unreadable";
-    } else if (!img->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error)) {
+    } else if (!img->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                       &error)) {
         // error set by the decoder
     } else if (RefPtr<Texture2D> tex = Texture2D::create(img, keepPixels_)) {
         textures_[path] = tex;

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+
 #include "engine/assets/Image.h"
 
 namespace eng {

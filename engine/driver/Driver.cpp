@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "engine/base/Clock.h"
-#include "engine/base/NumberText.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/driver/Journal.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
@@ -92,7 +92,9 @@ bool parsePoints(const Driver::Args& a, std::vector<Vec2>* out) {
 
 // The argument grammar of the built-ins: the handlers parse with these, and
 // checkArgs holds a line to them before anything runs (a replay).
-bool framesArgs(const Driver::Args& a, long* n) { return a.size() == 1 && parseCount(a[0], 0, kMaxFrames, n); }
+bool framesArgs(const Driver::Args& a, long* n) {
+    return a.size() == 1 && parseCount(a[0], 0, kMaxFrames, n);
+}
 bool advanceArgs(const Driver::Args& a, double* s) {
     return a.size() == 1 && parseNumber(a[0], s) && *s >= 0 && *s <= kMaxAdvanceSeconds;
 }
@@ -111,19 +113,55 @@ struct Grammar {
     bool (*ok)(const Driver::Args&);
 };
 const Grammar kGrammar[] = {
-    {"frames", "frames N (0..1000000)", [](const Driver::Args& a) { long n; return framesArgs(a, &n); }},
-    {"advance-time", "advance-time SECONDS (0..34560000)", [](const Driver::Args& a) { double s; return advanceArgs(a, &s); }},
-    {"down", "down X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
-    {"move", "move X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
-    {"up", "up X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
-    {"cancel", "cancel X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
-    {"tap", "tap X Y", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 1, &p); }},
-    {"drag", "drag X1 Y1 X2 Y2 [X Y ...]", [](const Driver::Args& a) { std::vector<Vec2> p; return pointArgs(a, 0, &p); }},
+    {"frames", "frames N (0..1000000)",
+     [](const Driver::Args& a) {
+         long n;
+         return framesArgs(a, &n);
+     }},
+    {"advance-time", "advance-time SECONDS (0..34560000)",
+     [](const Driver::Args& a) {
+         double s;
+         return advanceArgs(a, &s);
+     }},
+    {"down", "down X Y",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 1, &p);
+     }},
+    {"move", "move X Y",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 1, &p);
+     }},
+    {"up", "up X Y",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 1, &p);
+     }},
+    {"cancel", "cancel X Y",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 1, &p);
+     }},
+    {"tap", "tap X Y",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 1, &p);
+     }},
+    {"drag", "drag X1 Y1 X2 Y2 [X Y ...]",
+     [](const Driver::Args& a) {
+         std::vector<Vec2> p;
+         return pointArgs(a, 0, &p);
+     }},
     {"tap-node", "tap-node NAME|PATH/OF/NAMES", [](const Driver::Args& a) { return !a.empty(); }},
     {"key", "key back", keyArgs},
     {"background", "background", [](const Driver::Args& a) { return a.empty(); }},
     {"foreground", "foreground", [](const Driver::Args& a) { return a.empty(); }},
-    {"wait-http", "wait-http [MS]", [](const Driver::Args& a) { long ms; return waitArgs(a, &ms); }},
+    {"wait-http", "wait-http [MS]",
+     [](const Driver::Args& a) {
+         long ms;
+         return waitArgs(a, &ms);
+     }},
     {"quit", "quit", [](const Driver::Args& a) { return a.empty(); }},
 };
 
@@ -142,7 +180,8 @@ void writeNode(const Node* n, std::string& o) {
     if (cs.width > 0 || cs.height > 0) {
         // The content box's corners in the world, as [left, bottom, right, top].
         Vec2 c[4] = {n->convertToWorldSpace(Vec2(0, 0)), n->convertToWorldSpace(Vec2(cs.width, 0)),
-                     n->convertToWorldSpace(Vec2(0, cs.height)), n->convertToWorldSpace(Vec2(cs.width, cs.height))};
+                     n->convertToWorldSpace(Vec2(0, cs.height)),
+                     n->convertToWorldSpace(Vec2(cs.width, cs.height))};
         float l = c[0].x, b = c[0].y, r = c[0].x, t = c[0].y;
         for (const Vec2& p : c) {
             l = std::min(l, p.x);
@@ -201,7 +240,8 @@ struct PathMatch {
     Node* node = nullptr;
     int span = 0;
 };
-void findPath(Node* n, const std::vector<std::string>& path, size_t matched, int depth, int top, PathMatch* best) {
+void findPath(Node* n, const std::vector<std::string>& path, size_t matched, int depth, int top,
+              PathMatch* best) {
     if (!n->isVisible()) return;
     size_t below = matched;
     bool hit = false;
@@ -300,7 +340,6 @@ Driver::~Driver() {
     Director::getInstance()->removeObserver(journal_.get());
     Journal::get().setEnabled(journalWasOn_);
 }
-
 
 void Driver::addCommand(const std::string& name, Handler h) {
     std::vector<std::string> w = splitWords(name);
@@ -451,8 +490,7 @@ void Driver::registerBuiltins() {
 
     addCommand("frames", [this, frameKeys](const Args& a, DriverReply& r) {
         long n = 0;
-        if (!framesArgs(a, &n))
-            return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
+        if (!framesArgs(a, &n)) return r.fail("usage: frames N (0.." + std::to_string(kMaxFrames) + ")");
         runFrames(n);
         frameKeys(r);
         if (loop_.inBackground()) r.setBool("animating", Director::getInstance()->isAnimating());
@@ -460,8 +498,7 @@ void Driver::registerBuiltins() {
 
     addCommand("advance-time", [this, frameKeys](const Args& a, DriverReply& r) {
         double s = 0;
-        if (!advanceArgs(a, &s))
-            return r.fail("usage: advance-time SECONDS (0..34560000)");
+        if (!advanceArgs(a, &s)) return r.fail("usage: advance-time SECONDS (0..34560000)");
         advanceMillis(static_cast<int64_t>(std::llround(s * 1000)));
         frameKeys(r);
     });

@@ -30,7 +30,8 @@ public:
     // The events kept since the last drain; *dropped: how many older ones the ring lost.
     std::vector<std::string> drain(size_t* dropped = nullptr) {
         std::lock_guard<std::mutex> l(mu_);
-        std::vector<std::string> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+        std::vector<std::string> out(std::make_move_iterator(items_.begin()),
+                                     std::make_move_iterator(items_.end()));
         items_.clear();
         if (dropped) *dropped = dropped_;
         dropped_ = 0;

@@ -19,7 +19,8 @@ bool parseWholeNumber(const char* s, long long lo, long long hi, long long* out)
     return true;
 }
 
-bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error, const ExtraFlags* extra) {
+bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error,
+                  const ExtraFlags* extra) {
     Options o;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -33,7 +34,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         }
         if (flag == "--screenshot-after") {
             long long n = 0;
-            if (i + 2 >= argc || !argv[i + 1] || !argv[i + 2]) return fail("--screenshot-after needs N FILE.png");
+            if (i + 2 >= argc || !argv[i + 1] || !argv[i + 2])
+                return fail("--screenshot-after needs N FILE.png");
             std::string file = argv[i + 2];
             if (!parseWholeNumber(argv[i + 1], 1, 100000000, &n) || file.size() <= 4 ||
                 file.compare(file.size() - 4, 4, ".png") != 0)
@@ -43,14 +45,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             i += 2;
             continue;
         }
-        static const char* const kWithValue[] = {"--driver",
-                                                 "--data-dir",
-                                                 "--seed",
-                                                 "--now",
-                                                 "--screen",
-                                                 "--backend",
-                                                 "--font",
-                                                 "--quit-after"};
+        static const char* const kWithValue[] = {"--driver", "--data-dir", "--seed", "--now",
+                                                 "--screen", "--backend",  "--font", "--quit-after"};
         bool known = false;
         for (const char* k : kWithValue) known = known || flag == k;
         bool extraFlag = false;
@@ -61,8 +57,9 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         const std::string val = argv[++i];
         if (extraFlag) {
             std::string why;
-            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a one-off error message
-            if (extra->read && !extra->read(flag, val, &why)) return fail(why.empty() ? flag + " refuses '" + val + "'" : why);
+            if (extra->read && !extra->read(flag, val, &why))
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a one-off error message
+                return fail(why.empty() ? flag + " refuses '" + val + "'" : why);
             continue;
         }
         long long n = 0;

@@ -207,7 +207,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         return tl && std::find(tl->claimed_.begin(), tl->claimed_.end(), touch.get()) != tl->claimed_.end();
     };
     // A touch nobody claimed (a refused down) goes nowhere: no order needed.
-    if (std::none_of(listeners_.begin(), listeners_.end(), [&](const RefPtr<EventListener>& l) { return claims(l.get()); }))
+    if (std::none_of(listeners_.begin(), listeners_.end(),
+                     [&](const RefPtr<EventListener>& l) { return claims(l.get()); }))
         return;
     // Claimers in asking order; those no longer drawn (hidden, left the scene) last.
     std::vector<RefPtr<EventListener>> order;
@@ -216,7 +217,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& p) {
         if (claims(l.get())) order.push_back(l);
     if (ranked.size() != touchListeners_)
         for (auto& l : listeners_)
-            if (claims(l.get()) && std::find(order.begin(), order.end(), l) == order.end()) order.push_back(l);
+            if (claims(l.get()) && std::find(order.begin(), order.end(), l) == order.end())
+                order.push_back(l);
     Event ev;
     for (auto& o : order) {
         auto* tl = static_cast<EventListenerTouchOneByOne*>(o.get());

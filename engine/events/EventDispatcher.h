@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -107,7 +108,14 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    struct Pending { bool isKey; TouchPhase phase; int id; Vec2 p; KeyCode key; bool pressed; };
+    struct Pending {
+        bool isKey;
+        TouchPhase phase;
+        int id;
+        Vec2 p;
+        KeyCode key;
+        bool pressed;
+    };
     // The touch listeners in asking order (top first), rebuilt only after the tree
     // or the listener list changed; callers walk a copy.
     const std::vector<RefPtr<EventListener>>& touchOrder();

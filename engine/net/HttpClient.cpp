@@ -91,7 +91,8 @@ struct HttpClient::Active {
 int HttpClient::beforeEachRequest(void* active, char*, char*, int, int) {
     auto* a = static_cast<Active*>(active);
     char* url = nullptr;
-    if (curl_easy_getinfo(a->h, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return CURL_PREREQFUNC_ABORT;
+    if (curl_easy_getinfo(a->h, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+        return CURL_PREREQFUNC_ABORT;
     if (startsWithNoCase(url, "https://")) {
         a->reachedHttps = true;
         return CURL_PREREQFUNC_OK;
@@ -326,7 +327,8 @@ bool HttpClient::start(Active& a, void* multi) {
 #else
     // No look at each hop: a chain keeps the scheme it started with.
     ok = ok && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS,
-                                startsWithNoCase(req.url, "https://") ? CURLPROTO_HTTPS : CURLPROTO_HTTP) == CURLE_OK;
+                                startsWithNoCase(req.url, "https://") ? CURLPROTO_HTTPS : CURLPROTO_HTTP) ==
+                   CURLE_OK;
 #endif
     curl_easy_setopt(h, CURLOPT_NOPROXY, a.noProxy.c_str());
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(lim.maxBodyBytes));

@@ -3,6 +3,7 @@
 // Coordinates are design units, y up, origin at the bottom-left of the visible area.
 #pragma once
 #include <string>
+
 #include "engine/base/Types.h"
 
 namespace eng {
@@ -22,8 +23,8 @@ public:
     // visible: design size of the visible canvas; scaleX/scaleY: pixels per design unit.
     virtual void beginFrame(const Size& visible, float scaleX, float scaleY) = 0;
     // A texture (or sub-rectangle in texture pixels) drawn into the box (0,0)-(size) under world.
-    virtual void drawTexture(const Texture2D* tex, const Rect& srcRect, const Affine& world,
-                             const Size& size, Color4B tint) = 0;
+    virtual void drawTexture(const Texture2D* tex, const Rect& srcRect, const Affine& world, const Size& size,
+                             Color4B tint) = 0;
     virtual void drawRect(const Affine& world, const Size& size, Color4B color) = 0;
     virtual void drawText(const std::string& text, const TextStyle& style, const Affine& world,
                           const Size& box, uint8_t opacity) = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -17,8 +18,8 @@ public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
     // interval 0 = every frame; repeat = runs after the first (-1 for ever); delay before the first.
-    void schedule(Callback cb, Node* target, const std::string& key, float interval, int repeat,
-                  float delay, bool paused);
+    void schedule(Callback cb, Node* target, const std::string& key, float interval, int repeat, float delay,
+                  bool paused);
     void unschedule(const std::string& key, Node* target);
     void unscheduleAllForTarget(Node* target);
     bool isScheduled(const std::string& key, Node* target) const;

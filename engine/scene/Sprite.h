@@ -2,6 +2,7 @@
 // leaves an empty sprite rather than a crash).
 #pragma once
 #include <string>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 

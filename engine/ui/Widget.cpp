@@ -12,7 +12,9 @@ namespace ui {
 namespace {
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
-Texture2D* load(const std::string& file) { return file.empty() ? nullptr : TextureCache::getInstance().addImage(file); }
+Texture2D* load(const std::string& file) {
+    return file.empty() ? nullptr : TextureCache::getInstance().addImage(file);
+}
 
 Size texSize(const Texture2D* t) {
     return t ? Size(static_cast<float>(t->getPixelsWide()), static_cast<float>(t->getPixelsHigh())) : Size();
@@ -130,7 +132,9 @@ void Widget::passToParent(TouchEventType type, Widget* sender, Touch* t) {
         }
 }
 
-void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t) { passToParent(type, sender, t); }
+void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t) {
+    passToParent(type, sender, t);
+}
 
 bool Widget::handleTouchBegan(Touch* t) {
     if (!touchEnabled_ || !enabled_ || !isRunning() || !isVisible() || !ancestorsVisible()) return false;
@@ -178,7 +182,8 @@ void Widget::copyWidgetProps(Widget* to) const {
 
 // ---------------------------------------------------------------- Button
 
-RefPtr<Button> Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+RefPtr<Button> Button::create(const std::string& normal, const std::string& pressed,
+                              const std::string& disabled) {
     RefPtr<Button> b(new Button());
     b->init();
     b->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -187,7 +192,8 @@ RefPtr<Button> Button::create(const std::string& normal, const std::string& pres
     return b;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
     files_[0] = normal;
     files_[1] = pressed;
     files_[2] = disabled;
@@ -263,8 +269,8 @@ RefPtr<TextAtlas> TextAtlas::create(const std::string& text, const std::string& 
     return a;
 }
 
-void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
-                            const std::string& startChar) {
+void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
+                            int itemHeight, const std::string& startChar) {
     mapFile_ = charMapFile;
     itemW_ = std::max(0, itemWidth);
     itemH_ = std::max(0, itemHeight);
@@ -316,9 +322,10 @@ void TextAtlas::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         // Characters the map lacks leave their cell blank.
         if (idx < 0 || idx >= cols * rows) continue;
         // NOLINTNEXTLINE(bugprone-integer-division): the row of the cell
-        Rect src(static_cast<float>((idx % cols) * itemW_), static_cast<float>((idx / cols) * itemH_), cell.width,
-                 cell.height);
-        r.drawTexture(tex_.get(), src, translate(world, drawn.width * static_cast<float>(i), y0), drawn, tint);
+        Rect src(static_cast<float>((idx % cols) * itemW_), static_cast<float>((idx / cols) * itemH_),
+                 cell.width, cell.height);
+        r.drawTexture(tex_.get(), src, translate(world, drawn.width * static_cast<float>(i), y0), drawn,
+                      tint);
     }
 }
 
@@ -433,7 +440,9 @@ void ScrollView::makeInner() {
 
 void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
 
-void ScrollView::addChild(Node* child, int z) { addChild(child, z, child ? child->getName() : std::string()); }
+void ScrollView::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->getName() : std::string());
+}
 
 void ScrollView::addChild(Node* child, int z, const std::string& name) {
     if (!inner_) {
@@ -493,7 +502,8 @@ Vec2 ScrollView::getInnerContainerPosition() const { return inner_ ? inner_->get
 
 void ScrollView::scrollToTop() {
     if (!inner_) return;
-    setInnerContainerPosition(Vec2(inner_->getPositionX(), getContentSize().height - inner_->getContentSize().height));
+    setInnerContainerPosition(
+        Vec2(inner_->getPositionX(), getContentSize().height - inner_->getContentSize().height));
 }
 
 void ScrollView::scrollToBottom() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
@@ -119,9 +120,10 @@ private:
 class TextAtlas : public Widget {
 public:
     static RefPtr<TextAtlas> create(const std::string& text = "", const std::string& charMapFile = "",
-                                    int itemWidth = 0, int itemHeight = 0, const std::string& startChar = "0");
-    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
-                     int itemHeight, const std::string& startChar);
+                                    int itemWidth = 0, int itemHeight = 0,
+                                    const std::string& startChar = "0");
+    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     const std::string& startChar);
     void setString(const std::string& s);
     const std::string& getString() const { return text_; }
     const std::string& getCharMapFile() const { return mapFile_; }

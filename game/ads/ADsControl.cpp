@@ -19,9 +19,10 @@ void ADsControl::storeRewardResult(bool success, int rewardId) {
 
 bool ADsControl::acceptRewardResult(bool success, int rewardId) {
     if (!QZAdSDK::takeRewardAsked(rewardId)) {
-        eng::log("ads: reward result (%s, %d) dropped: no video with that id was asked for, or it was answered "
-                 "already",
-                 success ? "true" : "false", rewardId);
+        eng::log(
+            "ads: reward result (%s, %d) dropped: no video with that id was asked for, or it was answered "
+            "already",
+            success ? "true" : "false", rewardId);
         return false;
     }
     storeRewardResult(success, rewardId);

@@ -259,7 +259,8 @@ unsigned HttpGetAdsData::seedFromClock() {
 
 int HttpGetAdsData::drawBelow(int n) {
     if (n <= 0) return 0;
-    float f = static_cast<float>(eng::Random::shared().draw()) * (1.0f / 2147483648.0f) * static_cast<float>(n);
+    float f =
+        static_cast<float>(eng::Random::shared().draw()) * (1.0f / 2147483648.0f) * static_cast<float>(n);
     int c = static_cast<int>(f);
     return c >= n ? n - 1 : c;
 }

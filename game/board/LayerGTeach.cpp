@@ -226,7 +226,8 @@ void LayerGTeach::checkDownAndCreateNewElements() {
     settling = false;
     board::Grid g = gridState();
     for (const board::FallStep& step : board::fallTiles(g))
-        fallInto(step.fromRow, step.toRow, step.col, 0.2f + 0.05f * static_cast<float>(step.toRow - step.fromRow));
+        fallInto(step.fromRow, step.toRow, step.col,
+                 0.2f + 0.05f * static_cast<float>(step.toRow - step.fromRow));
     hintNums.clear();
     if (!isGameOver && checkSearchHintIsGameOver()) {
         isGameOver = true;

@@ -402,7 +402,8 @@ void LayerPairlink::update(float dt) {
         for (auto& t : hintNums) t->setBlinkAction();
     }
     if (toolVideoAsked && (toolVideoWaited += dt) >= kToolVideoWaitS) {
-        eng::log("LayerPairlink: no answer to the tool video in %.0f s; the tools may ask again", kToolVideoWaitS);
+        eng::log("LayerPairlink: no answer to the tool video in %.0f s; the tools may ask again",
+                 kToolVideoWaitS);
         toolVideoAsked = false;
     }
     // A tool answered while a dialog covers the board (the resume prompt of the next board, the

@@ -7,8 +7,8 @@
 #include "engine/base/Log.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
-#include "game/board/GameRandom.h"
 #include "game/board/ChainLink.h"
+#include "game/board/GameRandom.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
 #include "game/board/model/BoardMode.h"
@@ -156,10 +156,9 @@ void LayerPairlink::collectCoinToTask(int, int addId, const eng::Vec2& start) {
     addChild(coin, kZCoinFlight);
     coinFlights.push_back({currentUndoStep(), coin});
     eng::Node* flying = coin.get();
-    coin->runAction(eng::Sequence::create(eng::DelayTime::create(0.25f),
-                                          eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
-                                          eng::CallFunc::create([this, flying] { landCoin(flying); }),
-                                          eng::RemoveSelf::create()));
+    coin->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
+        eng::CallFunc::create([this, flying] { landCoin(flying); }), eng::RemoveSelf::create()));
 }
 
 void LayerPairlink::landCoin(eng::Node* coin) {
@@ -207,7 +206,8 @@ void LayerPairlink::endGame() {
     endSequenceStarted = true;
     if (skillTouchLayer) {
         // A target tapped now would change a finished board.
-        eng::log("LayerPairlink: the game ended with tool %d waiting for a target; it is closed", curToolType);
+        eng::log("LayerPairlink: the game ended with tool %d waiting for a target; it is closed",
+                 curToolType);
         skillTouchLayer->removeFromParentAndCleanup(true);
         skillTouchLayer = nullptr;
         inToolUse = false;

@@ -42,14 +42,16 @@ using Cells = board::SavedCells;
 
 void LayerPairlink::forgetUndoWithoutBooks() {
     int m = modeSlot();
-    if (g_books[m].forgetUnbooked(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]))
+    if (g_books[m].forgetUnbooked(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
+                                  uiData::undoMapSaveInfo_2[m]))
         eng::log("LayerPairlink: undo snapshots of mode %d from an earlier run are not offered; %d left", m,
                  uiData::undoNum[m]);
 }
 
 int LayerPairlink::currentUndoStep() const {
     int m = modeSlot();
-    return g_books[m].currentStep(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
+    return g_books[m].currentStep(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
+                                  uiData::undoMapSaveInfo_2[m]);
 }
 
 void LayerPairlink::bookStepCoins(int step, int coins) { g_books[modeSlot()].addCoins(step, coins); }
@@ -246,7 +248,8 @@ void LayerPairlink::saveUndoMapData() {
     forgetUndoWithoutBooks();
     // The books follow their grid: the newer snapshot's book moves down with it.
     board::StepBook& book = g_books[m].forPush(uiData::undoNum[m]);
-    board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
+    board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
+                    uiData::undoMapSaveInfo_2[m]);
     int k = uiData::undoNum[m];
     board::openBook(book, ++g_lastStep, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m],
                     uiData::boardCounters());

@@ -9,8 +9,8 @@
 #include "engine/driver/Driver.h"
 #include "engine/scene/Director.h"
 #include "game/board/LayerPairlink.h"
-#include "game/ui/ObjNum.h"
 #include "game/data/uiData.h"
+#include "game/ui/ObjNum.h"
 
 namespace {
 
@@ -193,7 +193,8 @@ private:
             cmd += buf;
         }
         std::string reply = driver_.execute(cmd);
-        if (reply.find("\"ok\":true") == std::string::npos) eng::log("bot: %s -> %s", cmd.c_str(), reply.c_str());
+        if (reply.find("\"ok\":true") == std::string::npos)
+            eng::log("bot: %s -> %s", cmd.c_str(), reply.c_str());
     }
 
     void track(BotGameResult& res) {
@@ -242,9 +243,9 @@ const char* botPolicyName(BotPolicy p) {
 
 std::string botResultToLine(const BotGameResult& r) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "game %d %d %.3f %d %d %d %d %d %d %d %d %d", r.mode, r.moves, r.seconds, r.score,
-                  r.bestNumId, r.coinsEarned, r.coinsSpent, r.tasks, r.words, r.hintOnly, r.won ? 1 : 0,
-                  r.stuck ? 1 : 0);
+    std::snprintf(buf, sizeof buf, "game %d %d %.3f %d %d %d %d %d %d %d %d %d", r.mode, r.moves, r.seconds,
+                  r.score, r.bestNumId, r.coinsEarned, r.coinsSpent, r.tasks, r.words, r.hintOnly,
+                  r.won ? 1 : 0, r.stuck ? 1 : 0);
     return buf;
 }
 
@@ -253,8 +254,8 @@ bool botResultFromLine(const std::string& line, BotGameResult* out) {
     std::string tag;
     BotGameResult r;
     int won = 0, stuck = 0;
-    if (!(in >> tag >> r.mode >> r.moves >> r.seconds >> r.score >> r.bestNumId >> r.coinsEarned >> r.coinsSpent >>
-          r.tasks >> r.words >> r.hintOnly >> won >> stuck) ||
+    if (!(in >> tag >> r.mode >> r.moves >> r.seconds >> r.score >> r.bestNumId >> r.coinsEarned >>
+          r.coinsSpent >> r.tasks >> r.words >> r.hintOnly >> won >> stuck) ||
         tag != "game")
         return false;
     std::string rest;

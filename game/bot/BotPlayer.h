@@ -17,15 +17,15 @@ const char* botPolicyName(BotPolicy p);
 
 struct BotGameResult {
     int mode = 0;
-    int moves = 0;          // chains released and merged
-    double seconds = 0;     // virtual time from the first possible move to the end
+    int moves = 0;       // chains released and merged
+    double seconds = 0;  // virtual time from the first possible move to the end
     int score = 0;
-    int bestNumId = 0;      // best tile of the game, 2^id
+    int bestNumId = 0;  // best tile of the game, 2^id
     int coinsEarned = 0, coinsSpent = 0;
     int tasks = 0, words = 0;
-    int hintOnly = 0;       // moves where the hint group was the only group on the board
-    bool won = false;       // a chain of 2048 opened the win screen
-    bool stuck = false;     // the game did not end on its own (move cap, a dialog that would not close)
+    int hintOnly = 0;    // moves where the hint group was the only group on the board
+    bool won = false;    // a chain of 2048 opened the win screen
+    bool stuck = false;  // the game did not end on its own (move cap, a dialog that would not close)
 };
 
 // One line without blanks inside fields, and back; false for a damaged line.

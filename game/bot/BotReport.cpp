@@ -175,9 +175,9 @@ std::string botJson(const BotRunInfo& info, const std::vector<BotModeStats>& mod
              ",\"tileShare\":{";
         for (int t = 0; t < BotModeStats::kTiles; ++t)
             o += (t ? ",\"" : "\"") + std::to_string(kTileValues[t]) + "\":" + fmt("%.4f", m.tileShare[t]);
-        o += "},\"coinsEarnedMean\":" + num(m.coinsEarnedMean) + ",\"coinsSpentMean\":" + num(m.coinsSpentMean) +
-             ",\"tasksMean\":" + num(m.tasksMean) + ",\"wordsMean\":" + num(m.wordsMean) +
-             ",\"hintOnlyMean\":" + num(m.hintOnlyMean) + "}";
+        o += "},\"coinsEarnedMean\":" + num(m.coinsEarnedMean) +
+             ",\"coinsSpentMean\":" + num(m.coinsSpentMean) + ",\"tasksMean\":" + num(m.tasksMean) +
+             ",\"wordsMean\":" + num(m.wordsMean) + ",\"hintOnlyMean\":" + num(m.hintOnlyMean) + "}";
     }
     o += "],\"games\":[";
     for (size_t i = 0; i < games.size(); ++i) {
@@ -186,10 +186,10 @@ std::string botJson(const BotRunInfo& info, const std::vector<BotModeStats>& mod
         o += "{\"mode\":" + std::to_string(g.mode) + ",\"moves\":" + std::to_string(g.moves) +
              ",\"seconds\":" + fmt("%.3f", g.seconds) + ",\"score\":" + std::to_string(g.score) +
              ",\"bestTile\":" + std::to_string(g.bestNumId > 0 && g.bestNumId < 31 ? 1 << g.bestNumId : 0) +
-             ",\"coinsEarned\":" + std::to_string(g.coinsEarned) + ",\"coinsSpent\":" + std::to_string(g.coinsSpent) +
-             ",\"tasks\":" + std::to_string(g.tasks) + ",\"words\":" + std::to_string(g.words) +
-             ",\"hintOnly\":" + std::to_string(g.hintOnly) + ",\"won\":" + (g.won ? "true" : "false") +
-             ",\"cutOff\":" + (g.stuck ? "true" : "false") + "}";
+             ",\"coinsEarned\":" + std::to_string(g.coinsEarned) +
+             ",\"coinsSpent\":" + std::to_string(g.coinsSpent) + ",\"tasks\":" + std::to_string(g.tasks) +
+             ",\"words\":" + std::to_string(g.words) + ",\"hintOnly\":" + std::to_string(g.hintOnly) +
+             ",\"won\":" + (g.won ? "true" : "false") + ",\"cutOff\":" + (g.stuck ? "true" : "false") + "}";
     }
     return o + "]}\n";
 }
@@ -203,8 +203,9 @@ Chart botChart(const BotRunInfo& info, const std::vector<BotModeStats>& modes) {
     const unsigned ink = 0x2b2d42, soft = 0x8d99ae, grid = 0xe3e6ec, bar = 0x4c6ef5, med = 0xe8590c,
                    tileBar = 0x2f9e44, back = 0xffffff;
     ch.rects.push_back({0, 0, static_cast<double>(ch.width), static_cast<double>(ch.height), back});
-    ch.texts.push_back({margin, 34, 22, "Pairlink bot: " + info.policy + " policy, seed " + std::to_string(info.seed),
-                        ink, 0, true});
+    ch.texts.push_back({margin, 34, 22,
+                        "Pairlink bot: " + info.policy + " policy, seed " + std::to_string(info.seed), ink, 0,
+                        true});
     ch.texts.push_back({margin, 56, 14,
                         "Left: how the scores spread (games per score band; orange line = median). "
                         "Right: share of games whose best tile reached each value.",
@@ -245,7 +246,8 @@ Chart botChart(const BotRunInfo& info, const std::vector<BotModeStats>& modes) {
         ch.lines.push_back({x0, base, x0 + histW, base, ink});
         double mx = x0 + m.scoreMedian / axisTop * histW;
         ch.lines.push_back({mx, top - 4, mx, base, med});
-        ch.texts.push_back({x0 + histW, top - 2, 12, "most in one band: " + std::to_string(most), soft, 2, false});
+        ch.texts.push_back(
+            {x0 + histW, top - 2, 12, "most in one band: " + std::to_string(most), soft, 2, false});
         ch.texts.push_back({x0 + histW / 2, base + 36, 12, "score", soft, 1, false});
         // Best tile reached: one bar per value.
         double tx = x0 + histW + gap;
@@ -253,7 +255,8 @@ Chart botChart(const BotRunInfo& info, const std::vector<BotModeStats>& modes) {
         for (int i = 0; i < BotModeStats::kTiles; ++i) {
             double y = top + rowStep * i;
             double w = (tileW - 120) * m.tileShare[i];
-            ch.texts.push_back({tx + 44, y + rowStep * 0.72, 12, std::to_string(kTileValues[i]), soft, 2, false});
+            ch.texts.push_back(
+                {tx + 44, y + rowStep * 0.72, 12, std::to_string(kTileValues[i]), soft, 2, false});
             ch.rects.push_back({tx + 50, y + 2, tileW - 120, rowStep - 4, grid});
             if (w > 0) ch.rects.push_back({tx + 50, y + 2, w, rowStep - 4, tileBar});
             ch.texts.push_back({tx + 50 + (tileW - 120) + 6, y + rowStep * 0.72, 12,
@@ -265,26 +268,30 @@ Chart botChart(const BotRunInfo& info, const std::vector<BotModeStats>& modes) {
 }
 
 std::string chartToSvg(const Chart& ch) {
-    std::string o = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                    std::to_string(ch.width) + "\" height=\"" + std::to_string(ch.height) + "\" viewBox=\"0 0 " +
-                    std::to_string(ch.width) + " " + std::to_string(ch.height) +
-                    "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+    std::string o =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(ch.width) + "\" height=\"" + std::to_string(ch.height) + "\" viewBox=\"0 0 " +
+        std::to_string(ch.width) + " " + std::to_string(ch.height) +
+        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
     char buf[256];
     for (const Chart::Rect& r : ch.rects) {
-        std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n", r.x,
-                      r.y, r.w, r.h, hex(r.rgb).c_str());
+        std::snprintf(buf, sizeof buf,
+                      "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n", r.x, r.y,
+                      r.w, r.h, hex(r.rgb).c_str());
         o += buf;
     }
     for (const Chart::Line& l : ch.lines) {
-        std::snprintf(buf, sizeof buf,
-                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"1.5\"/>\n",
-                      l.x1, l.y1, l.x2, l.y2, hex(l.rgb).c_str());
+        std::snprintf(
+            buf, sizeof buf,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+            l.x1, l.y1, l.x2, l.y2, hex(l.rgb).c_str());
         o += buf;
     }
     static const char* const kAnchor[] = {"start", "middle", "end"};
     for (const Chart::Text& t : ch.texts) {
-        std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" fill=\"%s\" text-anchor=\"%s\"%s>",
-                      t.x, t.y, t.size, hex(t.rgb).c_str(), kAnchor[std::min(std::max(t.align, 0), 2)],
+        std::snprintf(buf, sizeof buf,
+                      "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" fill=\"%s\" text-anchor=\"%s\"%s>", t.x,
+                      t.y, t.size, hex(t.rgb).c_str(), kAnchor[std::min(std::max(t.align, 0), 2)],
                       t.bold ? " font-weight=\"bold\"" : "");
         o += buf + xmlEscape(t.text) + "</text>\n";
     }

@@ -176,11 +176,11 @@ void uiData::resetForTests() {
     delete g_instance;
     g_instance = nullptr;
     using namespace uiDataField;
-#define UIDATA_RESET(type, name, dims, first, slot, ...)      \
-    {                                                           \
-        using T = type;                                         \
-        static const T start dims = __VA_ARGS__;                \
-        copyFrom(name, start);                                  \
+#define UIDATA_RESET(type, name, dims, first, slot, ...) \
+    {                                                    \
+        using T = type;                                  \
+        static const T start dims = __VA_ARGS__;         \
+        copyFrom(name, start);                           \
     }
     UIDATA_FIELDS(UIDATA_RESET)
 #undef UIDATA_RESET

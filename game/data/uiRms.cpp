@@ -316,9 +316,10 @@ void uiRms::readRMS() {
         // progress may be in it, so this run must not replace it.
         g_saveRefused = true;
         g_refusedWhy = why;
-        eng::log("uiRms: cannot read the save file %s (%s); playing on first-run values, and this run "
-                 "saves nothing over it",
-                 path.c_str(), why.c_str());
+        eng::log(
+            "uiRms: cannot read the save file %s (%s); playing on first-run values, and this run "
+            "saves nothing over it",
+            path.c_str(), why.c_str());
         return;
     }
     eng::log("file isOK");
@@ -327,9 +328,10 @@ void uiRms::readRMS() {
 
 void uiRms::loadFromBytes(const std::string& bytes) {
     if (bytes.size() < static_cast<size_t>(FILE_BYTES))
-        eng::log("uiRms: the save file is %zu bytes, not %ld; the fields it does not hold keep their first-run "
-                 "values",
-                 bytes.size(), FILE_BYTES);
+        eng::log(
+            "uiRms: the save file is %zu bytes, not %ld; the fields it does not hold keep their first-run "
+            "values",
+            bytes.size(), FILE_BYTES);
     if (!bytes.empty()) {
         // fmemopen cannot take an empty buffer; with no bytes every field keeps its value anyway.
         FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
@@ -379,7 +381,8 @@ bool uiRms::writeRMS() {
     uiDataTime::recordTimeData();
     const std::string bytes = saveToBytes();
     if (bytes.size() != static_cast<size_t>(FILE_BYTES)) {
-        eng::log("uiRms: the save came to %zu bytes instead of %ld; nothing written", bytes.size(), FILE_BYTES);
+        eng::log("uiRms: the save came to %zu bytes instead of %ld; nothing written", bytes.size(),
+                 FILE_BYTES);
         return false;
     }
     FILE* f = RecordStore::openRecordStore(RMS_NAME, RMS_WRITE);

@@ -153,7 +153,8 @@ void LayerGSeting::openPage(const std::string& url, const char* localPage, const
     // Without an address from the build the page shipped in the resources opens.
     std::string target = url.empty() ? localPageUrl(localPage) : url;
     if (target.empty()) {
-        eng::log("LayerGSeting: no %s page address is set and %s is missing; nothing opened", what, localPage);
+        eng::log("LayerGSeting: no %s page address is set and %s is missing; nothing opened", what,
+                 localPage);
         return;
     }
     eng::Application* app = eng::Application::getInstance();

@@ -25,7 +25,7 @@ bool LayerSms::init(int k) {
     m_rootNode->setPosition(eng::Vec2(0, 1000));
     m_rootNode->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, 0))));
     closeButton = dialogkit::bindButton(this, m_rootNode, "Button_Close",
-                          [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
+                                        [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
     buyButton = dialogkit::bindButton(this, m_rootNode, "Button_Buy",
                                       [this](eng::Ref* s, TouchEventType t) { menuBuyCallback(s, t); });
     scheduleUpdate();

@@ -17,7 +17,7 @@ bool LayerTop::init() {
     if (!LayerBase::init()) return false;
     dialogkit::openDropIn(this, "Scene_Top.csb");
     closeButton = dialogkit::bindButton(this, m_rootNode, "Button_1",
-                          [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
+                                        [this](eng::Ref* s, TouchEventType t) { menuCloseCallback(s, t); });
     for (int i = 1; i <= 6; ++i) {
         std::string name = "AtlasLabel_" + std::to_string(i);
         if (auto* label = dynamic_cast<eng::ui::TextAtlas*>(m_rootNode->findByName(name)))

@@ -29,7 +29,8 @@ bool LayerBase::init() {
     // screens below, as it keeps their touches.
     m_keyListener = eng::EventListenerKeyboard::create();
     m_keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener,
+                                                                                          this);
     return true;
 }
 

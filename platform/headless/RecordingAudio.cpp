@@ -26,8 +26,9 @@ void RecordingAudio::playMusic(const std::string& path, bool loop) {
     music_ = path;
     playing_ = !path.empty();
     add("playMusic", path, loop, musicVolume_);
-    Journal::get().append("{\"kind\":\"music\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) +
-                          ",\"loop\":" + (loop ? "true" : "false") + "}");
+    Journal::get().append(
+        "{\"kind\":\"music\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) +
+        ",\"loop\":" + (loop ? "true" : "false") + "}");
 }
 
 void RecordingAudio::stopMusic(bool release) {
@@ -92,7 +93,8 @@ unsigned RecordingAudio::playEffect(const std::string& path, bool loop, float, f
     std::lock_guard<std::mutex> l(mu_);
     unsigned id = nextId_++;
     add("playEffect", path, loop, gain, id);
-    Journal::get().append("{\"kind\":\"sound\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) + "}");
+    Journal::get().append(
+        "{\"kind\":\"sound\",\"file\":" + jsonQuote(FileUtils::getInstance().shortNameForPath(path)) + "}");
     return id;
 }
 

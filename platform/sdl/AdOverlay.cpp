@@ -48,7 +48,9 @@ eng::Rect AdOverlay::bannerRect(const eng::Size& v) {
 eng::Rect AdOverlay::finishRect(const eng::Size& v) {
     return eng::Rect(v.width / 2 - 290, v.height * 0.22f, 260, 110);
 }
-eng::Rect AdOverlay::skipRect(const eng::Size& v) { return eng::Rect(v.width / 2 + 30, v.height * 0.22f, 260, 110); }
+eng::Rect AdOverlay::skipRect(const eng::Size& v) {
+    return eng::Rect(v.width / 2 + 30, v.height * 0.22f, 260, 110);
+}
 
 void AdOverlay::draw(eng::Renderer& r, const eng::Size& v, float dt) {
     visible_ = v;

@@ -16,7 +16,8 @@ struct AdState {
     bool reward = false;
     int rewardId = -1;
     bool operator==(const AdState& o) const {
-        return banner == o.banner && interstitial == o.interstitial && reward == o.reward && rewardId == o.rewardId;
+        return banner == o.banner && interstitial == o.interstitial && reward == o.reward &&
+               rewardId == o.rewardId;
     }
 };
 

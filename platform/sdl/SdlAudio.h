@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <vector>
+
 #include "engine/audio/AudioEngine.h"
 
 struct Mix_Chunk;
@@ -63,7 +64,7 @@ private:
     float musicVolume_ = 1, effectsVolume_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> failedMusic_, failedEffects_;  // each logged once
-    std::vector<unsigned> channelId_;  // effect id last started on each channel
+    std::vector<unsigned> channelId_;                    // effect id last started on each channel
     std::vector<float> channelGain_;
     unsigned nextId_ = 1;
 };

@@ -37,8 +37,10 @@ bool SdlInput::toDesign(float wx, float wy, const SdlRenderer& r, eng::Director&
 }
 
 void SdlInput::send(eng::TouchPhase phase, const eng::Vec2& p) {
-    if (phase == eng::TouchPhase::BEGAN) toOverlay_ = intercept_ && intercept_(phase, p);
-    else if (toOverlay_ && intercept_) intercept_(phase, p);
+    if (phase == eng::TouchPhase::BEGAN)
+        toOverlay_ = intercept_ && intercept_(phase, p);
+    else if (toOverlay_ && intercept_)
+        intercept_(phase, p);
     if (!toOverlay_) {
         if (touchSink_)
             touchSink_(phase, p);
@@ -61,8 +63,10 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events below handle them.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || down_) return false;
-            if (!toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), r, d, &p)) return false;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || down_)
+                return false;
+            if (!toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), r, d, &p))
+                return false;
             down_ = true;
             byFinger_ = false;
             send(eng::TouchPhase::BEGAN, p);
@@ -73,7 +77,8 @@ bool SdlInput::handle(const SDL_Event& e, const SdlRenderer& r, eng::Director& d
             send(eng::TouchPhase::MOVED, p);
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (!down_ || byFinger_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            if (!down_ || byFinger_ || e.button.which == SDL_TOUCH_MOUSEID ||
+                e.button.button != SDL_BUTTON_LEFT)
                 return false;
             toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), r, d, &p);
             send(eng::TouchPhase::ENDED, p);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+
 #include "engine/base/Types.h"
 #include "engine/events/EventDispatcher.h"
 
@@ -14,7 +15,7 @@ union SDL_Event;
 namespace eng {
 class Director;
 class RunLoop;
-}
+}  // namespace eng
 
 namespace plsdl {
 

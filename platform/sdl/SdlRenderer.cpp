@@ -101,7 +101,8 @@ Box around(const float* xs, const float* ys, int n) {
         y0 = std::min(y0, ys[i]);
         y1 = std::max(y1, ys[i]);
     }
-    if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+    if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1))
+        return {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
     auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.f, -1e6f, 1e6f)); };
     auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.f, -1e6f, 1e6f)); };
     return {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
@@ -118,10 +119,11 @@ struct SdlRenderer::CmdList {
     }
     bool same(size_t i, const CmdList& o, size_t j) const {
         const Cmd &x = cmds[i], &y = o.cmds[j];
-        if (x.kind != y.kind || x.hasClip != y.hasClip || x.r != y.r || x.g != y.g || x.b != y.b || x.a != y.a ||
-            x.blend != y.blend || x.flip != y.flip || x.tex != y.tex || x.angle != y.angle)
+        if (x.kind != y.kind || x.hasClip != y.hasClip || x.r != y.r || x.g != y.g || x.b != y.b ||
+            x.a != y.a || x.blend != y.blend || x.flip != y.flip || x.tex != y.tex || x.angle != y.angle)
             return false;
-        if (x.hasClip && (x.clip.x != y.clip.x || x.clip.y != y.clip.y || x.clip.w != y.clip.w || x.clip.h != y.clip.h))
+        if (x.hasClip &&
+            (x.clip.x != y.clip.x || x.clip.y != y.clip.y || x.clip.w != y.clip.w || x.clip.h != y.clip.h))
             return false;
         for (int k = 0; k < 4; ++k)
             if (x.src[k] != y.src[k] || x.dst[k] != y.dst[k] || x.fdst[k] != y.fdst[k]) return false;
@@ -140,7 +142,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
     text_->setRetire([this](SDL_Texture* t) { retire(t); });
     SDL_RendererInfo info;
     // A GPU scales for free; a software renderer scales every pixel on every frame.
-    if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) scaleCache_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0)
+        scaleCache_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -169,8 +172,7 @@ size_t SdlRenderer::cachedTextRuns() const { return text_->size(); }
 bool SdlRenderer::ensureTarget(int w, int h) {
     if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) {
         int cw = std::clamp(w, 1, kMaxFrameSide), ch = std::clamp(h, 1, kMaxFrameSide);
-        if (!targetBroken_)
-            eng::log("sdl: frame %dx%d out of range; drawing %dx%d instead", w, h, cw, ch);
+        if (!targetBroken_) eng::log("sdl: frame %dx%d out of range; drawing %dx%d instead", w, h, cw, ch);
         targetBroken_ = true;
         w = cw;
         h = ch;
@@ -180,8 +182,7 @@ bool SdlRenderer::ensureTarget(int w, int h) {
     dropDimCache();
     target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target_) {
-        eng::log("sdl: cannot make a %dx%d drawing target (%s); frames are not drawn", w, h,
-                 SDL_GetError());
+        eng::log("sdl: cannot make a %dx%d drawing target (%s); frames are not drawn", w, h, SDL_GetError());
         targetW_ = targetH_ = 0;
         return false;
     }
@@ -300,7 +301,8 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
             clipSet = false;
             return;
         }
-        if (clipSet && b.x == lastClip.x && b.y == lastClip.y && b.w == lastClip.w && b.h == lastClip.h) return;
+        if (clipSet && b.x == lastClip.x && b.y == lastClip.y && b.w == lastClip.w && b.h == lastClip.h)
+            return;
         SDL_Rect r{b.x, b.y, b.w, b.h};
         SDL_RenderSetClipRect(sdl_, &r);
         clipSet = true;
@@ -390,7 +392,8 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
                     SDL_RenderCopy(sdl_, c.tex, &src, &dst);
                 } else {
                     SDL_FRect f{c.fdst[0], c.fdst[1], c.fdst[2], c.fdst[3]};
-                    SDL_RenderCopyExF(sdl_, c.tex, &src, &f, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                    SDL_RenderCopyExF(sdl_, c.tex, &src, &f, c.angle, nullptr,
+                                      static_cast<SDL_RendererFlip>(c.flip));
                 }
                 break;
             case Cmd::kGeometry:
@@ -412,7 +415,8 @@ void SdlRenderer::replay(const CmdList& list, const ClipBox* within) {
 
 void SdlRenderer::keepUnderDim(const CmdList& list, size_t dim) {
     if (!underDim_) {
-        underDim_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+        underDim_ =
+            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
         if (!underDim_) return;
     }
     SDL_SetRenderTarget(sdl_, underDim_);
@@ -540,7 +544,8 @@ SDL_Texture* SdlRenderer::textureFor(const eng::Texture2D* ctex, bool* opaque) {
         return nullptr;
     }
     std::vector<uint8_t> argb(static_cast<size_t>(w) * h * 4);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      w * 4);
     SDL_UpdateTexture(u->tex, nullptr, argb.data(), w * 4);
     u->opaque = true;
     for (size_t i = 3; i < static_cast<size_t>(w) * h * 4 && u->opaque; i += 4) u->opaque = px[i] == 255;
@@ -557,7 +562,8 @@ void SdlRenderer::releaseScaled(SDL_Texture* t, int w, int h) {
 }
 
 void SdlRenderer::evictScaledUntil(size_t bytes) {
-    while (scaledCopies_ > 0 && (scaledBytes_ + bytes > kScaledCacheBytes || scaledCopies_ >= kMaxScaledCopies)) {
+    while (scaledCopies_ > 0 &&
+           (scaledBytes_ + bytes > kScaledCacheBytes || scaledCopies_ >= kMaxScaledCopies)) {
         Upload::Scaled* victim = nullptr;
         for (Upload* u : uploads_)
             for (Upload::Scaled& c : u->scaled)
@@ -572,13 +578,14 @@ void SdlRenderer::evictScaledUntil(size_t bytes) {
 SDL_Texture* SdlRenderer::scaledCopy(Upload* u, const SDL_Rect& src, int w, int h) {
     Upload::Scaled* hit = nullptr;
     for (Upload::Scaled& s : u->scaled)
-        if (s.sx == src.x && s.sy == src.y && s.sw == src.w && s.sh == src.h && s.w == w && s.h == h) hit = &s;
+        if (s.sx == src.x && s.sy == src.y && s.sw == src.w && s.sh == src.h && s.w == w && s.h == h)
+            hit = &s;
     if (!hit) {
         // A few sizes per texture; an animated scale keeps replacing the stalest.
         if (u->scaled.size() >= kScaledSizesPerTexture) {
-            auto stalest = std::min_element(u->scaled.begin(), u->scaled.end(), [](const auto& a, const auto& b) {
-                return a.lastFrame < b.lastFrame;
-            });
+            auto stalest =
+                std::min_element(u->scaled.begin(), u->scaled.end(),
+                                 [](const auto& a, const auto& b) { return a.lastFrame < b.lastFrame; });
             if (stalest->tex) releaseScaled(stalest->tex, stalest->w, stalest->h);
             u->scaled.erase(stalest);
         }
@@ -820,8 +827,8 @@ void SdlRenderer::drawText(const std::string& text, const eng::TextStyle& style,
         // The run may be rasterised at a rounded size: fit it to the wanted one.
         float f = static_cast<float>(px) / static_cast<float>(run.px);
         eng::Size s(run.w * f / kx, run.h * f / ky);
-        drawQuad(run.tex, 0, 0, static_cast<float>(run.w), static_cast<float>(run.h), place(s.width, s.height), s,
-                 tint);
+        drawQuad(run.tex, 0, 0, static_cast<float>(run.w), static_cast<float>(run.h),
+                 place(s.width, s.height), s, tint);
         return;
     }
     // No font: a bar where the text would be, so layouts stay readable.

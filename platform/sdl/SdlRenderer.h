@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
 #include "engine/scene/Renderer.h"
 
 struct SDL_Renderer;
@@ -132,7 +133,7 @@ private:
     // One SDL draw as the frame asked for it, replayed at the end of the frame.
     struct Cmd {
         enum Kind : uint8_t { kClear, kFill, kCopy, kCopyEx, kGeometry } kind = kClear;
-        bool unsafe = false;   // a clip cutting it would change its pixels
+        bool unsafe = false;  // a clip cutting it would change its pixels
         bool hasClip = false;
         uint8_t r = 0, g = 0, b = 0, a = 0;  // draw colour, or colour and alpha mod
         int blend = 0;                       // SDL_BlendMode
@@ -142,7 +143,7 @@ private:
         float fdst[4] = {0, 0, 0, 0};  // copyEx: the rect as SDL gets it
         double angle = 0;
         ClipBox clip{0, 0, 0, 0};
-        size_t vert = 0;         // geometry: first of its 4 vertices in verts
+        size_t vert = 0;          // geometry: first of its 4 vertices in verts
         ClipBox box{0, 0, 0, 0};  // every pixel it may touch, within clip and frame
     };
     struct CmdList;
@@ -162,7 +163,8 @@ private:
     // Draws texture pixels (sx,sy,sw,sh) into the box (0,0)-(size) under pixel-space transform p.
     // upload: the texture's record, for pre-scaled copies.
     void drawQuad(SDL_Texture* t, float sx, float sy, float sw, float sh, const eng::Affine& p,
-                  const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false, Upload* upload = nullptr);
+                  const eng::Size& size, eng::Color4B tint, bool opaqueTexture = false,
+                  Upload* upload = nullptr);
     // u's pixels src stretched to w x h, once that size has held for a few frames; null until then.
     SDL_Texture* scaledCopy(Upload* u, const SDL_Rect& src, int w, int h);
     void releaseScaled(SDL_Texture* t, int w, int h);

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+
 #include "engine/base/Types.h"
 #include "engine/events/EventDispatcher.h"
 #include "platform/sdl/SdlWindow.h"
@@ -37,8 +38,8 @@ struct RunConfig {
     WindowConfig window;
     long screenshotAfter = 0;  // write screenshotFile after this many frames (0: never)
     std::string screenshotFile;
-    long quitAfter = 0;        // close after this many frames (0: run until closed)
-    bool audio = true;         // SDL_mixer; false keeps the engine's current backend
+    long quitAfter = 0;  // close after this many frames (0: run until closed)
+    bool audio = true;   // SDL_mixer; false keeps the engine's current backend
     // A run driven from outside (recorded or played back): the runner hands every
     // frame, touch, back key and background/foreground to these instead of running
     // and queueing them itself; frames then keep coming while in the background.

@@ -24,8 +24,7 @@ bool SdlWindow::displayConfigured() {
 
 void SdlWindow::fitWindow(int frameW, int frameH, int areaW, int areaH, int* w, int* h) {
     double f = 1.0;
-    if (areaW > 0 && areaH > 0)
-        f = std::min({1.0, 0.9 * areaW / frameW, 0.9 * areaH / frameH});
+    if (areaW > 0 && areaH > 0) f = std::min({1.0, 0.9 * areaW / frameW, 0.9 * areaH / frameH});
     *w = std::max(1, static_cast<int>(frameW * f));
     *h = std::max(1, static_cast<int>(frameH * f));
 }
@@ -49,7 +48,8 @@ bool SdlWindow::gpuLikely(const std::string& devDir) {
         closedir(d);
         return found;
     };
-    return anyEntry(devDir + "/dri", "card") || anyEntry(devDir + "/dri", "renderD") || anyEntry(devDir, "nvidia");
+    return anyEntry(devDir + "/dri", "card") || anyEntry(devDir + "/dri", "renderD") ||
+           anyEntry(devDir, "nvidia");
 }
 
 namespace {
@@ -57,7 +57,8 @@ namespace {
 // The GL implementation behind an SDL renderer ("" when it is not a GL one).
 std::string glRendererOf(SDL_Renderer* r) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return "";
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
     if (!SDL_GL_GetCurrentContext()) return "";
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -97,7 +98,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
     else if (offscreen)
         fitWindow(cfg.frameW, cfg.frameH, 0, 0, &ww, &wh);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (cfg.visible ? 0 : SDL_WINDOW_HIDDEN);
-    w->win_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    w->win_ =
+        SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!w->win_) return fail(std::string("cannot open a window: ") + SDL_GetError());
 
     // Offscreen frames are for tests and screenshots: the software renderer draws the
@@ -109,7 +111,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
         eng::log("sdl: no GPU device found; drawing with the software renderer");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (tryGpu) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (tryGpu)
+        w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (w->sdl_) {
         // Without a GPU, Mesa emulates GL on the CPU: several cores for every frame,
         // where SDL's own software renderer needs a fraction of one.
@@ -121,7 +124,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& cfg, std::string*
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
     }
-    if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->sdl_)
+        w->sdl_ = SDL_CreateRenderer(w->win_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!w->sdl_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
     w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, findFont(cfg.font));
     return w;

@@ -16,7 +16,7 @@ struct WindowConfig {
     int frameW = 1080, frameH = 2400;  // pixels the game measures (--screen)
     bool visible = true;               // false for the driver's pixel backend
     std::string title = "Pairlink";
-    std::string font;                  // "" = find one (findFont)
+    std::string font;  // "" = find one (findFont)
 };
 
 class SdlWindow {

@@ -62,8 +62,9 @@ std::string findFont(const std::string& explicitPath) {
 
 TextCache::TextCache(SDL_Renderer* sdl, const std::string& fontPath) : sdl_(sdl), path_(fontPath) {
     if (path_.empty()) {
-        eng::log("sdl: no font found (DejaVuSans.ttf, fc-match sans); text draws as placeholder bars "
-                 "(install fonts-dejavu-core or pass --font FILE)");
+        eng::log(
+            "sdl: no font found (DejaVuSans.ttf, fc-match sans); text draws as placeholder bars "
+            "(install fonts-dejavu-core or pass --font FILE)");
         return;
     }
     // The guarded read: a FIFO never blocks the start, a device (/dev/zero) is no file,

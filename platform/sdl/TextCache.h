@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+
 #include "engine/base/Types.h"
 
 struct SDL_Renderer;

@@ -104,11 +104,11 @@ std::vector<Required> requiredScenes() {
                                               "Node_touch_num", "Node_Mode_MoveStep/AtlasLabel_num:TextAtlas",
                                               "Node_Mode_Time/AtlasLabel_num:TextAtlas"}});
     for (int tool = 0; tool <= 1; ++tool) r.push_back({fmt("Scene_Teach_Skill_%d.csb", tool), {}, true});
-    r.push_back({"Scene_G_Teach.csb",
-                 numbered("", "Node_T_%d", 0, 4) +
-                     std::vector<std::string>{"Button_0:Button", "Sprite_Theme_bg:Sprite",
-                                              "Node_T_0/ProjectNode_touch", "Node_T_4/ProjectNode_G4",
-                                              "Node_touch_num"}});
+    r.push_back(
+        {"Scene_G_Teach.csb", numbered("", "Node_T_%d", 0, 4) +
+                                  std::vector<std::string>{"Button_0:Button", "Sprite_Theme_bg:Sprite",
+                                                           "Node_T_0/ProjectNode_touch",
+                                                           "Node_T_4/ProjectNode_G4", "Node_touch_num"}});
     r.push_back({"Node_Teach_G_1.csb", {}, true});
     r.push_back({"Node_Teach_G_4.csb", {}, true});
     r.push_back({"Scene_G_Continue.csb",
@@ -382,7 +382,8 @@ TEST(AssetTree, ThemeShopCountsSitOnTheirEntrysPaper) {
         // The largest count, two digits, centred on the label's position (y up from the art's bottom).
         const int halfW = (*label)["itemWidth"].GetInt(), halfH = (*label)["itemHeight"].GetInt() / 2;
         const int cx = (*label)["x"].GetInt(), cy = (*label)["y"].GetInt();
-        ASSERT_TRUE(cx - halfW >= 0 && cx + halfW <= int(art.w) && cy - halfH >= 0 && cy + halfH <= int(art.h));
+        ASSERT_TRUE(cx - halfW >= 0 && cx + halfW <= int(art.w) && cy - halfH >= 0 &&
+                    cy + halfH <= int(art.h));
         int off = 0;
         for (int y = cy - halfH; y < cy + halfH; ++y)
             for (int x = cx - halfW; x < cx + halfW; ++x)

@@ -98,7 +98,8 @@ SceneNode toolButton(Assets& a, int n, const std::string& title, ToolIcon icon, 
     std::string img = toolImage(a, "ui/bt_tool_" + std::to_string(n) + ".png", title, icon, color);
     SceneNode b = a.button("Button_" + std::to_string(n), img, uikit::pressedOf(img), x, 95);
     if (paid) b.add(a.sprite("Sprite_video", uikit::videoIcon(a), 75, 30).visible(false));
-    b.add(a.atlas("AtlasLabel_num", paid ? "25" : "0", uikit::atlasSmall(a), 75, 30).set("maxWidth", json::num(130)));
+    b.add(a.atlas("AtlasLabel_num", paid ? "25" : "0", uikit::atlasSmall(a), 75, 30)
+              .set("maxWidth", json::num(130)));
     return b;
 }
 
@@ -150,7 +151,8 @@ void boardScene(Assets& a) {
     r.add(a.sprite("Sprite_score", uikit::caption(a, "ui/cap_SCORE.png", "SCORE", 4, ui::kWhite), 150, 1112));
     r.add(a.atlas("AtlasLabel_curscore", "0", uikit::atlasBig(a), 150, 1058).set("maxWidth", json::num(250)));
     r.add(a.sprite("Sprite_best", uikit::caption(a, "ui/cap_BEST.png", "BEST", 4, ui::kWhite), 570, 1112));
-    r.add(a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058).set("maxWidth", json::num(250)));
+    r.add(
+        a.atlas("AtlasLabel_highScore", "0", uikit::atlasBig(a), 570, 1058).set("maxWidth", json::num(250)));
     r.add(node("Node_touch_num", 360, 1062));
     r.add(limitNode(a, "Node_Mode_MoveStep", "MOVES", "30").visible(false));
     r.add(limitNode(a, "Node_Mode_Time", "TIME", "02:00").visible(false));
@@ -347,7 +349,8 @@ void failDialog(Assets& a) {
                         uikit::caption(a, "ui/cap_SCORE_ink.png", "SCORE", 4, ui::kInk, ui::kPaper), 360,
                         930));
     d.root.add(a.button("Button_0", "ui/score_plate.png", uikit::pressedOf("ui/score_plate.png"), 360, 858));
-    d.root.add(a.atlas("AtlasLabel_score", "0", uikit::atlasBig(a), 360, 858).set("maxWidth", json::num(340)));
+    d.root.add(
+        a.atlas("AtlasLabel_score", "0", uikit::atlasBig(a), 360, 858).set("maxWidth", json::num(340)));
     d.root.add(
         node("Node_best", 230, 690)
             .add(a.sprite("Sprite_title",

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     assetgen::Output out(argv[1]);
     assetgen::Assets assets(out);
     using Family = void (*)(assetgen::Assets&);
-    const Family families[] = {assetgen::makeTiles, assetgen::makeEffects, assetgen::makeBoardScreens,
-                               assetgen::makeMenuScreens, assetgen::makeSounds, assetgen::makePages};
+    const Family families[] = {assetgen::makeTiles,       assetgen::makeEffects, assetgen::makeBoardScreens,
+                               assetgen::makeMenuScreens, assetgen::makeSounds,  assetgen::makePages};
     for (Family f : families) {
         auto t0 = std::chrono::steady_clock::now();
         f(assets);

@@ -33,7 +33,8 @@ bool someGameDone(const std::string& err, const std::string& total) {
 // SIGINT once its progress shows a finished game.
 BotRun runBot(const std::vector<std::string>& args, const std::string& interruptAt = "") {
     if (interruptAt.empty()) return testsupport::runProcess(args);
-    return testsupport::runProcess(args, [&](const std::string& err) { return someGameDone(err, interruptAt); });
+    return testsupport::runProcess(args,
+                                   [&](const std::string& err) { return someGameDone(err, interruptAt); });
 }
 
 std::string tempDir() {

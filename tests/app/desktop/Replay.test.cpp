@@ -1,13 +1,12 @@
 #include "app/desktop/Replay.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +34,8 @@ Replay sample() {
     r.game.termsUrl = "https://t.example/terms";
     r.hasSave = true;
     r.save = std::string("\0\1\2binary\xff", 10);
-    r.steps = {{0, "frames 240"}, {240, "host video ready"}, {240, "drag 72 880 216 880"}, {242, "background"}};
+    r.steps = {
+        {0, "frames 240"}, {240, "host video ready"}, {240, "drag 72 880 216 880"}, {242, "background"}};
     r.endFrame = 242;
     return r;
 }
@@ -84,9 +84,9 @@ TEST(ReplayFile, TruncatedAlteredForeignAndForgedFilesAreRefused) {
     EXPECT_FALSE(replayFromText(replayToText(forged), "1.0.0", &out, &err));
     EXPECT_NE(err.find("screenshot"), std::string::npos) << err;
     // Allowed words with arguments no recording writes: refused before anything runs.
-    for (const char* step : {"frames 1000001", "frames -1", "tap nan nan", "tap 1e40 0", "down 1", "drag 1 2 3 4 5",
-                             "key home", "background now", "advance-time -1", "wait-http 600001", "tap-node",
-                             "host reward x 1", "host video maybe", "host"}) {
+    for (const char* step : {"frames 1000001", "frames -1", "tap nan nan", "tap 1e40 0", "down 1",
+                             "drag 1 2 3 4 5", "key home", "background now", "advance-time -1",
+                             "wait-http 600001", "tap-node", "host reward x 1", "host video maybe", "host"}) {
         SCOPED_TRACE(step);
         forged = sample();
         forged.steps.push_back({250, step});
@@ -124,14 +124,30 @@ TEST(Replay, ARecordedDriverRunEndsInTheSameBoardAndData) {
 
     std::string endBoard, endData;
     {
-        testsupport::DriverProcess p({"--driver", "-", "--data-dir", data, "--mode", "3", "--seed", "21", "--now",
-                                      "2024-05-01T12:00:00", "--record", rec});
+        testsupport::DriverProcess p({"--driver", "-", "--data-dir", data, "--mode", "3", "--seed", "21",
+                                      "--now", "2024-05-01T12:00:00", "--record", rec});
         ASSERT_TRUE(p.started());
-        for (const char* cmd : {"frames 240", "host video ready", "tap-node Button_3", "tap 360 592", "frames 60",
-                                "dump board", "tap-node Button_4", "frames 5", "host reward 7 1", "frames 60",
-                                "tap-node Button_6", "frames 30", "background", "frames 120", "advance-time 30",
-                                "foreground", "frames 30", "drag 72 880 216 880", "drag 72 736 72 592 216 592",
-                                "frames 90", "bogus command"})
+        for (const char* cmd : {"frames 240",
+                                "host video ready",
+                                "tap-node Button_3",
+                                "tap 360 592",
+                                "frames 60",
+                                "dump board",
+                                "tap-node Button_4",
+                                "frames 5",
+                                "host reward 7 1",
+                                "frames 60",
+                                "tap-node Button_6",
+                                "frames 30",
+                                "background",
+                                "frames 120",
+                                "advance-time 30",
+                                "foreground",
+                                "frames 30",
+                                "drag 72 880 216 880",
+                                "drag 72 736 72 592 216 592",
+                                "frames 90",
+                                "bogus command"})
             p.ask(cmd);
         endBoard = p.ask("dump board");
         endData = p.ask("dump data");
@@ -168,7 +184,8 @@ TEST(Replay, ARecordedDriverRunEndsInTheSameBoardAndData) {
     // Damaged copies are refused before anything runs.
     const std::vector<std::pair<std::string, std::string>> damaged = {
         {"truncated", text.substr(0, text.size() * 2 / 3)},
-        {"altered", [&] {
+        {"altered",
+         [&] {
              std::string t = text;
              t[t.find("drag 72 880") + 5] = '9';
              return t;
@@ -196,10 +213,11 @@ TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
     const std::string dir = tmpl;
     fs::create_directories(dir + "/w");
     fs::create_directories(dir + "/d");
-    const std::vector<std::string> start = {"--mode", "5", "--seed", "8", "--now", "2024-05-01T12:00:00",
-                                            "--screen", "720x1280"};
+    const std::vector<std::string> start = {
+        "--mode", "5", "--seed", "8", "--now", "2024-05-01T12:00:00", "--screen", "720x1280"};
     std::vector<std::string> window = start;
-    window.insert(window.end(), {"--data-dir", dir + "/w", "--record", dir + "/w.replay", "--quit-after", "240"});
+    window.insert(window.end(),
+                  {"--data-dir", dir + "/w", "--record", dir + "/w.replay", "--quit-after", "240"});
     testsupport::ProcessRun w = testsupport::runProcess(window);
     ASSERT_EQ(w.status, 0) << w.err;
     const std::string text = readFile(dir + "/w.replay");
@@ -213,7 +231,8 @@ TEST(Replay, WindowRecordingsPlayInTheDriverAndDriverRecordingsInTheWindow) {
         p.ask("quit");
     }
     {
-        std::vector<std::string> a = {"--driver", "-", "--data-dir", dir + "/d", "--record", dir + "/d.replay"};
+        std::vector<std::string> a = {"--driver", "-",        "--data-dir",
+                                      dir + "/d", "--record", dir + "/d.replay"};
         a.insert(a.end(), start.begin(), start.end());
         testsupport::DriverProcess p(a);
         p.ask("frames 200");
@@ -257,8 +276,8 @@ TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
     std::ofstream(script) << "frames 10\nquit\n";
     // A good recording to replay.
     fs::create_directories(dir + "/rec");
-    ASSERT_EQ(testsupport::runProcess({"--driver", script, "--data-dir", dir + "/rec", "--record",
-                                       dir + "/good.replay"})
+    ASSERT_EQ(testsupport::runProcess(
+                  {"--driver", script, "--data-dir", dir + "/rec", "--record", dir + "/good.replay"})
                   .status,
               0);
     struct Kind {
@@ -283,8 +302,8 @@ TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
         EXPECT_EQ(rec.status, 0) << rec.err;
         EXPECT_NE(readFile(dir + "/k.replay").find("\nsave -\n"), std::string::npos);
         // A replay into that data directory is refused, and nothing is written through the link.
-        testsupport::ProcessRun rep =
-            testsupport::runProcess({"--driver", script, "--data-dir", data, "--replay", dir + "/good.replay"});
+        testsupport::ProcessRun rep = testsupport::runProcess(
+            {"--driver", script, "--data-dir", data, "--replay", dir + "/good.replay"});
         EXPECT_EQ(rep.status, 2) << rep.err;
         EXPECT_NE(rep.err.find("already holds a save file"), std::string::npos) << rep.err;
         EXPECT_FALSE(fs::exists(target));
@@ -292,7 +311,8 @@ TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
 
     // A FIFO given as the replay is refused at once.
     ASSERT_EQ(mkfifo((dir + "/fifo.replay").c_str(), 0644), 0);
-    testsupport::ProcessRun fifo = testsupport::runProcess({"--driver", script, "--replay", dir + "/fifo.replay"});
+    testsupport::ProcessRun fifo =
+        testsupport::runProcess({"--driver", script, "--replay", dir + "/fifo.replay"});
     EXPECT_EQ(fifo.status, 2);
     EXPECT_NE(fifo.err.find("not a regular file"), std::string::npos) << fifo.err;
 
@@ -308,7 +328,8 @@ TEST(Replay, BadSaveFilesAndPathsNeitherHangNorWriteThroughLinks) {
     ASSERT_EQ(symlink(save.c_str(), (dir + "/link.replay").c_str()), 0);
     for (const std::string& path : {save, data + "/run.replay", dir + "/link.replay"}) {
         SCOPED_TRACE(path);
-        testsupport::ProcessRun r = testsupport::runProcess({"--driver", script, "--data-dir", data, "--record", path});
+        testsupport::ProcessRun r =
+            testsupport::runProcess({"--driver", script, "--data-dir", data, "--record", path});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find("--record refused:"), std::string::npos) << r.err;
         EXPECT_EQ(readFile(save), before);

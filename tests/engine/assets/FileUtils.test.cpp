@@ -1,12 +1,12 @@
 #include "engine/assets/FileUtils.h"
 
-#include "engine/assets/SafeWrite.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "engine/assets/SafeWrite.h"
 
 namespace {
 
@@ -69,8 +69,11 @@ TEST_F(FileUtilsTest, RememberedLookupsGiveWayToFilesWrittenLater) {
         bool (*write)(const std::string& path, const std::string& body);
     } writers[] = {
         {"writeStringToFile",
-         [](const std::string& p, const std::string& b) { return eng::FileUtils::getInstance().writeStringToFile(b, p); }},
-        {"writeFileSafely", [](const std::string& p, const std::string& b) { return eng::writeFileSafely(p, b, "test"); }},
+         [](const std::string& p, const std::string& b) {
+             return eng::FileUtils::getInstance().writeStringToFile(b, p);
+         }},
+        {"writeFileSafely",
+         [](const std::string& p, const std::string& b) { return eng::writeFileSafely(p, b, "test"); }},
     };
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.how);

@@ -43,7 +43,8 @@ TEST_F(SafeWriteTest, ReplacesWholeOrKeepsTheOldFile) {
     fputs("half", f);
     EXPECT_FALSE(eng::commitSafeWrite(f, p, false, "test"));
     EXPECT_EQ(slurp(p), std::string("se\0cond", 7));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1)
         << "a temporary file was left";
 
     // A place that cannot take the file.
@@ -53,7 +54,8 @@ TEST_F(SafeWriteTest, ReplacesWholeOrKeepsTheOldFile) {
     std::filesystem::create_directory(dir + "/taken");
     std::filesystem::create_directory(dir + "/taken/inside");
     EXPECT_FALSE(eng::writeFileSafely(dir + "/taken", "data", "test"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              2)
         << "a temporary file was left";
 }
 
@@ -71,9 +73,10 @@ TEST_F(SafeWriteTest, AFailureIsSaidOnceUntilAWriteWorks) {
     EXPECT_FALSE(eng::writeFileSafely(p, "d", "test"));
     eng::setLogSink(old);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "test: cannot save " + p +
-                            ": no temporary file can be made beside it (No such file or directory); the previous "
-                            "file is kept (said once until a save works)");
+    EXPECT_EQ(lines[0],
+              "test: cannot save " + p +
+                  ": no temporary file can be made beside it (No such file or directory); the previous "
+                  "file is kept (said once until a save works)");
     EXPECT_EQ(lines[1], "test: " + p + " saved again");
     EXPECT_EQ(lines[2], lines[0]);
 }

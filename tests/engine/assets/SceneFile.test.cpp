@@ -153,8 +153,8 @@ TEST_F(SceneFileTest, NestedFileTakesTheNodesOwnKeys) {
     RefPtr<Node> root = SceneFile::createNode("Scene_All.csb");
     Node* nested = root->findByName("ProjectNode_open");
     ASSERT_TRUE(nested);
-    EXPECT_EQ(nested->getPosition(), Vec2(5, 6));       // from the outer file
-    EXPECT_EQ(nested->getScale(), 0.5f);                 // the nested root keeps what the outer does not set
+    EXPECT_EQ(nested->getPosition(), Vec2(5, 6));  // from the outer file
+    EXPECT_EQ(nested->getScale(), 0.5f);           // the nested root keeps what the outer does not set
     EXPECT_EQ(nested->getOpacity(), 200);
     EXPECT_EQ(root->findByName("child_root"), nullptr);  // renamed
     EXPECT_TRUE(dynamic_cast<Sprite*>(root->findByName("Sprite_glow")));
@@ -215,8 +215,8 @@ TEST_F(SceneFileTest, TimelineInterpolatesAndHoldsEnds) {
         bool visible;
         float rotation;
     } cases[] = {
-        {0, 0, 0, false, 0},   {4, 40, 0, false, 4},     {5, 50, 0, true, 5},
-        {15, 150, 128, true, 15}, {45, 450, 255, true, 45}, {50, 500, 255, false, 50},
+        {0, 0, 0, false, 0},       {4, 40, 0, false, 4},      {5, 50, 0, true, 5},
+        {15, 150, 128, true, 15},  {45, 450, 255, true, 45},  {50, 500, 255, false, 50},
         {60, 600, 255, false, 60}, {99, 600, 255, false, 60},  // clamped to the last frame
     };
     for (auto& c : cases) {
@@ -358,7 +358,8 @@ TEST_F(SceneFileTest, BadFilesGiveAnEmptyNodeAndOneLogLine) {
         {"x_string.csb", R"({"root": {"children": [{"x": "12"}]}})"},
         {"opacity_range.csb", R"({"root": {"opacity": 300}})"},
         {"opacity_fraction.csb", R"({"root": {"opacity": 127.5}})"},
-        {"frame_fraction.csb", R"({"root": {}, "timeline": {"tracks": [{"prop": "x", "keys": [[1.5, 1]]}]}})"},
+        {"frame_fraction.csb",
+         R"({"root": {}, "timeline": {"tracks": [{"prop": "x", "keys": [[1.5, 1]]}]}})"},
         {"color_short.csb", R"({"root": {"color": [1, 2]}})"},
         {"name_number.csb", R"({"root": {"name": 5}})"},
         {"children_object.csb", R"({"root": {"children": {}}})"},
@@ -366,7 +367,8 @@ TEST_F(SceneFileTest, BadFilesGiveAnEmptyNodeAndOneLogLine) {
         {"start_char.csb", R"({"root": {"type": "TextAtlas", "startChar": "01"}})"},
         {"bad_align.csb", R"({"root": {"type": "Label", "align": "middle"}})"},
         {"bad_prop.csb", R"({"root": {}, "timeline": {"tracks": [{"prop": "skew", "keys": []}]}})"},
-        {"keys_order.csb", R"({"root": {}, "timeline": {"tracks": [{"prop": "x", "keys": [[5, 1], [2, 0]]}]}})"},
+        {"keys_order.csb",
+         R"({"root": {}, "timeline": {"tracks": [{"prop": "x", "keys": [[5, 1], [2, 0]]}]}})"},
         {"too_deep.csb", deep},
         {"deep_json.csb", std::string(100000, '[') + std::string(100000, ']')},
         {"binary.csb", std::string("\x89PNG\0\0\xff", 7)},
@@ -413,7 +415,8 @@ TEST_F(SceneFileTest, NestingLimitsAndNestedFailures) {
         {"type": "SceneFile", "file": "gone.csb", "name": "ProjectNode_1", "x": 3},
         {"name": "after"}]}})");
     // A file nesting itself stops at once.
-    dir.write("self.csb", R"({"root": {"children": [{"type": "SceneFile", "file": "self.csb", "name": "me"}]}})");
+    dir.write("self.csb",
+              R"({"root": {"children": [{"type": "SceneFile", "file": "self.csb", "name": "me"}]}})");
     LogCapture logs;
     RefPtr<Node> outer = SceneFile::createNode("outer.csb");
     ASSERT_TRUE(outer->findByName("ProjectNode_1"));
@@ -435,6 +438,8 @@ TEST_F(SceneFileTest, FromStringIsNotCached) {
     EXPECT_EQ(n->getName(), "a");
     EXPECT_EQ(SceneFile::createNodeFromString("{", "bad_inline.csb")->getChildrenCount(), 0u);
     EXPECT_EQ(logs.count("bad_inline.csb"), 1);
-    EXPECT_EQ(SceneFile::createTimelineFromString(R"({"root": {}, "timeline": {"duration": 7}})", "t")->getDuration(), 7);
+    EXPECT_EQ(SceneFile::createTimelineFromString(R"({"root": {}, "timeline": {"duration": 7}})", "t")
+                  ->getDuration(),
+              7);
     EXPECT_FALSE(SceneFile::isLoadable("inline.csb"));  // never a file
 }

@@ -42,7 +42,8 @@ TEST(DeferredAudio, ReplaysWhatWasAskedForOnceItOpens) {
     ASSERT_EQ(opened, 1);
     ASSERT_NE(rec, nullptr);
     std::vector<std::string> want = {"musicVolume", "effectsVolume", "preloadEffect click", "playMusic menu"};
-    for (size_t i = 0; i < DeferredAudio::kPendingEffects; ++i) want.push_back("playEffect fx");  // "tap" fell out
+    for (size_t i = 0; i < DeferredAudio::kPendingEffects; ++i)
+        want.push_back("playEffect fx");  // "tap" fell out
     EXPECT_EQ(kinds(rec->requests()), want);
     EXPECT_TRUE(a.isMusicPlaying());
     EXPECT_FLOAT_EQ(a.getEffectsVolume(), 0.25f);
@@ -60,8 +61,8 @@ TEST(DeferredAudio, MusicStoppedOrPausedBeforeItOpensStaysThatWay) {
     a.pauseMusic();
     EXPECT_FALSE(a.isMusicPlaying());
     a.open();
-    EXPECT_EQ(kinds(rec->requests()),
-              (std::vector<std::string>{"musicVolume", "effectsVolume", "playMusic menu", "pauseMusic menu"}));
+    EXPECT_EQ(kinds(rec->requests()), (std::vector<std::string>{"musicVolume", "effectsVolume",
+                                                                "playMusic menu", "pauseMusic menu"}));
 
     DeferredAudio b([&] {
         auto r = std::make_unique<RecordingAudio>();

@@ -390,13 +390,12 @@ TEST_F(DriverTest, OpenUrlShowsInTheEvents) {
 }
 
 TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
-    const char* bad[] = {
-        "bogus",           "frames",           "frames -1",  "frames x", "frames 1 2",   "frames 99999999",
-        "advance-time -1", "advance-time nan", "tap 1",      "tap a b",  "tap 1 inf",    "drag 1 2",
-        "drag 1 2 3",      "move 1 1",         "key menu",   "dump",     "dump nothing", "dump tree now",
-        "screenshot",      "screenshot a.txt", "foreground", "quit now", "tap-node",
-        // Finite, but beyond what a float holds: it would reach the touch as infinity.
-        "tap 1e39 5", "down 5 -3.5e38", "drag 0 0 1e300 1"};
+    const char* bad[] = {"bogus", "frames", "frames -1", "frames x", "frames 1 2", "frames 99999999",
+                         "advance-time -1", "advance-time nan", "tap 1", "tap a b", "tap 1 inf", "drag 1 2",
+                         "drag 1 2 3", "move 1 1", "key menu", "dump", "dump nothing", "dump tree now",
+                         "screenshot", "screenshot a.txt", "foreground", "quit now", "tap-node",
+                         // Finite, but beyond what a float holds: it would reach the touch as infinity.
+                         "tap 1e39 5", "down 5 -3.5e38", "drag 0 0 1e300 1"};
     std::string text;
     for (const char* b : bad) text += std::string(b) + "\n";
     // Blank lines and comments are not commands; CR line ends are fine.
@@ -411,7 +410,7 @@ TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
         EXPECT_EQ(r[i].MemberCount(), 2u);
     }
     EXPECT_EQ(num(r[std::size(bad)], "frame"), 2);  // nothing bad ran a frame
-    EXPECT_TRUE(driver->quitRequested());               // and "frames 5" after quit never ran
+    EXPECT_TRUE(driver->quitRequested());           // and "frames 5" after quit never ran
     EXPECT_EQ(driver->framesRun(), 2u);
     EXPECT_EQ(okTaps, 0);
     EXPECT_TRUE(padSeen.empty());
@@ -428,8 +427,7 @@ TEST_F(DriverTest, BadCommandsAnswerErrorsAndChangeNothing) {
 
 TEST_F(DriverTest, BytesThatAreNotUtf8NeverReachAReplyRaw) {
     // Stray continuation, overlong '/', a surrogate, a sequence cut short, beyond U+10FFFF.
-    const std::string bad[] = {"\x80",       "\xC0\xAF", "\xED\xA0\x80",
-                               "\xE2\x82", "\xF4\x90\x80\x80", "\xFF"};
+    const std::string bad[] = {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\xFF"};
     for (const std::string& b : bad) {
         SCOPED_TRACE(testing::PrintToString(b));
         for (const std::string& line : {"bo" + b + "gus", "tap-node Na" + b + "me"}) {

@@ -26,8 +26,8 @@ rapidjson::Document parse(const std::string& s) {
 TEST(DriverBinary, AnswersEachCommandThroughAPipe) {
     char dir[] = "/tmp/pairlink-driver-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    testsupport::DriverProcess child({"--driver", "-", "--data-dir", dir, "--seed", "7", "--now",
-                                      "2024-05-01T12:00:00"});
+    testsupport::DriverProcess child(
+        {"--driver", "-", "--data-dir", dir, "--seed", "7", "--now", "2024-05-01T12:00:00"});
     ASSERT_TRUE(child.started());
 
     auto r = parse(child.ask("frames 3"));

@@ -119,7 +119,7 @@ TEST_F(EngineTest, ListenersRemovedOrReleasedMidDispatchAreSafe) {
     events().addEventListenerWithSceneGraphPriority(highL.get(), high.get());
     tap(Vec2());
     EXPECT_EQ(j, (std::vector<std::string>{"high began"}));  // mid left the scene: never asked
-    Director::getInstance()->mainLoop(1.0f / 60);  // removed nodes are released after the frame
+    Director::getInstance()->mainLoop(1.0f / 60);            // removed nodes are released after the frame
     EXPECT_TRUE(midGone);
     EXPECT_EQ(events().listenerCount(), 1u);
 }

@@ -86,11 +86,13 @@ protected:
         HttpResponse got;
         int calls = 0;
         std::thread::id where;
-        client()->send(HttpRequest{url, tag, [&](const HttpResponse& r) {
+        client()->send(HttpRequest{url, tag,
+                                   [&](const HttpResponse& r) {
                                        got = r;
                                        ++calls;
                                        where = std::this_thread::get_id();
-                                   }, std::nullopt});
+                                   },
+                                   std::nullopt});
         EXPECT_TRUE(client()->waitIdle(10000));
         EXPECT_EQ(calls, 0) << "answered outside dispatchResponses";
         EXPECT_EQ(client()->pendingCount(), 1u);
@@ -121,10 +123,12 @@ TEST_F(HttpClientTest, SuccessDeliversBodyAndTagOnTheMainThread) {
 
 TEST_F(HttpClientTest, TheDirectorsFrameDeliversAnswers) {
     int calls = 0;
-    client()->send(HttpRequest{server.url("/hello"), "frame", [&](const HttpResponse& r) {
+    client()->send(HttpRequest{server.url("/hello"), "frame",
+                               [&](const HttpResponse& r) {
                                    EXPECT_TRUE(r.succeed);
                                    ++calls;
-                               }, std::nullopt});
+                               },
+                               std::nullopt});
     ASSERT_TRUE(client()->waitIdle(10000));
     EXPECT_EQ(calls, 0);
     eng::Director::getInstance()->mainLoop(1.0f / 60);
@@ -174,7 +178,8 @@ TEST_F(HttpClientTest, ARequestMayCarryItsOwnLimits) {
     tight.maxBodyBytes = 5;
     HttpResponse own, shared;
     client()->send(HttpRequest{server.url("/hello"), "own", [&](const HttpResponse& r) { own = r; }, tight});
-    client()->send(HttpRequest{server.url("/hello"), "shared", [&](const HttpResponse& r) { shared = r; }, std::nullopt});
+    client()->send(HttpRequest{server.url("/hello"), "shared", [&](const HttpResponse& r) { shared = r; },
+                               std::nullopt});
     ASSERT_TRUE(client()->waitIdle(10000));
     client()->dispatchResponses();
     EXPECT_FALSE(own.succeed);
@@ -304,9 +309,10 @@ TEST_F(HttpClientTest, OnceAChainIsHttpsNoLaterHopLeavesIt) {
     char dir[] = "/tmp/pairlink-tls-chain-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string d = dir;
-    const std::string gen = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-                            d + "/key.pem -out " + d + "/cert.pem >/dev/null 2>&1";
+    const std::string gen =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        d + "/key.pem -out " + d + "/cert.pem >/dev/null 2>&1";
     ASSERT_EQ(system(gen.c_str()), 0);
     const int tls = LoopbackHttpServer::closedPort();
     const std::string tlsBase = "https://127.0.0.1:" + std::to_string(tls);
@@ -326,8 +332,8 @@ TEST_F(HttpClientTest, OnceAChainIsHttpsNoLaterHopLeavesIt) {
         dup2(null, 2);
         if (chdir(d.c_str()) != 0) _exit(127);
         const std::string at = "127.0.0.1:" + std::to_string(tls);
-        execlp("openssl", "openssl", "s_server", "-accept", at.c_str(), "-cert", "cert.pem", "-key", "key.pem",
-               "-HTTP", static_cast<char*>(nullptr));
+        execlp("openssl", "openssl", "s_server", "-accept", at.c_str(), "-cert", "cert.pem", "-key",
+               "key.pem", "-HTTP", static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);

@@ -113,9 +113,10 @@ TEST_F(RunLoopTest, LifecycleCancelsTheTouchTellsTheAppThenObserversAndCloseSave
     RunLoop hidden(RunLoop::Time::Real, &app);
     hidden.enterBackground();
     hidden.close();
-    EXPECT_EQ(j, (std::vector<std::string>{"launch", "began", "cancelled", "app background", "observer background",
-                                           "app foreground", "observer foreground", "app background",
-                                           "observer background", "app background", "observer background"}));
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"launch", "began", "cancelled", "app background", "observer background",
+                                     "app foreground", "observer foreground", "app background",
+                                     "observer background", "app background", "observer background"}));
 }
 
 TEST_F(RunLoopTest, ABackendSleepsOnlyWhenNothingIsDueAndNeverLongerThanTheCap) {

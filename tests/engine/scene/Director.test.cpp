@@ -434,7 +434,8 @@ namespace {
 class Watcher : public DirectorObserver {
 public:
     void sceneChanged(Scene* from, Scene* to) override {
-        log.push_back(std::string("scene ") + (from ? from->getName() : "-") + ">" + (to ? to->getName() : "-"));
+        log.push_back(std::string("scene ") + (from ? from->getName() : "-") + ">" +
+                      (to ? to->getName() : "-"));
     }
     void enteredBackground() override { log.push_back("background"); }
     void enteredForeground() override { log.push_back("foreground"); }

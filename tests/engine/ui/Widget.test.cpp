@@ -34,7 +34,8 @@ public:
     void drawRect(const Affine& world, const Size& size, Color4B color) override {
         draws.push_back({nullptr, Rect(), world, size, color});
     }
-    void drawText(const std::string& text, const TextStyle& style, const Affine&, const Size&, uint8_t) override {
+    void drawText(const std::string& text, const TextStyle& style, const Affine&, const Size&,
+                  uint8_t) override {
         texts.push_back(text);
         textColors.push_back(style.color);
     }
@@ -346,8 +347,8 @@ TEST_F(WidgetTest, ScrollViewKeepsTheContentOverTheView) {
     struct {
         Vec2 in, out;
     } cases[] = {
-        {{0, 0}, {0, 0}},          {{0, 50}, {0, 0}},          {{0, -600}, {0, -600}},
-        {{0, -700}, {0, -600}},    {{-250, -10}, {-200, -10}}, {{30, -300}, {0, -300}},
+        {{0, 0}, {0, 0}},       {{0, 50}, {0, 0}},          {{0, -600}, {0, -600}},
+        {{0, -700}, {0, -600}}, {{-250, -10}, {-200, -10}}, {{30, -300}, {0, -300}},
     };
     for (auto& c : cases) {
         sv->setInnerContainerPosition(c.in);
@@ -403,7 +404,7 @@ TEST_F(WidgetTest, ScrollViewDragsAndTakesOverPressesThatMove) {
     touch(TouchPhase::MOVED, 250, 500);
     EXPECT_FALSE(b->isHighlighted());
     EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, -500);  // followed the finger up 100
-    touch(TouchPhase::ENDED, 250, 500);  // over the button again, but no press
+    touch(TouchPhase::ENDED, 250, 500);                        // over the button again, but no press
     EXPECT_EQ(ev.back(), Type::CANCELED);
     EXPECT_EQ(std::count(ev.begin(), ev.end(), Type::ENDED), 0);
 

@@ -52,7 +52,8 @@ TEST_F(TakeRewardTest, AResultIsKeptOnceForAVideoThatWasAskedFor) {
         {{kRewardNone, kRewardShopCoins, false}},
         {{kRewardGiftDouble, kRewardTheme, false}, {kRewardNone, kRewardGiftDouble, true}},
         // Asked twice before any answer: still one result.
-        {{kRewardToolShuffle, kRewardNone, false}, {kRewardToolShuffle, kRewardToolShuffle, true},
+        {{kRewardToolShuffle, kRewardNone, false},
+         {kRewardToolShuffle, kRewardToolShuffle, true},
          {kRewardNone, kRewardToolShuffle, false}},
         // Answered, asked again: the new video's result counts.
         {{kRewardTaskSkip, kRewardTaskSkip, true}, {kRewardTaskSkip, kRewardTaskSkip, true}},
@@ -63,7 +64,8 @@ TEST_F(TakeRewardTest, AResultIsKeptOnceForAVideoThatWasAskedFor) {
         for (const Step& st : runs[r]) {
             ADsControl::storeRewardResult(false, kRewardNone);
             if (st.ask != kRewardNone) QZAdSDK::noteRewardAsked(st.ask);
-            EXPECT_EQ(ADsControl::acceptRewardResult(true, st.result), st.kept) << "run " << r << " result " << st.result;
+            EXPECT_EQ(ADsControl::acceptRewardResult(true, st.result), st.kept)
+                << "run " << r << " result " << st.result;
             EXPECT_EQ(ADsControl::pendingRewardID(), st.kept ? st.result : kRewardNone) << "run " << r;
         }
     }

@@ -324,7 +324,8 @@ TEST_F(PromoData, ThePromotionAsksTheNetworkEveryTimeAndRotates) {
 // document must give a store link the install button can open.
 TEST_F(PromoData, OnlyAppsWithAUsableStoreLinkArePromoted) {
     std::vector<App> apps = threeApps();
-    apps.push_back({1005, "market://details?id=app1005", server.url("/full/1004.png"), server.url("/icon/1004.png")});
+    apps.push_back(
+        {1005, "market://details?id=app1005", server.url("/full/1004.png"), server.url("/icon/1004.png")});
     const std::vector<int> list = {1001, 1002, 1003, 1004, 1005};
     serve(cfg(), doc(5, {0, 100}, list, {}, apps));
     HttpGetAdsData* d = start();
@@ -346,7 +347,8 @@ TEST_F(PromoData, OnlyAppsWithAUsableStoreLinkArePromoted) {
     now.push_back(apps[3]);
     serve(cfg(), doc(5, {0, 100}, list, {}, now));
     d = start();
-    ASSERT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, true, true})) << "the saved pictures are loaded";
+    ASSERT_EQ(fullSlots(d), (std::vector<bool>{true, true, true, true, true}))
+        << "the saved pictures are loaded";
     for (int k = 0; k < 10; ++k) {
         ++HttpGetAdsData::randFullCount;
         EXPECT_EQ(d->getShowFullAppID(), 1001);

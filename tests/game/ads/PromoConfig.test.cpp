@@ -42,7 +42,8 @@ TEST(PromoConfig, AcceptsAByteOrderMarkAndAnyFirstElement) {
     } cases[] = {
         {"a byte-order mark", bom + "[0," + rows + "]"},
         {"an object nested two levels first", "[{\"a\":{\"b\":{\"c\":1}}}," + rows + "]"},
-        {"a mark and a deep first element", bom + "[" + std::string(31, '[') + std::string(31, ']') + "," + rows + "]"},
+        {"a mark and a deep first element",
+         bom + "[" + std::string(31, '[') + std::string(31, ']') + "," + rows + "]"},
     };
     for (const Case& c : cases) {
         PromoConfig out;
@@ -76,7 +77,8 @@ TEST(PromoConfig, RefusesEveryDocumentOutsideTheFrame) {
         {"a fraction in a row", "[0,[1,1,1,1,1,1],[0,1,2.5,3,4,5],[0,1,2,3,4,5]]"},
         {"past int", "[0,[1,1,1,1,1,1],[0,1,2,3,4,5],[0,1,2,3,4,5000000000]]"},
         {"row not an array", "[0,[1,1,1,1,1,1],7,[0,1,2,3,4,5]]"},
-        {"nested past the cap in the first element", "[" + std::string(32, '[') + std::string(32, ']') + "," + rows + "]"},
+        {"nested past the cap in the first element",
+         "[" + std::string(32, '[') + std::string(32, ']') + "," + rows + "]"},
         {"nested very deep", std::string(100000, '[') + std::string(100000, ']')},
         {"text after the array", "[0," + rows + "] x"},
         {"two documents", "[0," + rows + "][0," + rows + "]"},

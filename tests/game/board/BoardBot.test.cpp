@@ -7,7 +7,6 @@
 #include <map>
 
 #include "engine/base/Random.h"
-
 #include "tests/game/board/BoardFixture.h"
 
 namespace boardtest {

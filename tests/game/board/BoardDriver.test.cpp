@@ -45,8 +45,8 @@ public:
 
 private:
     static std::vector<std::string> args(const std::string& dataDir, int mode, int seed) {
-        std::vector<std::string> a = {"--driver", "-", "--data-dir", dataDir, "--seed", std::to_string(seed),
-                                      "--now", "2024-05-01T12:00:00"};
+        std::vector<std::string> a = {"--driver",           "-",     "--data-dir",         dataDir, "--seed",
+                                      std::to_string(seed), "--now", "2024-05-01T12:00:00"};
         // A negative mode starts on the main menu.
         if (mode >= 0) a.insert(a.end(), {"--mode", std::to_string(mode)});
         return a;

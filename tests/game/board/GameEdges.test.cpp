@@ -19,7 +19,8 @@ namespace {
 
 // No two edge neighbours share a value, except the pair in the bottom-right corner.
 const Grid kOnePair = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 2, 2}};
-const Grid kTwoPairs = {{1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}};
+const Grid kTwoPairs = {
+    {1, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}};
 
 bool hasMove(const Grid& g) {
     for (int r = 0; r < 5; ++r)
@@ -33,11 +34,11 @@ bool hasMove(const Grid& g) {
 class EdgesTest : public BoardTest {
 public:
     // For the case tables' actions.
+    using BoardTest::board;
     using BoardTest::drag;
+    using BoardTest::frames;
     using BoardTest::press;
     using BoardTest::settle;
-    using BoardTest::board;
-    using BoardTest::frames;
     void tapCell(int r, int c) {
         down(at(r, c));
         up(at(r, c));
@@ -65,10 +66,14 @@ TEST_F(EdgesTest, NothingActsOnAFinishedGame) {
         int coins;
         bool video;
     } cases[] = {
-        {"pause", 0, 100, false},         {"double with coins", 2, 100, false},
-        {"hammer with coins", 3, 100, false}, {"shuffle with coins", 4, 100, false},
-        {"double by video", 2, 3, true},  {"hammer by video", 3, 3, true},
-        {"shuffle by video", 4, 3, true}, {"undo", 6, 100, false},
+        {"pause", 0, 100, false},
+        {"double with coins", 2, 100, false},
+        {"hammer with coins", 3, 100, false},
+        {"shuffle with coins", 4, 100, false},
+        {"double by video", 2, 3, true},
+        {"hammer by video", 3, 3, true},
+        {"shuffle by video", 4, 3, true},
+        {"undo", 6, 100, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,8 +178,13 @@ TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
              t.press(3);
              t.tapCell(4, 4);
          }},
-        {"shuffle of a field without a pair", 1,
-         {{-1, -1, -1, -1, -1}, {-1, 1, 2, 3, -1}, {-1, 4, 5, 6, -1}, {-1, 7, 8, 9, -1}, {-1, -1, -1, -1, -1}},
+        {"shuffle of a field without a pair",
+         1,
+         {{-1, -1, -1, -1, -1},
+          {-1, 1, 2, 3, -1},
+          {-1, 4, 5, 6, -1},
+          {-1, 7, 8, 9, -1},
+          {-1, -1, -1, -1, -1}},
          [](EdgesTest& t) { t.press(4); }},
         {"undo to a board without a move", 0, kOnePair,
          [](EdgesTest& t) {
@@ -233,9 +243,10 @@ TEST_F(EdgesTest, UndoTakesBackWhatTheStepEarned) {
     const int kWord = 0;
     struct Case {
         const char* what;
-        bool waitForCoin;  // undo after the coin flight landed, or while it flies
+        bool waitForCoin;     // undo after the coin flight landed, or while it flies
         int rewardMeanwhile;  // coins a dialog gave between the step and the undo
-    } cases[] = {{"undo at once", false, 0}, {"undo after the coin landed", true, 0},
+    } cases[] = {{"undo at once", false, 0},
+                 {"undo after the coin landed", true, 0},
                  {"a dialog's reward stays", true, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

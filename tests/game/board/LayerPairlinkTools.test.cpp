@@ -8,7 +8,8 @@ namespace {
 
 const Grid kMixed = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}};
 // The same with one spare pair in the bottom-right corner, so a tool leaves the game running.
-const Grid kMixedPair = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}};
+const Grid kMixedPair = {
+    {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 12, 12}};
 
 class ToolsTest : public BoardTest {
 protected:
@@ -222,7 +223,10 @@ TEST_F(ToolsTest, OneToolVideoIsAskedForAtATime) {
     struct Case {
         const char* what;
         int first, second;  // buttons pressed in one frame
-    } cases[] = {{"double twice", 2, 2}, {"hammer twice", 3, 3}, {"shuffle twice", 4, 4}, {"double, then hammer", 2, 3}};
+    } cases[] = {{"double twice", 2, 2},
+                 {"hammer twice", 3, 3},
+                 {"shuffle twice", 4, 4},
+                 {"double, then hammer", 2, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open(0);

@@ -150,16 +150,17 @@ TEST_F(PlayerData, EveryFieldWithASlotReachesTheSaveFileAndResetBringsEveryField
     using namespace uiDataField;
     const std::string atStartBytes = uiRms::saveToBytes();
     ASSERT_EQ(atStartBytes.size(), static_cast<size_t>(uiRms::FILE_BYTES));
-#define UIDATA_CHANGE(type, name, dims, first, slot, ...)                                                     \
-    {                                                                                                          \
-        uiData::resetForTests();                                                                               \
-        fill(uiData::name, 1);                                                                                 \
-        const bool saved = (slot) != NOT_SAVED && !std::is_const_v<std::remove_all_extents_t<type>>;           \
-        EXPECT_EQ(uiRms::saveToBytes() != atStartBytes, saved) << #name << (saved ? " is not in the file" : " is saved"); \
-        uiData::resetForTests();                                                                               \
-        using T = std::remove_reference_t<decltype(uiData::name)>;                                             \
-        static const T start = __VA_ARGS__;                                                                    \
-        EXPECT_TRUE(atStart(uiData::name, start)) << #name " is not back at its start value";                 \
+#define UIDATA_CHANGE(type, name, dims, first, slot, ...)                                            \
+    {                                                                                                \
+        uiData::resetForTests();                                                                     \
+        fill(uiData::name, 1);                                                                       \
+        const bool saved = (slot) != NOT_SAVED && !std::is_const_v<std::remove_all_extents_t<type>>; \
+        EXPECT_EQ(uiRms::saveToBytes() != atStartBytes, saved)                                       \
+            << #name << (saved ? " is not in the file" : " is saved");                               \
+        uiData::resetForTests();                                                                     \
+        using T = std::remove_reference_t<decltype(uiData::name)>;                                   \
+        static const T start = __VA_ARGS__;                                                          \
+        EXPECT_TRUE(atStart(uiData::name, start)) << #name " is not back at its start value";        \
     }
     UIDATA_FIELDS(UIDATA_CHANGE)
 #undef UIDATA_CHANGE

@@ -25,7 +25,8 @@ TEST_F(Calendar, AbsoluteDayNumbers) {
         {2100, 1, 1, 2101, 1, 1, 365},
     };
     for (const Pair& p : pairs)
-        EXPECT_EQ(uiToolsDate::GetAbsDays(p.y2, p.m2, p.d2) - uiToolsDate::GetAbsDays(p.y1, p.m1, p.d1), p.gap)
+        EXPECT_EQ(uiToolsDate::GetAbsDays(p.y2, p.m2, p.d2) - uiToolsDate::GetAbsDays(p.y1, p.m1, p.d1),
+                  p.gap)
             << p.y1 << "-" << p.m1 << "-" << p.d1;
 }
 

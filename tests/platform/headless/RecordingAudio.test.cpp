@@ -49,19 +49,20 @@ TEST(RecordingAudio, RemembersRequestsInOrderWithIncreasingEffectIds) {
     EXPECT_TRUE(rec->requests().empty());
 
     auto journal = Journal::get().drain();
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"{\"kind\":\"music\",\"file\":\"sound/bg.mp3\",\"loop\":true}",
-                                        "{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}",
-                                        "{\"kind\":\"sound\",\"file\":\"sound/merge.mp3\"}",
-                                        "{\"kind\":\"music\",\"call\":\"volume\",\"volume\":1}",
-                                        "{\"kind\":\"music\",\"call\":\"pause\",\"file\":\"sound/bg.mp3\"}"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "{\"kind\":\"music\",\"file\":\"sound/bg.mp3\",\"loop\":true}",
+                           "{\"kind\":\"sound\",\"file\":\"sound/click.mp3\"}",
+                           "{\"kind\":\"sound\",\"file\":\"sound/merge.mp3\"}",
+                           "{\"kind\":\"music\",\"call\":\"volume\",\"volume\":1}",
+                           "{\"kind\":\"music\",\"call\":\"pause\",\"file\":\"sound/bg.mp3\"}"}));
     Journal::get().setEnabled(false);
     a->setBackend(nullptr);
 }
 
 TEST(RecordingAudio, KeepsTheNewestRequestsOnly) {
     RecordingAudio rec;
-    for (size_t i = 0; i < RecordingAudio::kCapacity + 3; ++i) rec.playEffect("e" + std::to_string(i), false, 1, 0, 1);
+    for (size_t i = 0; i < RecordingAudio::kCapacity + 3; ++i)
+        rec.playEffect("e" + std::to_string(i), false, 1, 0, 1);
     auto r = rec.requests();
     ASSERT_EQ(r.size(), RecordingAudio::kCapacity);
     EXPECT_EQ(r.front().path, "e3");

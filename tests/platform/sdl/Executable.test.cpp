@@ -142,7 +142,8 @@ TEST_F(Executable, ALockFileThatIsNoLockFileIsRefused) {
         int (*make)(const std::string& lock, const std::string& other);
         const char* said;
     } cases[] = {
-        {"link to a file", [](const std::string& l, const std::string& o) { return symlink(o.c_str(), l.c_str()); },
+        {"link to a file",
+         [](const std::string& l, const std::string& o) { return symlink(o.c_str(), l.c_str()); },
          "is a link"},
         {"dangling link",
          [](const std::string& l, const std::string& o) { return symlink((o + "-gone").c_str(), l.c_str()); },
@@ -158,7 +159,8 @@ TEST_F(Executable, ALockFileThatIsNoLockFileIsRefused) {
         ASSERT_EQ(c.make(lock, other), 0);
         Child r(dir, {"--driver", "-", "--data-dir", data});
         EXPECT_EQ(r.wait(), 2);
-        EXPECT_NE(r.err().find("pairlink: " + lock + " " + c.said + ", not the game's lock file"), std::string::npos)
+        EXPECT_NE(r.err().find("pairlink: " + lock + " " + c.said + ", not the game's lock file"),
+                  std::string::npos)
             << r.err();
         EXPECT_EQ(slurp(other), "x");
     }
@@ -302,8 +304,10 @@ TEST_F(Executable, EachWindowStartDealsItsOwnBoard) {
         ASSERT_EQ(r.wait(), 0) << r.err();
         std::string grid = savedGrid(3);
         ASSERT_EQ(grid.size(), 300u) << r.err();
-        if (run == 0) first = grid;
-        else EXPECT_TRUE(grid != first) << "two starts dealt the same board";
+        if (run == 0)
+            first = grid;
+        else
+            EXPECT_TRUE(grid != first) << "two starts dealt the same board";
     }
 }
 

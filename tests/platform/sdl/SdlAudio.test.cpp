@@ -3,13 +3,12 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"

@@ -1,12 +1,11 @@
 // Partial redraws: a frame drawn again only where its draws changed holds the same
 // pixels, every one, as the same frame drawn in full. Real SDL pixels (offscreen window).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
-
-#include <SDL.h>
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
@@ -57,8 +56,7 @@ RefPtr<eng::Sprite> sprite(eng::Texture2D* t, float x, float y, float scale) {
 
 // The board's ingredients, then what one case changes from frame to frame.
 struct Board {
-    RefPtr<eng::Texture2D> tex = pattern(97, 83), bgTex = pattern(90, 160),
-                           pad = opaque(140, 120);
+    RefPtr<eng::Texture2D> tex = pattern(97, 83), bgTex = pattern(90, 160), pad = opaque(140, 120);
     std::vector<RefPtr<eng::Sprite>> tiles;
     RefPtr<eng::Label> label;
     RefPtr<eng::ui::Layout> panel;
@@ -73,7 +71,8 @@ struct Board {
         bg->setScale(720.f / 90, 1280.f / 160);
         scene->addChild(bg.get());
         for (int i = 0; i < 16; ++i) {
-            if (i % 3 == 0) scene->addChild(sprite(pad.get(), 120 + (i % 4) * 160.f, 300 + (i / 4) * 160.f, 1).get());
+            if (i % 3 == 0)
+                scene->addChild(sprite(pad.get(), 120 + (i % 4) * 160.f, 300 + (i / 4) * 160.f, 1).get());
             auto t = sprite(tex.get(), 120 + (i % 4) * 160.f, 300 + (i / 4) * 160.f, 1.3f);
             scene->addChild(t.get());
             tiles.push_back(t);
@@ -179,7 +178,9 @@ const DamageCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, SdlDamageTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<DamageCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // Draws that land on the same whole pixels change nothing: no pixel is drawn again and
 // the window gets no copy; a change draws only around itself.
@@ -195,7 +196,7 @@ TEST_F(SdlDamageRects, UnchangedPixelsAreNotDrawnAgain) {
         d->setNeedsDraw();
         d->mainLoop(1.0f / 60);
     };
-    for (int i = 0; i < 5; ++i) frame();  // scaled copies settle
+    for (int i = 0; i < 5; ++i) frame();                           // scaled copies settle
     b.tiles[2]->setPositionX(b.tiles[2]->getPositionX() + 0.01f);  // under a pixel
     frame();
     EXPECT_FALSE(r.lastFrameFull());
@@ -231,9 +232,9 @@ TEST_F(SdlDamageRects, FramesUnderADimMatchFramesDrawnFromEveryDraw) {
     auto* d = eng::Director::getInstance();
     int hits = 0;
     for (int f = 0; f < 40; ++f) {
-        dialog->setPositionY(640 + 4.5f * std::sin(f * 0.5f));  // bobbing above the dim
+        dialog->setPositionY(640 + 4.5f * std::sin(f * 0.5f));         // bobbing above the dim
         if (f >= 12 && f < 16) b.tiles[4]->setScale(1.3f + 0.1f * f);  // a change under it
-        if (f == 20) b.label->setString("Score 990");  // a new text run; the old one is freed
+        if (f == 20) b.label->setString("Score 990");                  // a new text run; the old one is freed
         if (f == 26) dim->setOpacity(140);
         if (f == 30) dialog->setVisible(false);  // the dim is the last draw
         d->setNeedsDraw();

@@ -1,4 +1,6 @@
 // SDL events through SdlInput into the engine's listeners, on a real offscreen window.
+#include "platform/sdl/SdlInput.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/RunLoop.h"
-#include "platform/sdl/SdlInput.h"
 #include "tests/platform/sdl/SdlTestWindow.h"
 
 namespace {

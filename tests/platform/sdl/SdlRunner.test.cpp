@@ -1,4 +1,6 @@
 // The window loop end to end: launch, lifecycle, scripted screenshot and quit, no display.
+#include "platform/sdl/SdlRunner.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "platform/sdl/SdlRunner.h"
 #include "tests/platform/sdl/SdlTestWindow.h"
 
 namespace {
@@ -169,7 +170,8 @@ TEST_F(SdlRunnerTest, ClosingTheWindowSendsTheGameToTheBackgroundOnce) {
         cfg.quitAfter = 50;  // a safety net: the close comes on the first frame
         ClosingApp app(minimiseFirst);
         EXPECT_EQ(plsdl::runWindow(cfg, app), 0);
-        EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background"})) << "minimised first: " << minimiseFirst;
+        EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background"}))
+            << "minimised first: " << minimiseFirst;
         EXPECT_LT(eng::Director::getInstance()->getTotalFrames(), 50u);
     }
 }
@@ -218,7 +220,9 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
         }
         pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     };
-    drive.touch = [&](eng::TouchPhase ph, const eng::Vec2&) { got.push_back("touch " + std::to_string(int(ph))); };
+    drive.touch = [&](eng::TouchPhase ph, const eng::Vec2&) {
+        got.push_back("touch " + std::to_string(int(ph)));
+    };
     drive.back = [&](bool down) { got.push_back(down ? "back down" : "back up"); };
     drive.lifecycle = [&](bool bg) { got.push_back(bg ? "background" : "foreground"); };
     plsdl::RunConfig cfg;
@@ -241,8 +245,8 @@ TEST_F(SdlRunnerTest, ADrivenRunGetsFramesInputAndLifecycleHandedOver) {
     EXPECT_EQ(plsdl::runWindow(cfg, quiet), 0);
     EXPECT_EQ(quiet.calls, std::vector<std::string>{"launch"});
     EXPECT_EQ(frames, 3) << "frames go on in the background";
-    EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up", "background",
-                                             "foreground", "background"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"touch 0", "touch 1", "touch 2", "back down", "back up",
+                                             "background", "foreground", "background"}));
 }
 
 TEST_F(SdlRunnerTest, GameEndingStopsTheLoopAfterTheBackgroundSave) {
@@ -262,7 +266,8 @@ TEST_F(SdlRunnerTest, NoDisplaySaysHowToRunHeadless) {
         const char* videoDriver;
         const char* expect;
     };
-    for (const Case& c : {Case{nullptr, "DISPLAY and WAYLAND_DISPLAY are unset"}, Case{"no-such-driver", "no display"}}) {
+    for (const Case& c :
+         {Case{nullptr, "DISPLAY and WAYLAND_DISPLAY are unset"}, Case{"no-such-driver", "no display"}}) {
         EnvGuard env;
         env.set("DISPLAY", nullptr);
         env.set("WAYLAND_DISPLAY", nullptr);

@@ -1,7 +1,8 @@
 // Which SDL renderer a real window draws with.
+#include "platform/sdl/SdlWindow.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "platform/sdl/SdlWindow.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ TEST(SdlWindowGl, CpuEmulatedGlIsRecognised) {
         {nullptr, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(plsdl::SdlWindow::softwareGl(c.glRenderer), c.software) << (c.glRenderer ? c.glRenderer : "null");
+        EXPECT_EQ(plsdl::SdlWindow::softwareGl(c.glRenderer), c.software)
+            << (c.glRenderer ? c.glRenderer : "null");
 }
 
 // The GPU guess from device nodes, on a fake /dev.
