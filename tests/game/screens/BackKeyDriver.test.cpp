@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/DriverProcess.h"
+#include "tests/support/DriverReply.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ protected:
         EXPECT_EQ(system(rm.c_str()), 0);
     }
     rapidjson::Document ask(testsupport::DriverProcess& p, const std::string& cmd) {
-        std::string reply = p.ask(cmd);
-        rapidjson::Document d;
-        d.Parse(reply.c_str());
-        if (d.HasParseError() || !d.IsObject() || !d.HasMember("ok") || !d["ok"].GetBool()) {
-            ADD_FAILURE() << cmd << " -> " << reply;
-            d.Parse("{\"ok\":false}");
-        }
-        return d;
+        return testsupport::askOk(p, cmd);
     }
     int classCount(testsupport::DriverProcess& p, const std::string& cls) {
         rapidjson::Document t = ask(p, "dump tree");

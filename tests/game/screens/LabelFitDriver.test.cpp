@@ -21,6 +21,7 @@
 #include "game/data/uiRms.h"
 #include "game/ui/uiTools.h"
 #include "tests/support/DriverProcess.h"
+#include "tests/support/DriverReply.h"
 
 namespace {
 
@@ -90,14 +91,7 @@ protected:
         EXPECT_EQ(system(rm.c_str()), 0);
     }
     rapidjson::Document ask(testsupport::DriverProcess& p, const std::string& cmd) {
-        std::string reply = p.ask(cmd);
-        rapidjson::Document d;
-        d.Parse(reply.c_str());
-        if (d.HasParseError() || !d.IsObject() || !d.HasMember("ok") || !d["ok"].GetBool()) {
-            ADD_FAILURE() << cmd << " -> " << reply;
-            d.Parse("{\"ok\":false}");
-        }
-        return d;
+        return testsupport::askOk(p, cmd);
     }
     // A save whose numbers are all v (the gift already taken today).
     void writeSave(const std::string& data, int v) {

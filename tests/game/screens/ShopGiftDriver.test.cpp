@@ -18,6 +18,7 @@
 #include "game/data/uiRms.h"
 #include "game/ui/uiTools.h"
 #include "tests/support/DriverProcess.h"
+#include "tests/support/DriverReply.h"
 
 namespace {
 
@@ -55,14 +56,7 @@ protected:
         return static_cast<int32_t>(u);
     }
     rapidjson::Document ask(testsupport::DriverProcess& p, const std::string& cmd) {
-        std::string reply = p.ask(cmd);
-        rapidjson::Document d;
-        d.Parse(reply.c_str());
-        if (d.HasParseError() || !d.IsObject() || !d.HasMember("ok") || !d["ok"].GetBool()) {
-            ADD_FAILURE() << cmd << " -> " << reply;
-            d.Parse("{\"ok\":false}");
-        }
-        return d;
+        return testsupport::askOk(p, cmd);
     }
     // Every node of the running scene, depth first.
     void eachNode(testsupport::DriverProcess& p, const std::function<void(const rapidjson::Value&)>& fn) {
