@@ -2,6 +2,8 @@
 // node tree in draw order and hands each drawable node's world transform here.
 // Coordinates are design units, y up, origin at the bottom-left of the visible area.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -54,5 +56,36 @@ public:
         return Size(0.6f * fontSize * static_cast<float>(text.size()), fontSize * 1.2f);
     }
 };
+
+// A clip in target pixels: the pixels whose centres lie inside the box `size` placed by
+// `toPixels`, within a w x h target and within `outer` when there is one. A box that is
+// not a number clips everything away.
+struct PixelRect {
+    int x, y, w, h;
+};
+inline PixelRect clipPixels(const Affine& toPixels, const Size& size, int w, int h, const PixelRect* outer) {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (Vec2 c : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+        Vec2 q = toPixels.apply(c);
+        minX = first ? q.x : std::min(minX, q.x);
+        maxX = first ? q.x : std::max(maxX, q.x);
+        minY = first ? q.y : std::min(minY, q.y);
+        maxY = first ? q.y : std::max(maxY, q.y);
+        first = false;
+    }
+    auto edge = [](float v, int hi) {
+        if (!(v == v)) return 0;
+        return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.f, static_cast<float>(hi)));
+    };
+    int x0 = edge(minX, w), x1 = edge(maxX, w), y0 = edge(minY, h), y1 = edge(maxY, h);
+    if (outer) {
+        x0 = std::max(x0, outer->x);
+        y0 = std::max(y0, outer->y);
+        x1 = std::min(x1, outer->x + outer->w);
+        y1 = std::min(y1, outer->y + outer->h);
+    }
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 
 }  // namespace eng

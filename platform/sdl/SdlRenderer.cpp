@@ -245,7 +245,7 @@ void SdlRenderer::clearUnlessCovered(const SDL_FRect* cover) {
 
 void SdlRenderer::record(Cmd c, const float* verts) {
     if (!clips_.empty()) {
-        const ClipRect& k = clips_.back();
+        const eng::PixelRect& k = clips_.back();
         c.hasClip = true;
         c.clip = {k.x, k.y, k.w, k.h};
     }
@@ -732,33 +732,8 @@ void SdlRenderer::drawQuad(SDL_Texture* t, float sx, float sy, float sw, float s
 
 void SdlRenderer::pushClip(const eng::Affine& world, const eng::Size& size) {
     if (!inFrame_) return;
-    eng::Affine p = toPixels(world);
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
-    for (eng::Vec2 c : {eng::Vec2(0, 0), eng::Vec2(size.width, 0), eng::Vec2(0, size.height),
-                        eng::Vec2(size.width, size.height)}) {
-        eng::Vec2 q = p.apply(c);
-        minX = first ? q.x : std::min(minX, q.x);
-        maxX = first ? q.x : std::max(maxX, q.x);
-        minY = first ? q.y : std::min(minY, q.y);
-        maxY = first ? q.y : std::max(maxY, q.y);
-        first = false;
-    }
-    // Pixels whose centres lie inside; a box that is not a number clips everything away.
-    auto edge = [](float v, int hi) {
-        if (!(v == v)) return 0;
-        return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.f, static_cast<float>(hi)));
-    };
-    int x0 = edge(minX, targetW_), x1 = edge(maxX, targetW_);
-    int y0 = edge(minY, targetH_), y1 = edge(maxY, targetH_);
-    if (!clips_.empty()) {
-        const ClipRect& o = clips_.back();
-        x0 = std::max(x0, o.x);
-        y0 = std::max(y0, o.y);
-        x1 = std::min(x1, o.x + o.w);
-        y1 = std::min(y1, o.y + o.h);
-    }
-    clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    clips_.push_back(eng::clipPixels(toPixels(world), size, targetW_, targetH_,
+                                     clips_.empty() ? nullptr : &clips_.back()));
     applyClip();
 }
 
@@ -779,7 +754,7 @@ void SdlRenderer::applyClip() {
         return;
     }
     // An empty clip is never handed to SDL (draws return early instead).
-    const ClipRect& c = clips_.back();
+    const eng::PixelRect& c = clips_.back();
     if (c.w <= 0 || c.h <= 0) return;
     SDL_Rect r{c.x, c.y, c.w, c.h};
     SDL_RenderSetClipRect(sdl_, &r);

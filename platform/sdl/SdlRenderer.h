@@ -187,10 +187,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     bool inFrame_ = false, targetBroken_ = false, pendingClear_ = false;
     unsigned long frames_ = 0;
-    struct ClipRect {
-        int x, y, w, h;
-    };
-    std::vector<ClipRect> clips_;  // nested clips, each already intersected with its parent
+    std::vector<eng::PixelRect> clips_;  // nested clips, each already intersected with its parent
     bool warnedClip_ = false;
     bool scaleCache_ = false;
     size_t scaledBytes_ = 0, scaledCopies_ = 0;

@@ -318,33 +318,10 @@ void WebGlRenderer::endFrame() {
 
 void WebGlRenderer::pushClip(const eng::Affine& world, const eng::Size& size) {
     if (!inFrame_) return;
-    eng::Affine p = toPixels(world);
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
-    for (eng::Vec2 c : {eng::Vec2(0, 0), eng::Vec2(size.width, 0), eng::Vec2(0, size.height),
-                        eng::Vec2(size.width, size.height)}) {
-        eng::Vec2 q = p.apply(c);
-        minX = first ? q.x : std::min(minX, q.x);
-        maxX = first ? q.x : std::max(maxX, q.x);
-        minY = first ? q.y : std::min(minY, q.y);
-        maxY = first ? q.y : std::max(maxY, q.y);
-        first = false;
-    }
-    // Pixels whose centres lie inside (as the window draws them).
-    auto edge = [](float v, int hi) {
-        if (!(v == v)) return 0;
-        return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.f, static_cast<float>(hi)));
-    };
-    int x0 = edge(minX, w_), x1 = edge(maxX, w_), y0 = edge(minY, h_), y1 = edge(maxY, h_);
-    if (!clips_.empty()) {
-        const Clip& o = clips_.back();
-        x0 = std::max(x0, o.x);
-        y0 = std::max(y0, o.y);
-        x1 = std::min(x1, o.x + o.w);
-        y1 = std::min(y1, o.y + o.h);
-    }
+    eng::PixelRect r =
+        eng::clipPixels(toPixels(world), size, w_, h_, clips_.empty() ? nullptr : &clips_.back());
     flush();
-    clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    clips_.push_back(r);
     applyClip();
 }
 
@@ -365,7 +342,7 @@ void WebGlRenderer::applyClip() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Clip& c = clips_.back();
+    const eng::PixelRect& c = clips_.back();
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
     glScissor(c.x, h_ - c.y - c.h, std::max(c.w, 0), std::max(c.h, 0));

@@ -48,9 +48,6 @@ private:
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
-    struct Clip {
-        int x, y, w, h;
-    };
     unsigned textureFor(const eng::Texture2D* tex);
     void quad(unsigned tex, float u0, float v0, float u1, float v1, const eng::Affine& world,
               const eng::Size& size, eng::Color4B tint);
@@ -69,7 +66,7 @@ private:
     unsigned generation_ = 1;
     unsigned batchTex_ = 0;
     std::vector<Vertex> batch_;
-    std::vector<Clip> clips_;
+    std::vector<eng::PixelRect> clips_;
 };
 
 }  // namespace plweb
