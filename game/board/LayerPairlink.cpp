@@ -14,7 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
-#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/ObjLine.h"
 #include "game/board/model/BoardMode.h"
@@ -80,7 +79,8 @@ T* findAs(eng::Node* root, const char* name) {
 }  // namespace
 
 LayerPairlink::LayerPairlink()
-    : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY) {
+    : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY),
+      game(uiData::curModeID, storeOf(this), rulesRandom, board::Payout::Reported) {
     s_runningBoard = this;
     if (uiData::mobile_NeedUpUI) mapStartY += uiData::mobileOffY / 2;
     resetLimits();
@@ -193,13 +193,29 @@ void LayerPairlink::findHud() {
 void LayerPairlink::onGridRemoving() { pendingMerges.clear(); }
 
 void LayerPairlink::dealNewGrid() {
-    int mode = uiData::curModeID;
-    board::Grid g;
-    GameRandom rng;
-    if (!board::dealGrid(mode, rng, g))
-        eng::log("LayerPairlink: no deal of mode %d had a move; the last one stays", mode);
+    if (!game.deal())
+        eng::log("LayerPairlink: no deal of mode %d had a move; the last one stays", uiData::curModeID);
+    makeTilesFromRules();
+}
+
+void LayerPairlink::makeTilesFromRules() {
+    const board::Grid& g = game.grid();
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], 0);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], g.addon[r][c]);
+}
+
+bool LayerPairlink::tilesMatchRules() const {
+    const board::Grid& g = game.grid();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const ObjNum* t = mapNums[r][c];
+            int v = t ? t->numId : board::kWall, a = t ? t->addId : 0;
+            if (v == g.value[r][c] && a == g.addon[r][c]) continue;
+            // A value the tile art cannot show stands as a wall tile.
+            if (v == board::kWall && t && g.value[r][c] > 0) continue;
+            return false;
+        }
+    return true;
 }
 
 void LayerPairlink::releaseLetterFlags() {
@@ -228,17 +244,14 @@ void LayerPairlink::releaseLetterFlags() {
 void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters,
                                       const char* what) {
     int mode = uiData::curModeID;
-    board::Grid g;
-    GameRandom rng;
-    int repaired = board::gridFromSaved(mode, cells, dropLetters, rng, g);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], g.addon[r][c]);
+    int repaired = game.restore(cells, dropLetters);
+    makeTilesFromRules();
     if (repaired)
         eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode,
                  repaired);
 }
 
-void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const { board::writeSaved(gridState(), cells); }
+void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const { board::writeSaved(game.grid(), cells); }
 
 void LayerPairlink::settleDealtGrid() { checkEndAfterGridChange(); }
 
@@ -409,6 +422,10 @@ void LayerPairlink::update(float dt) {
     // A tool answered while a dialog covers the board (the resume prompt of the next board, the
     // pause) waits for it to close: its overlay would open above the dialog, on a board not chosen.
     if (!covered) onRewardAdResultLogic();
+    if (!mismatchSaid && !tilesMatchRules()) {
+        mismatchSaid = true;
+        eng::log("LayerPairlink: the tiles no longer show the board's rules (said once)");
+    }
 }
 
 void LayerPairlink::pulse(eng::Node* node) {
@@ -534,5 +551,7 @@ void LayerPairlink::setCellForTest(int row, int col, int numId, int addId) {
     if (ObjNum* old = mapNums[row][col]) old->removeFromParentAndCleanup(true);
     mapNums[row][col] = nullptr;
     makeTile(row, col, numId, addId);
+    const ObjNum* made = mapNums[row][col];
+    game.setCell(row, col, made->numId, made->addId);
     hintNums.clear();
 }

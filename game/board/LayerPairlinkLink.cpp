@@ -51,7 +51,7 @@ void LayerPairlink::onTouchEnded(eng::Touch* touch, eng::Event*) {
     cancelChain();
     if (chain.size() >= 2) {
         if (chain.front()->numId < kWinNumId) {
-            saveUndoMapData();
+            // The merge takes its own undo snapshot.
             collectSameToNewElement(chain);
             DelayCheckDownLogic(0.05f);
         } else {
