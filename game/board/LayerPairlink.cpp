@@ -229,10 +229,9 @@ void LayerPairlink::releaseLetterFlags() {
     for (int i = next; i < uiData::WORD_LEN; ++i) {
         if (!uiData::wordCharAppear[i]) continue;
         int letter = uiData::getWordLetterAddId(i);
-        bool onBoard = false;
+        bool onBoard = running && game.carries(letter);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
-                if (running && mapNums[r][c] && mapNums[r][c]->addId == letter) onBoard = true;
                 if (saved && uiData::mapSaveInfo[kLetterMode][r][c][0] > 0 &&
                     uiData::mapSaveInfo[kLetterMode][r][c][1] == letter)
                     onBoard = true;
@@ -269,9 +268,7 @@ void LayerPairlink::loadMapBg() {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
         restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.
-        for (const auto& row : mapNums)
-            for (const ObjNum* t : row)
-                if (t && t->numId > gameBestNumId) gameBestNumId = t->numId;
+        gameBestNumId = std::max(gameBestNumId, game.highestValue());
     } else {
         forgetLastGame();
         dealNewGrid();

@@ -16,9 +16,7 @@ bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (inLinking) return false;
     // Emptied tiles wait a moment for the fall; a chain started on them would
     // merge blanks or be cut by the fall.
-    for (const auto& row : mapNums)
-        for (ObjNum* t : row)
-            if (t && t->checkBlank()) return false;
+    if (game.waitingForFall()) return false;
     timeRunning = true;
     touchHeld = true;
     beginChain(touch);

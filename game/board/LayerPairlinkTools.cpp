@@ -67,12 +67,7 @@ void LayerPairlink::forgetUndoWithoutBooks() {
                  modeSlot(), game.undoCount());
 }
 
-bool LayerPairlink::anyTileCanBeDoubled() const {
-    for (const auto& row : mapNums)
-        for (const ObjNum* t : row)
-            if (t && board::canDouble(t->numId, gameBestNumId)) return true;
-    return false;
-}
+bool LayerPairlink::anyTileCanBeDoubled() const { return game.anyCanDouble(); }
 
 void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
     if (isGameOver) return;
@@ -131,8 +126,7 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
     if (toolType == 0)
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
-                ObjNum* t = mapNums[r][c];
-                if (t && t->numId > 0 && !board::canDouble(t->numId, gameBestNumId))
+                if (game.grid().value[r][c] > 0 && !game.canDoubleAt({r, c}))
                     overlay->addBlackBox(cellCenter(r, c));
             }
     return true;

@@ -90,6 +90,38 @@ bool BoardGame::endTest() {
     return hint_.empty();
 }
 
+bool BoardGame::waitingForFall() const {
+    for (const auto& row : grid_.value)
+        for (int v : row)
+            if (v == kBlank) return true;
+    return false;
+}
+
+bool BoardGame::canDoubleAt(Cell at) const {
+    return onGrid(at) && canDouble(grid_.value[at.row][at.col], *store_.gameBest);
+}
+
+bool BoardGame::anyCanDouble() const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (canDoubleAt({r, c})) return true;
+    return false;
+}
+
+bool BoardGame::carries(int addon) const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (grid_.value[r][c] > 0 && grid_.addon[r][c] == addon) return true;
+    return false;
+}
+
+int BoardGame::highestValue() const {
+    int best = 0;
+    for (const auto& row : grid_.value)
+        for (int v : row) best = v > best ? v : best;
+    return best;
+}
+
 // --- undo snapshots and their books
 
 void BoardGame::snapshot() {
@@ -221,7 +253,7 @@ int BoardGame::payPrice() {
 void BoardGame::toolUsed(Tool tool) { store_.counters.toolUsed(tool == Tool::Hammer); }
 
 bool BoardGame::doubleTile(Cell at) {
-    if (!onGrid(at) || !canDouble(grid_.value[at.row][at.col], *store_.gameBest)) return false;
+    if (!canDoubleAt(at)) return false;
     // A coin or letter stays on the doubled tile.
     ++grid_.value[at.row][at.col];
     return true;

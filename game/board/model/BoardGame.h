@@ -95,6 +95,16 @@ public:
     int undoCount() const { return *store_.undoCount; }
     int moves() const { return moves_; }
 
+    // --- questions about the grid as it stands
+    // A blank waits for the fall (a chain may not start meanwhile).
+    bool waitingForFall() const;
+    bool canDoubleAt(Cell at) const;
+    bool anyCanDouble() const;
+    // Whether some tile carries add-on `addon` (a coin, a letter).
+    bool carries(int addon) const;
+    // The highest value id on the grid (0 for none).
+    int highestValue() const;
+
     // --- whole steps (a game of its own)
 
     // A released chain (cells first touched first). Refused (nothing changes, merged false)
