@@ -247,12 +247,13 @@ public:
         registerGameDriverCommands(driver_);
         if (recorder_) {
             ReplayRecorder* rec = recorder_.get();
-            // Failed commands change nothing, so only the ones that ran are kept.
+            // Failed commands change nothing, so only the ones that took effect are kept
+            // (a background whose save failed is in the background all the same).
             // The end is written at "quit", before its reply: whoever reads the reply
             // and stops the process finds the recording complete.
-            driver_.setObserver([rec](const std::string& line, bool ok, unsigned long frame) {
-                if (ok && replayableCommand(line)) rec->step(frame, line);
-                if (ok && line.find_first_not_of(" \t") != std::string::npos &&
+            driver_.setObserver([rec](const std::string& line, bool tookEffect, unsigned long frame) {
+                if (tookEffect && replayableCommand(line)) rec->step(frame, line);
+                if (tookEffect && line.find_first_not_of(" \t") != std::string::npos &&
                     line.substr(line.find_first_not_of(" \t"), 4) == "quit")
                     rec->finish(frame);
             });
@@ -291,8 +292,9 @@ public:
             }
             return true;
         }
-        std::string reply = driver_.execute(st.command);
-        if (!diverged_ && reply.rfind("{\"ok\":true", 0) != 0) {
+        bool tookEffect = false;
+        driver_.execute(st.command, &tookEffect);
+        if (!diverged_ && !tookEffect) {
             eng::log(
                 "replay: step %zu ('%s') failed where it had worked; the run no longer follows the recording",
                 next_, st.command.c_str());

@@ -301,6 +301,12 @@ void DriverReply::setString(const std::string& key, const std::string& v) { setR
 void DriverReply::fail(const std::string& error) {
     error_ = error.empty() ? "failed" : error;
     keys_.clear();
+    tookEffect_ = false;
+}
+
+void DriverReply::failAfterEffect(const std::string& error) {
+    fail(error);
+    tookEffect_ = true;
 }
 
 std::string DriverReply::toJson() const {
@@ -390,10 +396,11 @@ bool Driver::touch(int phase, const Vec2& p, DriverReply& r) {
     return true;
 }
 
-std::string Driver::execute(const std::string& rawLine) {
+std::string Driver::execute(const std::string& rawLine, bool* tookEffect) {
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     std::vector<std::string> words = splitWords(line);
+    if (tookEffect) *tookEffect = false;
     if (words.empty() || words[0][0] == '#') return "";
 
     DriverReply reply;
@@ -423,7 +430,8 @@ std::string Driver::execute(const std::string& rawLine) {
         reply.setBool("ended", true);
         endGame();
     }
-    if (observer_) observer_(line, reply.ok(), frameBefore);
+    if (tookEffect) *tookEffect = reply.tookEffect();
+    if (observer_) observer_(line, reply.tookEffect(), frameBefore);
     return reply.toJson();
 }
 
@@ -569,6 +577,10 @@ void Driver::registerBuiltins() {
         if (!a.empty()) return r.fail("usage: background");
         if (loop_.inBackground()) return r.fail("already in the background");
         loop_.enterBackground();
+        // The app is in the background whatever the check says: a client must not take a
+        // failed save for a saved game, nor send background again.
+        if (backgroundCheck_)
+            if (std::string problem = backgroundCheck_(); !problem.empty()) r.failAfterEffect(problem);
     });
 
     addCommand("foreground", [this](const Args& a, DriverReply& r) {

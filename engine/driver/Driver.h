@@ -35,14 +35,20 @@ public:
     void setRaw(const std::string& key, std::string json);
     // Marks the reply failed; extra keys are dropped.
     void fail(const std::string& error);
+    // The same for a command that did its work but could not do all of it (the app went
+    // to the background, its save failed): a recorder still writes it down.
+    void failAfterEffect(const std::string& error);
 
     bool ok() const { return error_.empty(); }
+    // Whether the command changed the game: it succeeded, or failed after its work was done.
+    bool tookEffect() const { return ok() || tookEffect_; }
     const std::string& error() const { return error_; }
     std::string toJson() const;
 
 private:
     std::vector<std::pair<std::string, std::string>> keys_;
     std::string error_;
+    bool tookEffect_ = false;
 };
 
 class Driver {
@@ -73,10 +79,16 @@ public:
     // for a built-in name replaces it.
     void addCommand(const std::string& name, Handler h);
 
-    // Sees every command once it has run: the line as given, whether it succeeded,
-    // and the frame count before it ran (a recorder writes them down).
-    using Observer = std::function<void(const std::string& line, bool ok, unsigned long frameBefore)>;
+    // Sees every command once it has run: the line as given, whether it took effect
+    // (DriverReply::tookEffect), and the frame count before it ran (a recorder writes
+    // them down).
+    using Observer = std::function<void(const std::string& line, bool tookEffect, unsigned long frameBefore)>;
     void setObserver(Observer o) { observer_ = std::move(o); }
+
+    // Asked right after "background" has sent the app to the background: a non-empty
+    // text is what went wrong there (the game's save failed), and the command answers
+    // it as its error, everything else done.
+    void setBackgroundCheck(std::function<std::string()> check) { backgroundCheck_ = std::move(check); }
 
     // Asked before every read of the input: true stops reading, as the end of the
     // input would (a stop signal: the caller then ends the game).
@@ -85,8 +97,9 @@ public:
     // Reads commands until "quit" or the end of the input; returns 0.
     int run(std::istream& in, std::ostream& out);
     // One command line to its reply (no newline). Blank lines and lines starting
-    // with '#' are not commands: they give "" and run nothing.
-    std::string execute(const std::string& line);
+    // with '#' are not commands: they give "" and run nothing. *tookEffect, when
+    // given, says whether the command changed the game (DriverReply::tookEffect).
+    std::string execute(const std::string& line, bool* tookEffect = nullptr);
     // Whether `line` is a built-in command with arguments it takes, checked without
     // running anything (the game's own commands are not known here). False with *why.
     static bool checkArgs(const std::string& line, std::string* why);
@@ -118,6 +131,7 @@ private:
     RunLoop loop_{RunLoop::Time::Virtual};
     Observer observer_;
     std::function<bool()> stopWhen_;
+    std::function<std::string()> backgroundCheck_;
     bool quit_ = false;
     bool journalWasOn_ = false;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SafeWrite.h"
@@ -28,6 +29,8 @@ constexpr int kMaxLeftTimeMs = 120000;
 
 // Set when the save file exists but could not be read: it is never written over.
 bool g_saveRefused = false;
+// A background save was due and failed; cleared when reported.
+bool g_backgroundSaveFailed = false;
 std::string g_refusedWhy;
 
 // The save file's walk over the field list: every field with a slot, in slot order.
@@ -369,6 +372,7 @@ bool uiRms::isSaveRefused() { return g_saveRefused; }
 
 void uiRms::resetForTests() {
     g_saveRefused = false;
+    g_backgroundSaveFailed = false;
     g_refusedWhy.clear();
 }
 
@@ -395,10 +399,14 @@ bool uiRms::writeRMS() {
     return RecordStore::commit(RMS_NAME, f, ok);
 }
 
-void uiRms::saveOnBackground() {
+bool uiRms::saveOnBackground() {
     if (!uiData::isCreated()) {
         eng::log("uiRms: going to the background before the save file was read, nothing saved");
-        return;
+        return true;
     }
-    writeRMS();
+    const bool ok = writeRMS();
+    if (!ok) g_backgroundSaveFailed = true;
+    return ok;
 }
+
+bool uiRms::takeBackgroundSaveFailure() { return std::exchange(g_backgroundSaveFailed, false); }

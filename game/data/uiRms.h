@@ -48,5 +48,9 @@ public:
     static void resetForTests();
     // The app went to the background: save the player data as it stands, but only
     // once the store has read the save file (else a first save would wipe it).
-    static void saveOnBackground();
+    // False when a save was due and failed (the old file, if any, is intact).
+    static bool saveOnBackground();
+    // Whether a background save failed since this was last asked (asked once per
+    // background by whoever reports it: the driver's answer to "background").
+    static bool takeBackgroundSaveFailure();
 };
