@@ -71,6 +71,9 @@ bool LayerPairlink::anyTileCanBeDoubled() const { return game.anyCanDouble(); }
 
 void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
     if (isGameOver) return;
+    // Blanks wait for their fall: a tool now would snapshot a board with holes and act on
+    // cells about to change.
+    if (game.waitingForFall()) return;
     if (toolType == 2 && checkIsInDowning()) return;
     if (toolType == 0 && !inToolUse && !anyTileCanBeDoubled()) {
         eng::log("LayerPairlink: no tile can be doubled; the double tool stays closed");
@@ -224,6 +227,8 @@ bool LayerPairlink::onRewardAdResultLogic() {
     if (id < kRewardToolDouble || id > kRewardToolShuffle) return false;
     // A video watched as the game ended waits for the next board rather than act on a finished one.
     if (isGameOver) return false;
+    // An answer that comes while blanks wait for their fall is taken once the tiles have fallen.
+    if (game.waitingForFall()) return false;
     bool watched = false;
     if (!ADsControl::takeReward(id, &watched)) return false;
     toolVideoAsked = false;

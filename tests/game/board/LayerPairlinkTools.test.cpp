@@ -217,6 +217,64 @@ TEST_F(ToolsTest, AToolVideoAnsweredUnderADialogWaitsForItToClose) {
     }
 }
 
+// A released chain leaves blanks until its fall: a tool taken then would keep an undo
+// snapshot of a board with holes (an undo would deal fresh tiles into them) and act on
+// cells that are about to change. A press does nothing then; a video's answer waits.
+TEST_F(ToolsTest, NoToolActsWhileAMergedChainWaitsForItsFall) {
+    struct Case {
+        int tool;
+        bool byVideo;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tool) + (c.byVideo ? " by video" : " for coins"));
+        open(0);
+        Grid g = kMixed;
+        g[4][3] = g[4][4] = 2;  // the pair to merge
+        g[0][1] = 1;            // and one more, so the game goes on after the merge and the tool
+        setGrid(g);
+        uiData::undoNum[0] = 0;
+        uiData::curCoin = c.byVideo ? 3 : 100;
+        drag({{4, 3}, {4, 4}});
+        ASSERT_EQ(uiData::undoNum[0], 1);
+        int coins = uiData::curCoin;
+        if (c.byVideo) {
+            deliverReward(true, kRewardToolDouble + c.tool);
+            frames(1);
+            EXPECT_EQ(ADsControl::pendingRewardID(), kRewardToolDouble + c.tool);
+        } else {
+            press(2 + c.tool);
+        }
+        EXPECT_FALSE(board->inToolUse);
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_EQ(uiData::curCoin, coins);
+        EXPECT_EQ(uiData::undoNum[0], 1);
+        settle();
+        // Once the tiles have fallen the tool is taken as usual (the video's shuffle has
+        // already run), with a snapshot of that board.
+        Grid fallen = values();
+        if (!c.byVideo) press(2 + c.tool);
+        frames(1);
+        EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+        EXPECT_EQ(board->inToolUse, c.tool != 2);
+        if (c.tool == 0) tapCell(2, 0);  // a 2 beside a 4: a pair after the doubling
+        if (c.tool == 1) tapCell(1, 0);
+        settle();
+        EXPECT_EQ(uiData::undoNum[0], 2);
+        press(6);
+        settle();
+        auto tiles = [](const Grid& grid) {
+            std::multiset<int> all;
+            for (const auto& row : grid) all.insert(row.begin(), row.end());
+            return all;
+        };
+        if (c.byVideo && c.tool == 2)
+            EXPECT_EQ(tiles(values()), tiles(fallen));  // the same tiles, before their shuffle
+        else
+            EXPECT_EQ(values(), fallen);
+        EXPECT_EQ(invariants(), "");
+    }
+}
+
 // The tools leave the video cool-down alone, so a press checks for a tool video
 // still waiting for its answer: one at a time.
 TEST_F(ToolsTest, OneToolVideoIsAskedForAtATime) {
