@@ -20,6 +20,7 @@
 #include "game/board/model/BoardModel.h"
 #include "game/data/Tools.h"
 #include "game/data/uiData.h"
+#include "game/data/uiRms.h"
 #include "game/host/JniMethods.h"
 #include "game/ui/ObjNum.h"
 #include "game/ui/uiTools.h"
@@ -82,6 +83,7 @@ LayerPairlink::LayerPairlink()
     : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY),
       game(uiData::curModeID, storeOf(this), rulesRandom, board::Payout::Reported) {
     s_runningBoard = this;
+    uiRms::setBeforeSave(&LayerPairlink::keepSavedBoardCurrent);
     if (uiData::mobile_NeedUpUI) mapStartY += uiData::mobileOffY / 2;
     resetLimits();
     gameBestNumId = 1;
@@ -349,6 +351,14 @@ void LayerPairlink::keepForResume() {
     }
     saveMapDataInfo();
     uiData::IsSaveMapInfo[mode] = true;
+}
+
+void LayerPairlink::keepSavedBoardCurrent() {
+    LayerPairlink* board = s_runningBoard;
+    int mode = uiData::curModeID;
+    if (!board || !board->isRunning() || mode < 0 || mode >= uiData::MODE_SLOTS) return;
+    // A board nobody kept stays unkept: a kill then deals a fresh game, which earns nothing twice.
+    if (uiData::IsSaveMapInfo[mode]) board->keepForResume();
 }
 
 void LayerPairlink::restoreScoreAndLimits(int mode) {

@@ -62,6 +62,10 @@ public:
     // Stores the game in progress as its mode's resumable board (pause → home, going to
     // the background); a game that is over is not offered again.
     void keepForResume() override;
+    // Every save during a game writes the board as it stands when one is kept for resuming:
+    // a kill after a dialog's own save must not bring back an older board whose moves'
+    // earnings were already saved.
+    static void keepSavedBoardCurrent();
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();

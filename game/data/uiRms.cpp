@@ -31,6 +31,7 @@ constexpr int kMaxLeftTimeMs = 120000;
 bool g_saveRefused = false;
 // A background save was due and failed; cleared when reported.
 bool g_backgroundSaveFailed = false;
+void (*g_beforeSave)() = nullptr;
 std::string g_refusedWhy;
 
 // The save file's walk over the field list: every field with a slot, in slot order.
@@ -382,6 +383,7 @@ bool uiRms::writeRMS() {
                  RecordStore::pathFor(RMS_NAME).c_str(), g_refusedWhy.c_str());
         return false;
     }
+    if (g_beforeSave) g_beforeSave();
     uiDataTime::recordTimeData();
     const std::string bytes = saveToBytes();
     if (bytes.size() != static_cast<size_t>(FILE_BYTES)) {
@@ -410,3 +412,5 @@ bool uiRms::saveOnBackground() {
 }
 
 bool uiRms::takeBackgroundSaveFailure() { return std::exchange(g_backgroundSaveFailed, false); }
+
+void uiRms::setBeforeSave(void (*hook)()) { g_beforeSave = hook; }

@@ -39,6 +39,10 @@ public:
     static bool readSaveBytes(std::string* bytes, bool* exists, std::string* why);
     // false when nothing was saved (the old file, if any, is intact).
     static bool writeRMS();
+    // Runs at the start of every save, before the fields are written: whoever holds state
+    // that the fields keep a copy of (the running board's resumable board) brings it up to
+    // date. Null for none.
+    static void setBeforeSave(void (*hook)());
     // The file's bytes into the fields (a short buffer leaves the fields it does not
     // reach as they are), and the fields as the file's bytes. No disk, no clock.
     static void loadFromBytes(const std::string& bytes);

@@ -161,6 +161,47 @@ TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
     EXPECT_FALSE(uiData::IsSaveMapInfo[6]);
 }
 
+// Dialogs save the player data in the middle of a game (a coin video's reward, a theme
+// video). A board kept for resuming earlier must be written as it stands then: a kill
+// after that save would otherwise bring the older board back with the coins, letters
+// and task progress its moves earned already counted, for the player to earn again.
+TEST_F(EdgesTest, ASaveDuringAGameKeepsTheBoardAsItStandsNotAnOlderOne) {
+    struct Case {
+        bool keptBefore, over;
+        bool keptAfter;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    uiData::getInstance();  // as after the splash: the save file was read
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keptBefore ? "kept" : "not kept") + (c.over ? ", over" : ""));
+        uiData::IsSaveMapInfo[6] = c.keptBefore;
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 5; ++col) {
+                uiData::mapSaveInfo[6][r][col][0] = kTwoPairs[r][col];
+                uiData::mapSaveInfo[6][r][col][1] = 0;
+            }
+        uiData::saveScore[6] = 0;
+        open(6);
+        setGrid(kTwoPairs);
+        drag({{0, 0}, {0, 1}});
+        settle();
+        ASSERT_GT(uiData::curScore, 0);
+        if (c.over) endByTime();
+        int score = uiData::curScore;
+        board::SavedCells now = {};
+        board::writeSaved(board->rules().grid(), now);
+        ASSERT_TRUE(uiRms::writeRMS());
+        uiData::IsSaveMapInfo[6] = !c.keptAfter;
+        uiRms::readRMS();
+        EXPECT_EQ(uiData::IsSaveMapInfo[6], c.keptAfter);
+        if (!c.keptAfter) continue;
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 5; ++col)
+                for (int k = 0; k < 2; ++k) EXPECT_EQ(uiData::mapSaveInfo[6][r][col][k], now[r][col][k]);
+        EXPECT_EQ(uiData::saveScore[6], score);
+        EXPECT_GT(uiData::saveLeftTimeMs[6], 0);
+    }
+}
+
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
     struct Case {
         const char* what;
