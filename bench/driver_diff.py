@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Byte-for-byte comparison of the driver's replies between two builds.
 
-  bench/driver_diff.py OLD/pairlink NEW/pairlink [--moves 120] [--seed 7] [--mode 3] [--undo]
+  bench/driver_diff.py OLD/pairlink NEW/pairlink [--moves 120] [--seed 7] [--mode 3] [--undo] [--tools]
 
 Plays a seeded game with OLD through `--driver -` (merges of two equal neighbours, every third one
 made only 5 frames after the last, `dump board`, `dump tree` and `dump events` along the way, dialogs
 closed, restarts from the end screen; with --undo every fourth merge is taken back, some while its
-coins are still flying, and `dump data` follows each move), records every command, then runs the recorded commands as a
+coins are still flying, and `dump data` follows each move; with --tools every fifth merge is followed by a
+tool, double, hammer and shuffle in turn, paid with coins when there are enough and with an answered
+video otherwise, the double and the hammer on the first 2 or 4 of the board), records every command, then runs the recorded commands as a
 file through both binaries, each with a fresh data directory, and compares the two outputs. Exits 1
 and prints the first differing reply when they differ. For changes that must not change behaviour.
 """
@@ -55,7 +57,7 @@ def record(exe, a):
                 ask(c)
             continue
         tree = ask("dump tree")
-        for cls in ("LayerGTask", "LayerGWordQuest", "LayerRate", "LayerGuide"):
+        for cls in ("LayerGTask", "LayerGWordQuest", "LayerRate", "LayerGuide", "LayerGTeach"):
             if f'"class":"{cls}"' in tree:
                 for c in ("frames 70", "tap-node Button_0", "frames 2"):
                     ask(c)
@@ -75,6 +77,18 @@ def record(exe, a):
             if done % 4 == 3:
                 for c in ("tap-node Button_6", "frames %d" % (3 if done % 8 == 3 else 40), "dump data"):
                     ask(c)
+        if a.tools and done % 5 == 2:
+            t = (done // 5) % 3
+            for c in ("host video ready", f"tap-node Button_{2 + t}", "frames 2", f"host reward {5 + t} 1",
+                      "frames 5"):
+                ask(c)
+            if t < 2:
+                # A 2 or a 4 takes the double whatever the game's best; the hammer takes any tile.
+                v = json.loads(ask("dump board"))["values"]
+                r, c = next(((r, c) for r in range(5) for c in range(5) if 0 < v[r][c] <= 2), (r1, c1))
+                ask(f"tap {sx + 144 * c} {sy - 144 * r}")
+            for c in ("frames 40", "dump data", "dump board"):
+                ask(c)
         done += 1
     for c in ("dump tree", "dump events", "quit"):
         ask(c)
@@ -99,6 +113,7 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--mode", type=int, default=3)
     ap.add_argument("--undo", action="store_true")
+    ap.add_argument("--tools", action="store_true")
     a = ap.parse_args()
     cmds, moves = record(a.old, a)
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:

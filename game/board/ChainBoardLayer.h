@@ -45,7 +45,7 @@ public:
 
     ObjNum* getCell(int row, int col) const;
     // The grid's value and add-on ids as the rules see them (an empty cell is a wall).
-    board::Grid gridState() const;
+    virtual board::Grid gridState() const;
     // The node the grid tiles are children of; in the board's coordinates.
     virtual eng::Node* tileLayer() { return this; }
     // Centre of cell (row, col) in the layer's coordinates.

@@ -14,7 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
-#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/ObjLine.h"
 #include "game/board/model/BoardMode.h"
@@ -80,7 +79,8 @@ T* findAs(eng::Node* root, const char* name) {
 }  // namespace
 
 LayerPairlink::LayerPairlink()
-    : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY) {
+    : ChainBoardLayer(board::modeRule(uiData::curModeID).startX, board::modeRule(uiData::curModeID).startY),
+      game(uiData::curModeID, storeOf(this), rulesRandom, board::Payout::Reported) {
     s_runningBoard = this;
     if (uiData::mobile_NeedUpUI) mapStartY += uiData::mobileOffY / 2;
     resetLimits();
@@ -193,13 +193,29 @@ void LayerPairlink::findHud() {
 void LayerPairlink::onGridRemoving() { pendingMerges.clear(); }
 
 void LayerPairlink::dealNewGrid() {
-    int mode = uiData::curModeID;
-    board::Grid g;
-    GameRandom rng;
-    if (!board::dealGrid(mode, rng, g))
-        eng::log("LayerPairlink: no deal of mode %d had a move; the last one stays", mode);
+    if (!game.deal())
+        eng::log("LayerPairlink: no deal of mode %d had a move; the last one stays", uiData::curModeID);
+    makeTilesFromRules();
+}
+
+void LayerPairlink::makeTilesFromRules() {
+    const board::Grid& g = game.grid();
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], 0);
+        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], g.addon[r][c]);
+}
+
+bool LayerPairlink::tilesMatchRules() const {
+    const board::Grid& g = game.grid();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const ObjNum* t = mapNums[r][c];
+            int v = t ? t->numId : board::kWall, a = t ? t->addId : 0;
+            if (v == g.value[r][c] && a == g.addon[r][c]) continue;
+            // A value the tile art cannot show stands as a wall tile.
+            if (v == board::kWall && t && g.value[r][c] > 0) continue;
+            return false;
+        }
+    return true;
 }
 
 void LayerPairlink::releaseLetterFlags() {
@@ -213,10 +229,9 @@ void LayerPairlink::releaseLetterFlags() {
     for (int i = next; i < uiData::WORD_LEN; ++i) {
         if (!uiData::wordCharAppear[i]) continue;
         int letter = uiData::getWordLetterAddId(i);
-        bool onBoard = false;
+        bool onBoard = running && game.carries(letter);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
-                if (running && mapNums[r][c] && mapNums[r][c]->addId == letter) onBoard = true;
                 if (saved && uiData::mapSaveInfo[kLetterMode][r][c][0] > 0 &&
                     uiData::mapSaveInfo[kLetterMode][r][c][1] == letter)
                     onBoard = true;
@@ -228,17 +243,14 @@ void LayerPairlink::releaseLetterFlags() {
 void LayerPairlink::buildGridFromSave(const int (&cells)[kRows][kCols][3], bool dropLetters,
                                       const char* what) {
     int mode = uiData::curModeID;
-    board::Grid g;
-    GameRandom rng;
-    int repaired = board::gridFromSaved(mode, cells, dropLetters, rng, g);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) makeTile(r, c, g.value[r][c], g.addon[r][c]);
+    int repaired = game.restore(cells, dropLetters);
+    makeTilesFromRules();
     if (repaired)
         eng::log("LayerPairlink: %s of mode %d had %d damaged cells; they got fresh tiles", what, mode,
                  repaired);
 }
 
-void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const { board::writeSaved(gridState(), cells); }
+void LayerPairlink::writeGrid(int (&cells)[kRows][kCols][3]) const { board::writeSaved(game.grid(), cells); }
 
 void LayerPairlink::settleDealtGrid() { checkEndAfterGridChange(); }
 
@@ -256,9 +268,7 @@ void LayerPairlink::loadMapBg() {
         buildGridFromSave(uiData::mapSaveInfo[mode], false, "the saved board");
         restoreScoreAndLimits(mode);
         // The tiles on a continued board were reached in its game; the fail screen shows the best.
-        for (const auto& row : mapNums)
-            for (const ObjNum* t : row)
-                if (t && t->numId > gameBestNumId) gameBestNumId = t->numId;
+        gameBestNumId = std::max(gameBestNumId, game.highestValue());
     } else {
         forgetLastGame();
         dealNewGrid();
@@ -409,6 +419,10 @@ void LayerPairlink::update(float dt) {
     // A tool answered while a dialog covers the board (the resume prompt of the next board, the
     // pause) waits for it to close: its overlay would open above the dialog, on a board not chosen.
     if (!covered) onRewardAdResultLogic();
+    if (!mismatchSaid && !tilesMatchRules()) {
+        mismatchSaid = true;
+        eng::log("LayerPairlink: the tiles no longer show the board's rules (said once)");
+    }
 }
 
 void LayerPairlink::pulse(eng::Node* node) {
@@ -534,5 +548,7 @@ void LayerPairlink::setCellForTest(int row, int col, int numId, int addId) {
     if (ObjNum* old = mapNums[row][col]) old->removeFromParentAndCleanup(true);
     mapNums[row][col] = nullptr;
     makeTile(row, col, numId, addId);
+    const ObjNum* made = mapNums[row][col];
+    game.setCell(row, col, made->numId, made->addId);
     hintNums.clear();
 }

@@ -16,7 +16,9 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 #include "game/board/ChainBoardLayer.h"
+#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
+#include "game/board/model/BoardGame.h"
 #include "game/board/model/BoardModel.h"
 #include "game/ui/BoardActions.h"
 
@@ -110,6 +112,13 @@ public:
     eng::ui::Button* getButton(int i) const;
     // Wall cells of a mode: outside its playing field.
     static bool isWallCell(int mode, int row, int col);
+    // The game the tiles show: the rules' own grid, moves, bests and undo.
+    const board::BoardGame& rules() const { return game; }
+    // Whether every tile shows what the rules hold for its cell (a tile made as a wall
+    // stands for a value it could not draw).
+    bool tilesMatchRules() const;
+    // The grid as the rules hold it (the hint search and end test read this).
+    board::Grid gridState() const override { return game.grid(); }
 
     const char* className() const override { return "LayerPairlink"; }
     // The tiles sit in a layer clipped to the playing field, so drops from above stay off the HUD.
@@ -174,15 +183,12 @@ private:
     bool boardCovered() const;
     // Rebuilds the hints after a grid change and ends the game when no move is left.
     void checkEndAfterGridChange();
-    // The undo step that a coin earned or a price paid now belongs to (0: none), and its books.
-    int currentUndoStep() const;
     // Drops the undo snapshots whose books this run does not hold (taken before a restart).
     void forgetUndoWithoutBooks();
-    void bookStepCoins(int step, int coins);
     // A coin flight landed: it pays unless its step was undone meanwhile.
     void landCoin(eng::Node* coin);
-    // One coin into the store, with the tasks that count coins.
-    void payCoin();
+    // A coin reached the task button: it pays, booked to `step` (0: to none).
+    void coinArrived(int step);
     // Clears what a new game must not inherit: score and undo history (letter flags: releaseLetterFlags).
     void forgetLastGame();
     // Builds the grid from one mode's slot of a saved board; letters dropped when asked.
@@ -200,6 +206,12 @@ private:
     void applyPendingMerge(int serial);
     void flushPendingMerges();
     void writeGrid(int (&cells)[kRows][kCols][3]) const;
+    // Tiles for every cell of the rules' grid (the old ones are gone).
+    void makeTilesFromRules();
+    // An out-of-range snapshot count is reset, and snapshots of an earlier run dropped,
+    // before a step takes its snapshot.
+    void prepareUndo();
+    static board::GameStore storeOf(LayerPairlink* self);
     std::vector<PendingMerge> pendingMerges;
     // The board holds a touch that began on it; a tool opened during it skips its release.
     bool touchHeld = false;
@@ -214,6 +226,10 @@ private:
     };
     std::vector<CoinFlight> coinFlights;
     eng::RefPtr<eng::Node> fieldClip;
+    // The board's rules, played on the player data (the game's shared generator draws).
+    GameRandom rulesRandom;
+    board::BoardGame game;
+    bool mismatchSaid = false;
 
     static LayerPairlink* s_runningBoard;
 };

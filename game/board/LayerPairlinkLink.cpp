@@ -16,9 +16,7 @@ bool LayerPairlink::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (inLinking) return false;
     // Emptied tiles wait a moment for the fall; a chain started on them would
     // merge blanks or be cut by the fall.
-    for (const auto& row : mapNums)
-        for (ObjNum* t : row)
-            if (t && t->checkBlank()) return false;
+    if (game.waitingForFall()) return false;
     timeRunning = true;
     touchHeld = true;
     beginChain(touch);
@@ -51,7 +49,7 @@ void LayerPairlink::onTouchEnded(eng::Touch* touch, eng::Event*) {
     cancelChain();
     if (chain.size() >= 2) {
         if (chain.front()->numId < kWinNumId) {
-            saveUndoMapData();
+            // The merge takes its own undo snapshot.
             collectSameToNewElement(chain);
             DelayCheckDownLogic(0.05f);
         } else {

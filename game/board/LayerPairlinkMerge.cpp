@@ -8,7 +8,6 @@
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
 #include "game/board/ChainLink.h"
-#include "game/board/GameRandom.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/ObjCollect.h"
 #include "game/board/model/BoardMode.h"
@@ -52,12 +51,19 @@ const char* connectNumName(int w) {
 
 void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
     if (chain.size() < 2) return;
-    int n = static_cast<int>(chain.size());
-    int v = chain.front()->numId;
-    int w = board::mergedValue(v, n);
-
-    ObjNum* last = chain.back();
-    int row = last->mapRow, col = last->mapCol;
+    std::vector<board::Cell> cells;
+    cells.reserve(chain.size());
+    for (const ObjNum* t : chain) cells.push_back({t->mapRow, t->mapCol});
+    prepareUndo();
+    board::MoveResult merge;
+    if (!game.beginMerge(cells, merge)) {
+        eng::log("LayerPairlink: the rules take no merge of this chain of %zu tiles; nothing merged",
+                 chain.size());
+        return;
+    }
+    int n = merge.length;
+    int w = merge.newValue;
+    int row = merge.at.row, col = merge.at.col;
     int serial = nextSerial();
     startMergeGroup(
         chain, w,
@@ -70,7 +76,6 @@ void LayerPairlink::collectSameToNewElement(const std::vector<ObjNum*>& chain) {
                            // NOLINTNEXTLINE(bugprone-integer-division): the layout moves by whole units
                            eng::Vec2(360.0f, 950.0f + static_cast<float>(uiData::mobileOffY / 2)));
 
-    uiData::boardCounters().merged(v, n);
     if (w == 7) ShowLayerRate();
 }
 
@@ -96,15 +101,14 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
         return;
     }
     int w = numId;
-    uiData::boardCounters().placed(w);
-    if (w > gameBestNumId) {
+    board::MoveResult placed;
+    game.placeMerged(w, {row, col}, placed);
+    if (placed.newGameBest) {
         JniMethods::trackEvent("Connect_Num", connectNumName(w));
-        gameBestNumId = w;
         MusicHelper::shared()->playEffect(w < 5 ? "soundapp/tool_create.mp3" : "sound/achieveOneAch.mp3");
     } else {
         MusicHelper::shared()->playEffect("soundapp/tool_create.mp3");
     }
-    int mode = uiData::curModeID;
 
     ObjNum* old = mapNums[row][col];
     if (!old->checkBlank())
@@ -114,21 +118,12 @@ void LayerPairlink::createNewToolElement(int numId, int row, int col) {
     mapNums[row][col] = nullptr;
     makeTile(row, col, w, 0);
 
-    if (board::spendMove(mode, leftMoves)) endGame();
+    if (placed.gameOver) endGame();
 }
 
 void LayerPairlink::checkDownAndCreateNewElements() {
     flushPendingMerges();
-    board::LetterSpawn letter;
-    int next = uiData::curWordGetCount;
-    if (board::modeRule(uiData::curModeID).letters && !uiData::CheckWordComplete() && next >= 0 &&
-        next < uiData::WORD_LEN) {
-        letter.addon = uiData::getWordLetterAddId(next);
-        letter.onBoard = &uiData::wordCharAppear[next];
-    }
-    board::Grid g = gridState();
-    GameRandom rng;
-    for (const board::FallStep& step : board::fallAndRefill(g, rng, letter)) {
+    for (const board::FallStep& step : game.fall()) {
         int r = step.toRow, c = step.col;
         if (!step.spawn) {
             fallInto(step.fromRow, r, c, 0.3f + 0.05f * static_cast<float>(r - step.fromRow));
@@ -154,7 +149,7 @@ void LayerPairlink::collectCoinToTask(int, int addId, const eng::Vec2& start) {
     coin->setPosition(start);
     coin->setScale(1.2f);
     addChild(coin, kZCoinFlight);
-    coinFlights.push_back({currentUndoStep(), coin});
+    coinFlights.push_back({game.currentStep(), coin});
     eng::Node* flying = coin.get();
     coin->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.25f), eng::MoveTo::create(0.5f, TASK_DEST_POS[0]),
@@ -166,8 +161,7 @@ void LayerPairlink::landCoin(eng::Node* coin) {
         if (coinFlights[i].coin.get() == coin) {
             int step = coinFlights[i].step;
             coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
-            decTaskData(0);
-            bookStepCoins(step, 1);
+            coinArrived(step);
             return;
         }
 }
@@ -177,17 +171,16 @@ int LayerPairlink::payCoinsInFlight() {
     flights.swap(coinFlights);
     for (const CoinFlight& f : flights) {
         f.coin->removeFromParentAndCleanup(true);
-        payCoin();
         // Booked like a landed coin, so an undo of its step still takes it back.
-        bookStepCoins(f.step, 1);
+        game.payCoin(f.step);
     }
     return static_cast<int>(flights.size());
 }
 
-void LayerPairlink::payCoin() { uiData::boardCounters().coinPaid(); }
+void LayerPairlink::decTaskData(int) { coinArrived(0); }
 
-void LayerPairlink::decTaskData(int) {
-    payCoin();
+void LayerPairlink::coinArrived(int step) {
+    game.payCoin(step);
     MusicHelper::shared()->playEffect("soundapp/gettask.ogg");
 }
 

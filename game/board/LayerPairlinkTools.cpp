@@ -9,7 +9,6 @@
 #include "game/ads/ADsControl.h"
 #include "game/audio/MusicHelper.h"
 #include "game/board/BoardRoutes.h"
-#include "game/board/GameRandom.h"
 #include "game/board/LayerGSkillTouch.h"
 #include "game/board/LayerPairlink.h"
 #include "game/board/model/UndoBooks.h"
@@ -36,32 +35,39 @@ static_assert(board::kTaskCount == uiData::TASK_COUNT, "a book holds every task'
 board::UndoBooks g_books[uiData::MODE_SLOTS];
 int g_lastStep = 0;
 
-using Cells = board::SavedCells;
-
 }  // namespace
 
+board::GameStore LayerPairlink::storeOf(LayerPairlink* self) {
+    int m = modeSlot();
+    board::GameStore s;
+    s.counters = uiData::boardCounters();
+    s.movesLeft = &self->leftMoves;
+    s.gameBest = &self->gameBestNumId;
+    s.undoCount = &uiData::undoNum[m];
+    s.undoOlder = &uiData::undoMapSaveInfo_1[m];
+    s.undoNewer = &uiData::undoMapSaveInfo_2[m];
+    s.books = &g_books[m];
+    s.lastStep = &g_lastStep;
+    s.nextLetter = [] {
+        board::LetterSpawn letter;
+        int next = uiData::curWordGetCount;
+        if (board::modeRule(uiData::curModeID).letters && !uiData::CheckWordComplete() && next >= 0 &&
+            next < uiData::WORD_LEN) {
+            letter.addon = uiData::getWordLetterAddId(next);
+            letter.onBoard = &uiData::wordCharAppear[next];
+        }
+        return letter;
+    };
+    return s;
+}
+
 void LayerPairlink::forgetUndoWithoutBooks() {
-    int m = modeSlot();
-    if (g_books[m].forgetUnbooked(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
-                                  uiData::undoMapSaveInfo_2[m]))
-        eng::log("LayerPairlink: undo snapshots of mode %d from an earlier run are not offered; %d left", m,
-                 uiData::undoNum[m]);
+    if (game.forgetUnbooked())
+        eng::log("LayerPairlink: undo snapshots of mode %d from an earlier run are not offered; %d left",
+                 modeSlot(), game.undoCount());
 }
 
-int LayerPairlink::currentUndoStep() const {
-    int m = modeSlot();
-    return g_books[m].currentStep(uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
-                                  uiData::undoMapSaveInfo_2[m]);
-}
-
-void LayerPairlink::bookStepCoins(int step, int coins) { g_books[modeSlot()].addCoins(step, coins); }
-
-bool LayerPairlink::anyTileCanBeDoubled() const {
-    for (const auto& row : mapNums)
-        for (const ObjNum* t : row)
-            if (t && board::canDouble(t->numId, gameBestNumId)) return true;
-    return false;
-}
+bool LayerPairlink::anyTileCanBeDoubled() const { return game.anyCanDouble(); }
 
 void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
     if (isGameOver) return;
@@ -80,7 +86,7 @@ void LayerPairlink::pressTool(int toolType, eng::ui::Button* button) {
         } else {
             // The price goes into the books of the step it pays for, so undo gives it back.
             saveUndoMapData();
-            bookStepCoins(currentUndoStep(), -uiData::boardCounters().takePrice());
+            game.payPrice();
             BtToolSuanXin();
         }
     } else if (toolVideoAsked) {
@@ -120,8 +126,7 @@ bool LayerPairlink::btToolsTouchBegin(int toolType) {
     if (toolType == 0)
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
-                ObjNum* t = mapNums[r][c];
-                if (t && t->numId > 0 && !board::canDouble(t->numId, gameBestNumId))
+                if (game.grid().value[r][c] > 0 && !game.canDoubleAt({r, c}))
                     overlay->addBlackBox(cellCenter(r, c));
             }
     return true;
@@ -142,15 +147,18 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
             if (mapNums[r][c] && mapNums[r][c]->checkTouchIn(point)) hit = mapNums[r][c];
     // A blank waits for the refill: neither tool has anything to act on there.
     if (!hit || hit->checkBlank()) return true;
+    board::Cell at{hit->mapRow, hit->mapCol};
     if (curToolType == 1) {
-        uiData::boardCounters().toolUsed(true);
+        game.toolUsed(board::Tool::Hammer);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_1.ogg");
+        board::MoveResult emptied;
+        game.hammerTile(at, emptied);
         hit->setCollectToBlank();
         DelayCheckDownLogic(0.1f);
     } else {
         int v = hit->numId;
-        if (!board::canDouble(v, gameBestNumId)) return true;
-        uiData::boardCounters().toolUsed(false);
+        if (!game.doubleTile(at)) return true;
+        game.toolUsed(board::Tool::Double);
         MusicHelper::shared()->playEffect("soundapp/bt_tools_0.ogg");
         // The letter stays on the doubled tile, so its flag stays set: a second copy must not spawn.
         int addId = hit->addId;
@@ -158,10 +166,9 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
         hit->setAddID(addId);
     }
     if (!toolByVideo) {
-        int paid = uiData::boardCounters().takePrice();
+        int paid = game.payPrice();
         if (paid < kToolPrice)
             eng::log("LayerPairlink: a tool was applied without its price in hand; coins set to 0");
-        bookStepCoins(currentUndoStep(), -paid);
     }
     inToolUse = false;
     toolByVideo = false;
@@ -177,12 +184,10 @@ bool LayerPairlink::btToolsTouchEndAt(const eng::Vec2& point) {
 
 bool LayerPairlink::BtToolSuanXin() {
     cancelChain();
-    uiData::boardCounters().toolUsed(false);
+    game.toolUsed(board::Tool::Shuffle);
     MusicHelper::shared()->playEffect("soundapp/bt_tools_2.mp3");
-    board::Grid g = gridState();
     board::Cell from[kRows][kCols];
-    GameRandom rng;
-    bool hasMove = board::shuffleGrid(g, rng, from);
+    bool hasMove = game.shuffle(from);
     ObjNum* before[kRows][kCols];
     std::memcpy(before, mapNums, sizeof before);
     for (int r = 0; r < kRows; ++r)
@@ -237,7 +242,7 @@ bool LayerPairlink::onRewardAdResultLogic() {
     return true;
 }
 
-void LayerPairlink::saveUndoMapData() {
+void LayerPairlink::prepareUndo() {
     int m = modeSlot();
     int n = uiData::undoNum[m];
     if (n < 0 || n > 2) {
@@ -246,13 +251,12 @@ void LayerPairlink::saveUndoMapData() {
     }
     uiData::undoNum[m] = n;
     forgetUndoWithoutBooks();
+}
+
+void LayerPairlink::saveUndoMapData() {
+    prepareUndo();
     // The books follow their grid: the newer snapshot's book moves down with it.
-    board::StepBook& book = g_books[m].forPush(uiData::undoNum[m]);
-    board::pushUndo(gridState(), uiData::undoNum[m], uiData::undoMapSaveInfo_1[m],
-                    uiData::undoMapSaveInfo_2[m]);
-    int k = uiData::undoNum[m];
-    board::openBook(book, ++g_lastStep, k == 2 ? uiData::undoMapSaveInfo_2[m] : uiData::undoMapSaveInfo_1[m],
-                    uiData::boardCounters());
+    game.snapshot();
 }
 
 void LayerPairlink::btUndoReloadMapData() {
@@ -267,23 +271,25 @@ void LayerPairlink::btUndoReloadMapData() {
     forgetUndoWithoutBooks();
     n = uiData::undoNum[m];
     if (n < 1) return;
-    const Cells& snapshot = *board::newestUndo(n, uiData::undoMapSaveInfo_1[m], uiData::undoMapSaveInfo_2[m]);
-    const board::StepBook& books = g_books[m].newest(n);
+    int step = game.undoStep();
     // Coins of the step still in the air never land.
     for (size_t i = 0; i < coinFlights.size();) {
-        if (coinFlights[i].step == books.step) {
+        if (coinFlights[i].step == step) {
             coinFlights[i].coin->removeFromParentAndCleanup(true);
             coinFlights.erase(coinFlights.begin() + static_cast<long>(i));
         } else {
             ++i;
         }
     }
-    board::takeBack(books, uiData::boardCounters());
+    int repaired = 0;
+    game.takeBackStep(&repaired);
     // A counter going back is no progress to announce.
     shownTaskCount = uiData::getTaskCurCount(uiData::curTaskID);
     removeGridTiles();
-    buildGridFromSave(snapshot, true, "the undo snapshot");
-    uiData::undoNum[m] = n - 1;
+    makeTilesFromRules();
+    if (repaired)
+        eng::log("LayerPairlink: the undo snapshot of mode %d had %d damaged cells; they got fresh tiles", m,
+                 repaired);
     // The restored board carries no letter, so the letters it held may spawn again.
     releaseLetterFlags();
     ActDownMapStartIn(false);

@@ -1,5 +1,7 @@
 #include "game/board/model/BoardGame.h"
 
+#include <utility>
+
 namespace board {
 
 namespace {
@@ -7,27 +9,33 @@ namespace {
 // Letter add-on ids are the letter's character code minus this.
 constexpr int kLetterBase = 63;
 
+bool onGrid(Cell c) { return c.row >= 0 && c.row < kRows && c.col >= 0 && c.col < kCols; }
+
 }  // namespace
 
 BoardGame::BoardGame(int mode, const Progress& progress, RandomSource& rng)
-    : mode_(isBoardMode(mode) ? mode : kClassicMode), progress_(progress), rng_(rng), gameBest_(1) {
+    : mode_(isBoardMode(mode) ? mode : kClassicMode),
+      progress_(progress),
+      rng_(rng),
+      payout_(Payout::AtOnce) {
+    bindOwnStore();
     const BoardMode& rule = modeRule(mode_);
     movesLeft_ = rule.moves;
     secondsLeft_ = rule.seconds;
-    dealGrid(mode_, rng_, grid_);
+    deal();
     // A fresh board carries no letter: the flags of the letters still to come are free.
     for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
-    endTest();
+    over_ = endTest();
 }
 
-void BoardGame::endTest() {
-    hint_ = findHint(grid_);
-    if (hint_.empty()) over_ = true;
+BoardGame::BoardGame(int mode, GameStore store, RandomSource& rng, Payout payout)
+    : mode_(isBoardMode(mode) ? mode : kClassicMode), rng_(rng), payout_(payout), store_(std::move(store)) {
+    secondsLeft_ = modeRule(mode_).seconds;
 }
 
-Counters BoardGame::counters() {
+void BoardGame::bindOwnStore() {
     Progress& p = progress_;
-    Counters c;
+    Counters& c = store_.counters;
     c.score = &p.score;
     c.highScore = &p.highScore;
     c.coins = &p.coins;
@@ -39,16 +47,117 @@ Counters BoardGame::counters() {
     c.taskStride = 1;
     c.wordId = &p.wordId;
     c.wordCount = &p.wordCount;
-    return c;
+    store_.movesLeft = &movesLeft_;
+    store_.gameBest = &gameBest_;
+    store_.undoCount = &undoCount_;
+    store_.undoOlder = &undoOlder_;
+    store_.undoNewer = &undoNewer_;
+    store_.books = &books_;
+    store_.lastStep = &lastStep_;
+    store_.nextLetter = [this] {
+        LetterSpawn letter;
+        int next = progress_.wordCount;
+        if (modeRule(mode_).letters && !progress_.wordComplete() && next >= 0 && progress_.word[next]) {
+            letter.addon = progress_.word[next] - kLetterBase;
+            letter.onBoard = &progress_.letterOnBoard[next];
+        }
+        return letter;
+    };
 }
 
-int BoardGame::currentStep() const { return books_.currentStep(undoCount_, undoOlder_, undoNewer_); }
+// --- set-up
 
-void BoardGame::pushUndo() {
-    StepBook& book = books_.forPush(undoCount_);
-    board::pushUndo(grid_, undoCount_, undoOlder_, undoNewer_);
-    openBook(book, ++lastStep_, undoCount_ == 2 ? undoNewer_ : undoOlder_, counters());
+bool BoardGame::deal() {
+    hint_.clear();
+    return dealGrid(mode_, rng_, grid_);
 }
+
+int BoardGame::restore(const SavedCells& cells, bool dropLetters) {
+    hint_.clear();
+    return gridFromSaved(mode_, cells, dropLetters, rng_, grid_);
+}
+
+void BoardGame::setCell(int row, int col, int value, int addon) {
+    if (!onGrid({row, col})) return;
+    grid_.value[row][col] = value;
+    grid_.addon[row][col] = addon;
+    over_ = false;
+    endTest();
+}
+
+bool BoardGame::endTest() {
+    hint_ = findHint(grid_);
+    return hint_.empty();
+}
+
+bool BoardGame::waitingForFall() const {
+    for (const auto& row : grid_.value)
+        for (int v : row)
+            if (v == kBlank) return true;
+    return false;
+}
+
+bool BoardGame::canDoubleAt(Cell at) const {
+    return onGrid(at) && canDouble(grid_.value[at.row][at.col], *store_.gameBest);
+}
+
+bool BoardGame::anyCanDouble() const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (canDoubleAt({r, c})) return true;
+    return false;
+}
+
+bool BoardGame::carries(int addon) const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (grid_.value[r][c] > 0 && grid_.addon[r][c] == addon) return true;
+    return false;
+}
+
+int BoardGame::highestValue() const {
+    int best = 0;
+    for (const auto& row : grid_.value)
+        for (int v : row) best = v > best ? v : best;
+    return best;
+}
+
+// --- undo snapshots and their books
+
+void BoardGame::snapshot() {
+    int& count = *store_.undoCount;
+    StepBook& book = store_.books->forPush(count);
+    pushUndo(grid_, count, *store_.undoOlder, *store_.undoNewer);
+    openBook(book, ++*store_.lastStep, count == 2 ? *store_.undoNewer : *store_.undoOlder, store_.counters);
+}
+
+bool BoardGame::forgetUnbooked() {
+    return store_.books->forgetUnbooked(*store_.undoCount, *store_.undoOlder, *store_.undoNewer);
+}
+
+int BoardGame::currentStep() const {
+    return store_.books->currentStep(*store_.undoCount, *store_.undoOlder, *store_.undoNewer);
+}
+
+int BoardGame::undoStep() const {
+    int n = *store_.undoCount;
+    return n < 1 ? 0 : store_.books->newest(n).step;
+}
+
+bool BoardGame::takeBackStep(int* damaged) {
+    int& n = *store_.undoCount;
+    const SavedCells* cells = newestUndo(n, *store_.undoOlder, *store_.undoNewer);
+    if (!cells) return false;
+    // Bests stay: they were reached.
+    takeBack(store_.books->newest(n), store_.counters);
+    // Letters do not come back with their tiles; coins do.
+    int repaired = restore(*cells, true);
+    if (damaged) *damaged = repaired;
+    --n;
+    return true;
+}
+
+// --- the phases of a move
 
 void BoardGame::empty(Cell c, MoveResult& out) {
     int& v = grid_.value[c.row][c.col];
@@ -57,39 +166,31 @@ void BoardGame::empty(Cell c, MoveResult& out) {
     v = kBlank;
     if (a == kCoin) {
         ++out.coins;
-        counters().coinPaid();
-        books_.addCoins(currentStep(), 1);
+        if (payout_ == Payout::AtOnce) payCoin(currentStep());
     } else if (a > kCoin) {
         ++out.letters;
-        counters().letterCollected();
+        if (payout_ == Payout::AtOnce) store_.counters.letterCollected();
     }
     a = 0;
 }
 
-void BoardGame::refill(MoveResult& out) {
-    LetterSpawn letter;
-    int next = progress_.wordCount;
-    if (modeRule(mode_).letters && !progress_.wordComplete() && next >= 0 && progress_.word[next]) {
-        letter.addon = progress_.word[next] - kLetterBase;
-        letter.onBoard = &progress_.letterOnBoard[next];
-    }
-    out.falls = fallAndRefill(grid_, rng_, letter);
-    endTest();
+void BoardGame::payCoin(int step) {
+    store_.counters.coinPaid();
+    store_.books->addCoins(step, 1);
 }
 
-MoveResult BoardGame::release(const std::vector<Cell>& chain) {
-    MoveResult out;
-    if (over_ || chain.size() < 2) return out;
-    // Each cell must extend the chain before it, as a finger would have linked it.
-    std::vector<Cell> linked{chain.front()};
+bool BoardGame::beginMerge(const std::vector<Cell>& chain, MoveResult& out) {
+    out = MoveResult();
+    if (chain.size() < 2 || !onGrid(chain.front())) return false;
     Cell first = chain.front();
-    if (first.row < 0 || first.row >= kRows || first.col < 0 || first.col >= kCols ||
-        grid_.value[first.row][first.col] <= 0)
-        return out;
+    if (grid_.value[first.row][first.col] <= 0) return false;
+    // Each cell must extend the chain before it, as a finger would have linked it.
+    std::vector<Cell> linked{first};
+    linked.reserve(chain.size());
     for (std::size_t i = 1; i < chain.size(); ++i) {
         if (stepChain(grid_, linked, static_cast<int>(linked.size()) - 1, chain[i], nullptr) !=
             ChainStep::Extended)
-            return out;
+            return false;
         linked.push_back(chain[i]);
     }
     int v = grid_.value[first.row][first.col];
@@ -98,28 +199,74 @@ MoveResult BoardGame::release(const std::vector<Cell>& chain) {
     out.length = n;
     if (v >= kWinValue) {
         out.win = true;
-        return out;
+        return false;
     }
-    pushUndo();
-    int w = mergedValue(v, n);
-    counters().merged(v, n);
+    snapshot();
+    store_.counters.merged(v, n);
     for (Cell c : chain) empty(c, out);
     out.merged = true;
-    out.newValue = w;
+    out.newValue = mergedValue(v, n);
     out.at = chain.back();
     out.score = mergeScore(v, n);
-    counters().placed(w);
-    if (w > gameBest_) {
-        gameBest_ = w;
+    return true;
+}
+
+void BoardGame::placeMerged(int value, Cell at, MoveResult& out) {
+    if (!onGrid(at)) return;
+    store_.counters.placed(value);
+    if (value > *store_.gameBest) {
+        *store_.gameBest = value;
         out.newGameBest = true;
     }
-    grid_.value[out.at.row][out.at.col] = w;
-    grid_.addon[out.at.row][out.at.col] = 0;
+    grid_.value[at.row][at.col] = value;
+    grid_.addon[at.row][at.col] = 0;
     ++moves_;
-    if (spendMove(mode_, movesLeft_)) over_ = true;
-    refill(out);
+    if (spendMove(mode_, *store_.movesLeft)) out.gameOver = true;
+}
+
+std::vector<FallStep> BoardGame::fall() {
+    std::vector<FallStep> steps =
+        fallAndRefill(grid_, rng_, store_.nextLetter ? store_.nextLetter() : LetterSpawn());
+    endTest();
+    return steps;
+}
+
+MoveResult BoardGame::release(const std::vector<Cell>& chain) {
+    MoveResult out;
+    if (over_ || !beginMerge(chain, out)) return out;
+    placeMerged(out.newValue, out.at, out);
+    if (out.gameOver) over_ = true;
+    out.falls = fall();
+    if (hint_.empty()) over_ = true;
     out.gameOver = over_;
     return out;
+}
+
+// --- tools
+
+int BoardGame::payPrice() {
+    int paid = store_.counters.takePrice();
+    store_.books->addCoins(currentStep(), -paid);
+    return paid;
+}
+
+void BoardGame::toolUsed(Tool tool) { store_.counters.toolUsed(tool == Tool::Hammer); }
+
+bool BoardGame::doubleTile(Cell at) {
+    if (!canDoubleAt(at)) return false;
+    // A coin or letter stays on the doubled tile.
+    ++grid_.value[at.row][at.col];
+    return true;
+}
+
+void BoardGame::hammerTile(Cell at, MoveResult& out) {
+    if (onGrid(at)) empty(at, out);
+}
+
+bool BoardGame::shuffle(Cell (&from)[kRows][kCols]) {
+    bool moved = shuffleGrid(grid_, rng_, from);
+    endTest();
+    return moved;
 }
 
 bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result) {
@@ -129,64 +276,44 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
     if (over_) return false;
     if (!byVideo && progress_.coins < kToolPrice + 1) return false;
     if (tool != Tool::Shuffle) {
-        if (target.row < 0 || target.row >= kRows || target.col < 0 || target.col >= kCols) return false;
+        if (!onGrid(target)) return false;
         int v = grid_.value[target.row][target.col];
         if (v <= 0) return false;
         if (tool == Tool::Double && !canDouble(v, gameBest_)) return false;
     }
-    pushUndo();
-    if (!byVideo) books_.addCoins(currentStep(), -counters().takePrice());
-    counters().toolUsed(tool == Tool::Hammer);
+    snapshot();
+    if (!byVideo) payPrice();
+    toolUsed(tool);
     switch (tool) {
         case Tool::Double:
-            // A coin or letter stays on the doubled tile.
-            ++grid_.value[target.row][target.col];
+            doubleTile(target);
             endTest();
             break;
         case Tool::Hammer:
-            empty(target, out);
-            refill(out);
+            hammerTile(target, out);
+            out.falls = fall();
             break;
         case Tool::Shuffle: {
             Cell from[kRows][kCols];
-            shuffleGrid(grid_, rng_, from);
-            endTest();
+            shuffle(from);
             break;
         }
     }
+    if (hint_.empty()) over_ = true;
     out.gameOver = over_;
     return true;
 }
 
 bool BoardGame::undo() {
-    if (over_ || undoCount_ < 1) return false;
-    const SavedCells& cells = *newestUndo(undoCount_, undoOlder_, undoNewer_);
-    // Letters do not come back with their tiles; coins do.
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            grid_.value[r][c] = cells[r][c][0];
-            int a = cells[r][c][1];
-            grid_.addon[r][c] = a > kCoin ? 0 : a;
-        }
-    // Bests stay: they were reached.
-    takeBack(books_.newest(undoCount_), counters());
+    if (over_ || !takeBackStep()) return false;
     // No letter is on the restored board, so the ones still to come may spawn again.
     for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
-    --undoCount_;
     endTest();
     return true;
 }
 
 void BoardGame::tick(double seconds) {
     if (!over_ && runClock(mode_, secondsLeft_, seconds)) over_ = true;
-}
-
-void BoardGame::setCell(int row, int col, int value, int addon) {
-    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    grid_.value[row][col] = value;
-    grid_.addon[row][col] = addon;
-    over_ = false;
-    endTest();
 }
 
 }  // namespace board

@@ -72,6 +72,14 @@ protected:
         eng::Random::shared().seed(20240601);
     }
 
+    void TearDown() override {
+        // Whatever a test did on the board, its tiles still show the rules' grid.
+        if (LayerPairlink* b = LayerPairlink::getRunningBoard()) {
+            EXPECT_TRUE(b->tilesMatchRules()) << "the tiles and the board's rules disagree";
+        }
+        GameFixture::TearDown();
+    }
+
     // Opens the board screen of `mode`, lets the drop-in finish and closes the
     // opening dialog (tutorial or continue prompt) unless asked to keep it.
     LayerPairlink* open(int mode, bool keepDialogs = false) {
