@@ -2,6 +2,10 @@
 // merges released chains, refills the grid, blinks hints, runs the tools and
 // undo, and drives the HUD, the mode limits and the dialogs of a game.
 //
+// The rules are not here: the screen plays a board::BoardGame on the player data
+// and takes its steps in the phases it animates (see BoardGame.h); the tiles show
+// the game's grid, and every board test checks that they still do.
+//
 // The code is split by concern:
 //   LayerPairlink.cpp        construction, the screen, HUD, modes, deal/restore, themes, per frame
 //   LayerPairlinkLink.cpp    touches and chain linking
