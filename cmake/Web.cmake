@@ -35,8 +35,11 @@ target_link_options(pairlink PRIVATE
 set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/res/.stamp)
 # The page is copied after the link: a change to it alone must link again too.
 set_property(TARGET pairlink APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/index.html)
+# The privacy and terms pages the game ships are served by the site too (pages/):
+# the page cannot open the file addresses the desktop opens for them.
 add_custom_command(TARGET pairlink POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/app/web/index.html ${PL_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/res/pages ${PL_SITE}/pages
   COMMENT "The site: build/web/site")
 
 # The browser test: the site in headless Chromium through real input events, and

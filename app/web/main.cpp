@@ -171,8 +171,7 @@ void startGame(bool persistent) {
     eng::Random::shared().seed(o.hasSeed ? o.seed : static_cast<unsigned>(eng::SystemClock().nowMillis()));
     eng::Director::getInstance()->setFrameSize(static_cast<float>(o.screenW), static_cast<float>(o.screenH));
     setCurrentHost(std::make_unique<WebHost>(all.ads));
-    eng::Application::setUrlOpener(
-        [](const std::string& url) { return WebHost::openInNewTab(url, "web page"); });
+    eng::Application::setUrlOpener([](const std::string& url) { return WebHost::openWebPage(url); });
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<plweb::WebAudio>());
     static plweb::WebGlRenderer renderer;
     std::string why;

@@ -174,8 +174,9 @@ void registerGameDriverCommands(eng::Driver& driver) {
     // A failed save must not read as a saved game: the client would take the old file for the new one.
     driver.setBackgroundCheck([] {
         return uiRms::takeBackgroundSaveFailure()
-                   ? std::string("the app is in the background, but saving the game failed (the log says why); "
-                                 "the previous save file, if any, is kept")
+                   ? std::string(
+                         "the app is in the background, but saving the game failed (the log says why); "
+                         "the previous save file, if any, is kept")
                    : std::string();
     });
     registerBoardDriverCommands(driver);

@@ -17,10 +17,15 @@ const int kDr[4] = {-1, 1, 0, 0}, kDc[4] = {0, 0, -1, 1};
 std::vector<std::vector<Cell>> groups(const Values& v) {
     bool seen[R][C] = {};
     std::vector<std::vector<Cell>> out;
+    // One buffer each for every group of the board: this runs once per move of every bot game.
+    std::vector<Cell> g, stack;
+    g.reserve(R * C);
+    stack.reserve(R * C);
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < C; ++c) {
             if (seen[r][c] || !linkable(v[r][c])) continue;
-            std::vector<Cell> g, stack{{r, c}};
+            g.clear();
+            stack.assign(1, {r, c});
             seen[r][c] = true;
             while (!stack.empty()) {
                 Cell x = stack.back();
@@ -70,6 +75,9 @@ std::vector<Cell> longestIn(const std::vector<Cell>& cells) {
     for (Cell x : cells) allowed[x.r][x.c] = true;
     LongestPath lp;
     lp.allowed = allowed;
+    // The path and the best one so far grow to the group's size at most: no allocation per step.
+    lp.cur.reserve(cells.size());
+    lp.best.reserve(cells.size());
     for (Cell x : cells) {
         if (lp.best.size() == cells.size()) break;
         lp.from(x.r, x.c);

@@ -14,6 +14,11 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
     // kind 0: rewarded video, 1: interstitial, 2: banner on, 3: banner off.
     var text = UTF8ToString(textPtr);
     var stage = document.getElementById("game") || document.body;
+    // The banner hides while a full-screen ad shows (an ad never sits over another).
+    var syncBanner = function() {
+        var b = document.getElementById("pl-banner");
+        if (b) b.style.visibility = document.querySelector(".pl-ad:not(.pl-ad-closing)") ? "hidden" : "";
+    };
     if (kind === 2 || kind === 3) {
         var b = document.getElementById("pl-banner");
         if (kind === 3) { if (b) b.remove(); return; }
@@ -26,6 +31,7 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         b.addEventListener("mousedown", function(e) { e.stopPropagation(); console.log("web host: banner ad tapped (nothing opens)"); });
         b.addEventListener("touchstart", function(e) { e.stopPropagation(); e.preventDefault(); }, {passive: false});
         stage.appendChild(b);
+        syncBanner();
         return;
     }
     var old = document.getElementById("pl-ad");
@@ -58,32 +64,59 @@ EM_JS(void, pl_host_overlay, (int kind, const char* textPtr, int seconds), {
         window.removeEventListener("keydown", keys, true);
         window.removeEventListener("keyup", keys, true);
     };
-    var left = seconds, timer = 0, closed = false;
+    // A video counts down only while the page is visible, as a real one pauses in a
+    // hidden tab: msLeft is what is left to watch, counted in whole seconds shown.
+    var msLeft = seconds * 1000, since = 0, timer = 0, closed = false;
+    var hidden = function() { return document.visibilityState === "hidden"; };
+    var visibility = function() {};
     // Emptied at once, gone a moment later: the second tap of a double tap on its
     // button lands on the overlay, not on the game under it.
     var close = function() {
-        clearInterval(timer);
+        clearTimeout(timer);
+        timer = 0;
         if (closed) return;
         closed = true;
         o.plUnkeys();
+        document.removeEventListener("visibilitychange", visibility);
         o.textContent = "";
         o.style.background = "transparent";
+        o.classList.add("pl-ad-closing");
+        syncBanner();
         setTimeout(function() { o.remove(); }, 500);
     };
-    var show = function() { label.textContent = kind === 0 ? text + " \u2014 " + left + " s" : text; };
+    var show = function() {
+        label.textContent = kind === 0 ? text + " \u2014 " + Math.ceil(msLeft / 1000) + " s" : text;
+    };
     if (kind === 0) {
         add("pl-ad-finish", "Finish", function() { close(); _pl_host_reward(1); });
         add("pl-ad-skip", "Skip", function() { close(); _pl_host_reward(0); });
-        timer = setInterval(function() {
-            left -= 1;
-            if (left <= 0) { close(); _pl_host_reward(1); } else show();
-        }, 1000);
+        // Up to the next whole second left, then on from there.
+        var run = function() {
+            if (closed || timer || hidden()) return;
+            var step = msLeft % 1000 || 1000;
+            since = performance.now();
+            timer = setTimeout(function() {
+                timer = 0;
+                msLeft -= step;
+                if (msLeft <= 0) { close(); _pl_host_reward(1); } else { show(); run(); }
+            }, step);
+        };
+        var pause = function() {
+            if (!timer) return;
+            clearTimeout(timer);
+            timer = 0;
+            msLeft = Math.max(1, msLeft - (performance.now() - since));
+        };
+        visibility = function() { if (hidden()) pause(); else run(); };
+        document.addEventListener("visibilitychange", visibility);
+        run();
     } else {
         add("pl-ad-close", "Close", close);
         timer = setTimeout(close, seconds);
     }
     show();
     stage.appendChild(o);
+    syncBanner();
 });
 
 EM_JS(void, pl_host_console, (const char* name, const char* value), {
@@ -161,6 +194,29 @@ bool WebHost::openInNewTab(const std::string& url, const char* what) {
     }
     eng::log("web host: %s %s opened in a new tab", what, url.c_str());
     pl_host_open(url.c_str());
+    return true;
+}
+
+std::string WebHost::sitePageFor(const std::string& url) {
+    // The page cannot serve file addresses: the resources' pages are part of the site too
+    // (build/web/site/pages/). Only plain names: nothing that could leave that folder.
+    static const std::string kShipped = "file:///res/pages/";
+    if (!startsWith(url, kShipped.c_str())) return "";
+    const std::string name = url.substr(kShipped.size());
+    const size_t dot = name.size() >= 5 ? name.size() - 5 : std::string::npos;
+    if (dot == std::string::npos || dot == 0 || name.compare(dot, 5, ".html") != 0) return "";
+    for (size_t i = 0; i < dot; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!(std::isalnum(c) || c == '_' || c == '-')) return "";
+    }
+    return "pages/" + name;
+}
+
+bool WebHost::openWebPage(const std::string& url) {
+    const std::string page = sitePageFor(url);
+    if (page.empty()) return openInNewTab(url, "web page");
+    eng::log("web host: web page %s opened in a new tab as the site's %s", url.c_str(), page.c_str());
+    pl_host_open(page.c_str());
     return true;
 }
 

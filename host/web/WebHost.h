@@ -26,6 +26,12 @@ public:
     static std::string pageFor(const std::string& link);
     // Opens an http(s) address in a new tab; false (logged) for anything else.
     static bool openInNewTab(const std::string& url, const char* what);
+    // The site's own copy of a page shipped in the resources ("file:///res/pages/terms.html"
+    // is "pages/terms.html", beside index.html), "" for any other address.
+    static std::string sitePageFor(const std::string& url);
+    // A web page the game opens: a page of the resources as the site's copy, anything
+    // else as openInNewTab does.
+    static bool openWebPage(const std::string& url);
 
     void showBannerAd(int arg) override;
     void closeBannerAd() override;

@@ -253,6 +253,37 @@ TEST_F(DriverTest, BackgroundStopsFramesButNotTime) {
     EXPECT_EQ(padSeen.size(), 2u);
 }
 
+// A background whose check finds a problem answers it as an error, yet the app is
+// away; the observer (a recorder) is told which commands took effect.
+TEST_F(DriverTest, ABackgroundProblemIsAnErrorThatStillTookEffect) {
+    std::string problem = "the save failed";
+    driver->setBackgroundCheck([&problem] { return problem; });
+    std::vector<std::string> seen;
+    driver->setObserver([&seen](const std::string& line, bool tookEffect, unsigned long) {
+        seen.push_back(line + (tookEffect ? " +" : " -"));
+    });
+    struct {
+        const char* line;
+        const char* reply;
+        bool tookEffect;
+    } steps[] = {
+        {"background", "{\"ok\":false,\"error\":\"the save failed\"}", true},
+        {"background", "{\"ok\":false,\"error\":\"already in the background\"}", false},
+        {"foreground", "{\"ok\":true}", true},
+        {"key home", "{\"ok\":false,\"error\":\"usage: key back\"}", false},
+    };
+    for (const auto& st : steps) {
+        bool tookEffect = !st.tookEffect;
+        EXPECT_EQ(driver->execute(st.line, &tookEffect), st.reply) << st.line;
+        EXPECT_EQ(tookEffect, st.tookEffect) << st.line;
+    }
+    problem.clear();
+    EXPECT_EQ(driver->execute("background"), "{\"ok\":true}");
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"background +", "background -", "foreground +", "key home -",
+                                              "background +"}));
+}
+
 TEST_F(DriverTest, TouchesTakeEffectAtOnceAndTapsReachButtons) {
     auto d = one("down 10 20");
     ASSERT_EQ(padSeen.size(), 1u);

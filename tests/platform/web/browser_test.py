@@ -279,9 +279,7 @@ def play_session(browser, site):
 
 def hidden_tab(tab):
     """A hidden tab goes to the background (and saves); shown again, it plays on."""
-    flip = ("(function(h){Object.defineProperty(document,'hidden',{value:h,configurable:true});"
-            "Object.defineProperty(document,'visibilityState',{value:h?'hidden':'visible',configurable:true});"
-            "document.dispatchEvent(new Event('visibilitychange'));return 1;})(%s)")
+    flip = FLIP_HIDDEN
     saves = tab.eval("Module._pl_persists_done()")
     tab.eval(flip % "true")
     time.sleep(0.5)
@@ -293,6 +291,69 @@ def hidden_tab(tab):
     tab.eval(flip % "false")
     wait_until(lambda: tab.eval("Module._pl_page_frames(0)") > f1, "frames again")
     check(True, "shown again, it plays on")
+
+
+FLIP_HIDDEN = ("(function(h){Object.defineProperty(document,'hidden',{value:h,configurable:true});"
+               "Object.defineProperty(document,'visibilityState',{value:h?'hidden':'visible',configurable:true});"
+               "document.dispatchEvent(new Event('visibilitychange'));return 1;})(%s)")
+
+BANNER = ("(function(){var b=document.getElementById('pl-banner');if(!b)return null;var r=b.getBoundingClientRect();"
+          "var at=document.elementFromPoint(r.left+r.width/2,r.top+r.height/2);"
+          "return {shown:getComputedStyle(b).visibility!=='hidden',hit:!!at&&b.contains(at)};})()")
+
+
+def video_label(tab):
+    return tab.eval("(function(){var l=document.querySelector('#pl-ad .pl-ad-label');return l?l.textContent:'';})()")
+
+
+def video_while_hidden(tab):
+    """A rewarded video counts down only while the tab is visible; the banner hides under it."""
+    wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
+    wait_until(lambda: tab.eval(BANNER) is not None, "the menu's banner")
+    check(tab.eval(BANNER) == {"shown": True, "hit": True}, "the menu shows the simulated banner")
+    act_until(lambda: take_gift(tab) or click_node(tab, "Button_6", "LayerMainUI"),
+              lambda: tab.eval("!!document.getElementById('pl-ad-skip')"), "a click on the menu's free coins")
+    banner = tab.eval(BANNER)
+    check(banner == {"shown": False, "hit": False},
+          "the banner is hidden (and takes no taps) while the video's overlay shows: %s" % banner)
+    coins = data(tab)["curCoin"]
+    tab.eval(FLIP_HIDDEN % "true")
+    shown = video_label(tab)
+    time.sleep(7)  # past the whole 5 s countdown
+    left = video_label(tab)
+    check(left == shown and "s" in left and data(tab)["curCoin"] == coins,
+          "hidden for 7 s, the video's countdown waits (%r, then %r) and pays nothing" % (shown, left))
+    tab.eval(FLIP_HIDDEN % "false")
+    wait_until(lambda: video_label(tab) != left, "the countdown going on once shown", 3)
+    wait_until(lambda: not tab.eval("!!document.getElementById('pl-ad')"), "the video ending by itself", 10)
+    wait_until(lambda: data(tab)["curCoin"] > coins, "the video's reward")
+    check(True, "shown again, the countdown goes on to its end and the video pays (%d coins, %d before)"
+          % (data(tab)["curCoin"], coins))
+    wait_until(lambda: tab.eval(BANNER) == {"shown": True, "hit": True}, "the banner coming back", 5)
+    check(True, "the banner comes back once the video's overlay is gone")
+
+
+def site_pages(browser, site, tab):
+    """Privacy and Terms with no address given open the site's own copies of the shipped pages."""
+    wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
+
+    def pages():
+        return {t["targetId"]: t for t in browser.send("Target.getTargets")["targetInfos"] if t["type"] == "page"}
+    act_until(lambda: take_gift(tab) or click_node(tab, "Button_3", "LayerMainUI"),
+              lambda: find(tab, "Button_5", "LayerGSeting") is not None, "a click on the menu's settings")
+    for button, page, title in (("Button_3", "pages/privacy.html", "Pairlink: Privacy notice"),
+                                ("Button_5", "pages/terms.html", "Pairlink: Terms of use")):
+        before = pages()
+        new = lambda: [t for k, t in pages().items() if k not in before]
+        act_until(lambda: click_node(tab, button, "LayerGSeting"), lambda: any(t["title"] == title for t in new()),
+                  "the settings' %s: a new tab with %s" % (button, page))
+        opened = [t for t in new() if t["title"] == title][0]
+        check(opened["url"] == site + page, "the settings' %s opens the site's %s in a new tab (%s)"
+              % (button, page, opened["url"]))
+        for t in new():
+            browser.send("Target.closeTarget", {"targetId": t["targetId"]})
+    act_until(lambda: click_node(tab, "Button_0", "LayerGSeting"), lambda: not has_class(tab, "LayerGSeting"),
+              "the settings' close button")
 
 
 def take_gift(t):
@@ -538,11 +599,20 @@ def main():
         if os.environ.get("WEBTEST_ONLY") == "hostile":
             hostile(browser, site, open_game(browser, site + "index.html"))
             return 0
+        if os.environ.get("WEBTEST_ONLY") == "ads":
+            tab = open_game(browser, site + "index.html")
+            wait_until(lambda: has_class(tab, "LayerMainUI"), "the menu")
+            take_gift(tab)
+            video_while_hidden(tab)
+            site_pages(browser, site, tab)
+            return 0
         if os.environ.get("WEBTEST_ONLY") == "screenshots":
             screenshots(browser, site, desktop)
             return 0
         tab = play_session(browser, site)
         hidden_tab(tab)
+        video_while_hidden(tab)
+        site_pages(browser, site, tab)
         back_key(tab)
         letterbox(tab)
         context_loss(tab)

@@ -461,6 +461,79 @@ TEST(UndoBooks, TakingBackRestoresTheStepsCountersButNotWhatCameSince) {
     }
 }
 
+// The board screen's way of playing: the record lives in the caller's store, the step comes in
+// phases, and an emptied tile's coin and letter are only reported: the caller pays the coin when
+// its flight lands, booked to the step, so that undoing the step takes it back.
+TEST(BoardGame, PhasesOnAStoreReportCoinsAndLettersForTheCallerToPay) {
+    board::Progress p = freshProgress();
+    int movesLeft = 30, gameBest = 1, undoCount = 0, lastStep = 0;
+    board::SavedCells older = {}, newer = {};
+    board::UndoBooks books;
+    board::GameStore store;
+    store.counters.score = &p.score;
+    store.counters.highScore = &p.highScore;
+    store.counters.coins = &p.coins;
+    store.counters.bestNumId = &p.bestNumId;
+    store.counters.modeBest = &p.modeBest;
+    store.counters.taskId = &p.taskId;
+    store.counters.taskCount = p.taskCount;
+    store.counters.taskTarget = p.taskTarget;
+    store.counters.wordId = &p.wordId;
+    store.counters.wordCount = &p.wordCount;
+    store.movesLeft = &movesLeft;
+    store.gameBest = &gameBest;
+    store.undoCount = &undoCount;
+    store.undoOlder = &older;
+    store.undoNewer = &newer;
+    store.books = &books;
+    store.lastStep = &lastStep;
+    ScriptedRandom rng;
+    board::BoardGame game(3, store, rng, board::Payout::Reported);
+    board::SavedCells cells = {};
+    for (auto& row : cells)
+        for (auto& cell : row) cell[0] = 3;
+    // A row of 2s: a coin on the first, a letter on the second; 8s elsewhere leave no other 2.
+    for (int c = 0; c < 3; ++c) cells[0][c][0] = 1;
+    cells[0][0][1] = board::kCoin;
+    cells[0][1][1] = 'A' - 63;
+    ASSERT_EQ(game.restore(cells, false), 0);
+
+    board::MoveResult m;
+    ASSERT_TRUE(game.beginMerge({{0, 0}, {0, 1}, {0, 2}}, m));
+    EXPECT_EQ(m.coins, 1);
+    EXPECT_EQ(m.letters, 1);
+    EXPECT_EQ(p.coins, 10);     // not yet: the coin is in the air
+    EXPECT_EQ(p.wordCount, 0);  // the tile counts its own letter
+    EXPECT_EQ(p.score, board::mergeScore(1, 3));
+    EXPECT_EQ(undoCount, 1);
+    EXPECT_EQ(game.grid().value[0][0], board::kBlank);
+    EXPECT_TRUE(game.waitingForFall());
+    int step = game.currentStep();
+    ASSERT_NE(step, 0);
+
+    board::MoveResult placed;
+    game.placeMerged(m.newValue, m.at, placed);
+    EXPECT_EQ(game.grid().value[0][2], 2);
+    EXPECT_EQ(movesLeft, 29);
+    EXPECT_TRUE(placed.newGameBest);
+    EXPECT_FALSE(placed.gameOver);
+    rng.ints.assign(2, 0);
+    EXPECT_EQ(game.fall().size(), 2u);  // the two blanks get new tiles from the top
+    EXPECT_FALSE(game.waitingForFall());
+
+    game.payCoin(step);
+    EXPECT_EQ(p.coins, 11);
+    ASSERT_EQ(game.undoStep(), step);
+    ASSERT_TRUE(game.takeBackStep());
+    EXPECT_EQ(p.coins, 10);
+    EXPECT_EQ(p.score, 0);
+    EXPECT_EQ(undoCount, 0);
+    EXPECT_EQ(game.grid().value[0][1], 1);
+    EXPECT_EQ(game.grid().addon[0][0], board::kCoin);  // the coin comes back with its tile
+    EXPECT_EQ(game.grid().addon[0][1], 0);             // the letter does not
+    EXPECT_FALSE(game.takeBackStep());
+}
+
 // Coins given outside the board between a step and its undo (a dialog's reward) stay.
 TEST(BoardGame, UndoKeepsARewardClaimedAfterTheStep) {
     eng::Random gen(9);
