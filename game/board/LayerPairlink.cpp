@@ -354,11 +354,13 @@ void LayerPairlink::keepForResume() {
 }
 
 void LayerPairlink::keepSavedBoardCurrent() {
-    LayerPairlink* board = s_runningBoard;
+    if (LayerPairlink* board = s_runningBoard; board && board->isRunning()) board->refreshKeptBoard();
+}
+
+void LayerPairlink::refreshKeptBoard() {
     int mode = uiData::curModeID;
-    if (!board || !board->isRunning() || mode < 0 || mode >= uiData::MODE_SLOTS) return;
     // A board nobody kept stays unkept: a kill then deals a fresh game, which earns nothing twice.
-    if (uiData::IsSaveMapInfo[mode]) board->keepForResume();
+    if (mode >= 0 && mode < uiData::MODE_SLOTS && uiData::IsSaveMapInfo[mode]) keepForResume();
 }
 
 void LayerPairlink::restoreScoreAndLimits(int mode) {

@@ -66,6 +66,7 @@ public:
     // a kill after a dialog's own save must not bring back an older board whose moves'
     // earnings were already saved.
     static void keepSavedBoardCurrent();
+    void refreshKeptBoard();
     void ActDownMapStartIn(bool showRequest);
     void ShowStartRequest();
     void updateShowData();

@@ -238,12 +238,17 @@ void LayerPairlink::onExit() {
     if (isGameOver && !endRecorded) {
         endRecorded = true;
         unschedule("showLayerFail");
-        uiData::playGameCount += 1;
+        uiData::playGameCount = uiData::saturatedAdd(uiData::playGameCount, 1);
         int mode = uiData::curModeID;
         if (mode >= 0 && mode < uiData::MODE_SLOTS) uiData::IsSaveMapInfo[mode] = false;
         if (!uiRms::writeRMS()) eng::log("LayerPairlink: the finished game was not saved");
-    } else if (paid && !uiRms::writeRMS()) {
-        eng::log("LayerPairlink: the coins paid on leaving the board were not saved");
+    } else {
+        // Not every way out keeps the board (the win dialog's home does not): one kept for
+        // resuming earlier is kept as it stands, or the next save would write the older one
+        // beside what was earned since.
+        refreshKeptBoard();
+        if (paid && !uiRms::writeRMS())
+            eng::log("LayerPairlink: the coins paid on leaving the board were not saved");
     }
     ChainBoardLayer::onExit();
 }

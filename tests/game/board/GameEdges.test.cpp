@@ -202,6 +202,54 @@ TEST_F(EdgesTest, ASaveDuringAGameKeepsTheBoardAsItStandsNotAnOlderOne) {
     }
 }
 
+// The win dialog's way home keeps nothing itself: a board kept for resuming earlier is
+// kept as it stands then, or the next save (on the menu) would write the older board
+// beside the coins and progress earned since.
+TEST_F(EdgesTest, LeavingFromTheWinDialogKeepsAKeptBoardAsItStands) {
+    uiData::getInstance();  // as after the splash: the save file was read
+    uiData::IsSaveMapInfo[0] = true;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            uiData::mapSaveInfo[0][r][c][0] = kTwoPairs[r][c];
+            uiData::mapSaveInfo[0][r][c][1] = 0;
+        }
+    uiData::saveScore[0] = 0;
+    open(0);
+    setGrid(kTwoPairs);
+    drag({{0, 0}, {0, 1}});
+    settle();
+    ASSERT_GT(uiData::curScore, 0);
+    board::SavedCells now = {};
+    board::writeSaved(board->rules().grid(), now);
+    drag({{4, 3}, {4, 4}});  // two 4096s: the win dialog, nothing merged
+    LayerWin* win = nullptr;
+    for (const auto& k : board->getChildren())
+        if (auto* w = dynamic_cast<LayerWin*>(k.get())) win = w;
+    ASSERT_NE(win, nullptr);
+    win->showHomeScene();
+    frames(2);
+    EXPECT_FALSE(board->isRunning());
+    EXPECT_TRUE(uiData::IsSaveMapInfo[0]);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            for (int k = 0; k < 2; ++k) EXPECT_EQ(uiData::mapSaveInfo[0][r][c][k], now[r][c][k]);
+    EXPECT_EQ(uiData::saveScore[0], uiData::curScore);
+}
+
+// A game that ends as the player leaves counts once, and the count stops at the top of its range.
+TEST_F(EdgesTest, AGameLeftDuringItsEndWaveCountsWithoutRunningOver) {
+    open(6);
+    setGrid(kTwoPairs);
+    press(0);
+    uiData::playGameCount = INT32_MAX;
+    endByTime();
+    for (const auto& k : board->getChildren())
+        if (auto* p = dynamic_cast<LayerGPause*>(k.get())) p->goToMainUI();
+    frames(2);
+    EXPECT_FALSE(board->isRunning());
+    EXPECT_EQ(uiData::playGameCount, INT32_MAX);
+}
+
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
     struct Case {
         const char* what;
