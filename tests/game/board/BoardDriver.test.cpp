@@ -549,4 +549,51 @@ TEST_F(BoardDriver, KilledInTheBackgroundResumesTheSameBoard) {
     }
 }
 
+// A dialog's own save in the middle of a game (the coin video's reward) writes the
+// board as it stands: killed then, without a background, the game comes back as that
+// save left it, not as the older board the background kept, with the coins, score and
+// progress earned since already counted.
+TEST_F(BoardDriver, KilledAfterADialogsSaveResumesTheBoardThatSaveWrote) {
+    Board kept;
+    int score = 0, coins = 0;
+    {
+        Driver d(dir, 3, 11);
+        ASSERT_TRUE(d.started());
+        d.ask("frames 200");
+        d.ask("background");  // the board is kept for resuming from here on
+        d.ask("foreground");
+        for (int move = 0; move < 3; ++move) {
+            Board b = readBoard(d);
+            int r1, c1, r2, c2;
+            ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, true));
+            d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+            d.ask("frames 90");
+            closeDialogIfAny(d);
+        }
+        d.ask("host video ready");
+        d.ask("tap-node Button_1");  // the coin video
+        d.ask("frames 70");
+        d.ask("tap-node Button_Buy");
+        d.ask("host reward 1 1");
+        d.ask("frames 30");
+        ASSERT_FALSE(treeHas(d, "LayerSms"));
+        kept = readBoard(d);
+        ASSERT_FALSE(kept.over);
+        score = dataInt(d, "curScore");
+        coins = dataInt(d, "curCoin");
+        ASSERT_GT(score, 0);
+        ASSERT_GE(coins, 35);
+    }  // SIGKILL
+    Driver d(dir, 3, 99);
+    ASSERT_TRUE(d.started());
+    d.ask("frames 200");
+    EXPECT_TRUE(treeHas(d, "LayerGContinue"));
+    Board b = readBoard(d);
+    EXPECT_TRUE(b.sameValues(kept));
+    EXPECT_TRUE(std::equal(&b.a[0][0], &b.a[0][0] + 25, &kept.a[0][0]));
+    EXPECT_EQ(b.leftMoves, kept.leftMoves);
+    EXPECT_EQ(dataInt(d, "curScore"), score);
+    EXPECT_EQ(dataInt(d, "curCoin"), coins);
+}
+
 }  // namespace
