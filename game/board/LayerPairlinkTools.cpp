@@ -229,6 +229,8 @@ bool LayerPairlink::onRewardAdResultLogic() {
     if (isGameOver) return false;
     // An answer that comes while blanks wait for their fall is taken once the tiles have fallen.
     if (game.waitingForFall()) return false;
+    // A tool bought with coins while the video played waits for its target first.
+    if (inToolUse) return false;
     bool watched = false;
     if (!ADsControl::takeReward(id, &watched)) return false;
     toolVideoAsked = false;

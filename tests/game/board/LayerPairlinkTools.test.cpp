@@ -275,6 +275,46 @@ TEST_F(ToolsTest, NoToolActsWhileAMergedChainWaitsForItsFall) {
     }
 }
 
+// Coins can come in while a tool video plays (a coin landing, a task's reward), and a
+// tool bought with them opens its overlay at once. The video's answer then waits for
+// that tool's target: it neither goes unpaid nor shuffles the tiles under the overlay.
+TEST_F(ToolsTest, AToolVideoAnsweredWhileABoughtToolWaitsForItsTargetComesAfterIt) {
+    for (int id : {kRewardToolDouble, kRewardToolHammer, kRewardToolShuffle}) {
+        SCOPED_TRACE(id);
+        open(0);
+        Grid g = kMixedPair;
+        g[0][1] = 1;  // a pair of 2s, so that the game goes on after either tool
+        setGrid(g);
+        uiData::undoNum[0] = 0;
+        uiData::curCoin = 3;
+        bhost->videoReady = true;
+        press(3);  // a video is asked for
+        ASSERT_EQ(bhost->rewardsShown.back(), kRewardToolHammer);
+        uiData::curCoin = 100;
+        press(3);  // bought with coins: the overlay opens
+        ASSERT_TRUE(board->inToolUse);
+        Grid before = values();
+        deliverReward(true, id);
+        frames(2);
+        EXPECT_EQ(ADsControl::pendingRewardID(), id);
+        EXPECT_EQ(values(), before);
+        EXPECT_EQ(uiData::undoNum[0], 1);
+        tapCell(2, 2);  // the bought hammer
+        EXPECT_EQ(uiData::curCoin, 75);
+        settle();
+        // Then the video's tool, free.
+        EXPECT_EQ(ADsControl::pendingRewardID(), -1);
+        EXPECT_EQ(uiData::undoNum[0], 2);
+        EXPECT_EQ(board->inToolUse, id != kRewardToolShuffle);
+        if (id == kRewardToolHammer) tapCell(3, 3);
+        if (id == kRewardToolDouble) tapCell(0, 0);
+        settle();
+        EXPECT_FALSE(board->inToolUse);
+        EXPECT_EQ(uiData::curCoin, 75);
+        EXPECT_EQ(invariants(), "");
+    }
+}
+
 // The tools leave the video cool-down alone, so a press checks for a tool video
 // still waiting for its answer: one at a time.
 TEST_F(ToolsTest, OneToolVideoIsAskedForAtATime) {
