@@ -343,8 +343,10 @@ void LayerPairlink::saveMapDataInfo() {
 
 void LayerPairlink::keepForResume() {
     int mode = modeSlot();
-    // A merged tile still waiting for its animation belongs to the board being kept.
+    // A merged tile still waiting for its animation belongs to the board being kept, and so
+    // does the fall that is due (the one scheduled then finds nothing left to move).
     flushPendingMerges();
+    if (game.waitingForFall()) checkDownAndCreateNewElements();
     if (isGameOver) {
         uiData::IsSaveMapInfo[mode] = false;
         return;

@@ -2,6 +2,7 @@
 // end test after every grid change, fresh deals with a move, undo taking back
 // what the step earned, one copy of a letter, dialogs that stop the clock and
 // end a chain, and the fail screen's tiles.
+#include <cstring>
 #include <functional>
 
 #include "game/app/AppDelegate.h"
@@ -248,6 +249,31 @@ TEST_F(EdgesTest, AGameLeftDuringItsEndWaveCountsWithoutRunningOver) {
     frames(2);
     EXPECT_FALSE(board->isRunning());
     EXPECT_EQ(uiData::playGameCount, INT32_MAX);
+}
+
+// Going to the background in the moment between a release and its fall keeps the board
+// with its tiles fallen: a kill there brings back the board the fall makes, not one with
+// the chain's cells filled in place.
+TEST_F(EdgesTest, ABoardKeptBeforeItsFallIsKeptFallen) {
+    uiData::getInstance();  // as after the splash: the save file was read
+    open(0);
+    setGrid(kTwoPairs);
+    drag({{0, 0}, {0, 1}});
+    ASSERT_TRUE(board->rules().waitingForFall());
+    AppDelegate().applicationDidEnterBackground();
+    eng::Director::getInstance()->startAnimation();
+    ASSERT_TRUE(uiData::IsSaveMapInfo[0]);
+    EXPECT_FALSE(board->rules().waitingForFall());
+    board::SavedCells kept;
+    std::memcpy(kept, uiData::mapSaveInfo[0], sizeof kept);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) EXPECT_GT(kept[r][c][0], 0) << r << "," << c;
+    EXPECT_EQ(kept[0][1][0], 2);  // the merged 4 where the chain ended
+    settle();
+    board::SavedCells after = {};
+    board::writeSaved(board->rules().grid(), after);
+    EXPECT_EQ(std::memcmp(kept, after, sizeof kept), 0);  // the fall that was due changed nothing more
+    EXPECT_EQ(invariants(), "");
 }
 
 TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
