@@ -232,8 +232,7 @@ void ChainBoardLayer::DelayCheckDownLogic(float delay) {
 
 bool ChainBoardLayer::checkSearchHintIsGameOver() {
     hintNums.clear();
-    for (const board::Cell& c : board::findHint(gridState(), mapRows, mapCols))
-        hintNums.emplace_back(mapNums[c.row][c.col]);
+    for (const board::Cell& c : hintCells()) hintNums.emplace_back(mapNums[c.row][c.col]);
     return hintNums.empty();
 }
 

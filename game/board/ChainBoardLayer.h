@@ -45,7 +45,11 @@ public:
 
     ObjNum* getCell(int row, int col) const;
     // The grid's value and add-on ids as the rules see them (an empty cell is a wall).
-    virtual board::Grid gridState() const;
+    board::Grid gridState() const;
+    // The hint of the grid as it stands (empty: no move left); the board screen has it from its rules.
+    virtual std::vector<board::Cell> hintCells() const {
+        return board::findHint(gridState(), mapRows, mapCols);
+    }
     // The node the grid tiles are children of; in the board's coordinates.
     virtual eng::Node* tileLayer() { return this; }
     // Centre of cell (row, col) in the layer's coordinates.

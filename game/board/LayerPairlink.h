@@ -126,8 +126,8 @@ public:
     // Whether every tile shows what the rules hold for its cell (a tile made as a wall
     // stands for a value it could not draw).
     bool tilesMatchRules() const;
-    // The grid as the rules hold it (the hint search and end test read this).
-    board::Grid gridState() const override { return game.grid(); }
+    // The rules' hint, searched once when their grid last changed.
+    std::vector<board::Cell> hintCells() const override { return game.hint(); }
 
     const char* className() const override { return "LayerPairlink"; }
     // The tiles sit in a layer clipped to the playing field, so drops from above stay off the HUD.

@@ -25,7 +25,7 @@ BoardGame::BoardGame(int mode, const Progress& progress, RandomSource& rng)
     deal();
     // A fresh board carries no letter: the flags of the letters still to come are free.
     for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
-    over_ = endTest();
+    over_ = hint_.empty();
 }
 
 BoardGame::BoardGame(int mode, GameStore store, RandomSource& rng, Payout payout)
@@ -33,9 +33,8 @@ BoardGame::BoardGame(int mode, GameStore store, RandomSource& rng, Payout payout
     secondsLeft_ = modeRule(mode_).seconds;
 }
 
-void BoardGame::bindOwnStore() {
-    Progress& p = progress_;
-    Counters& c = store_.counters;
+Counters countersOf(Progress& p) {
+    Counters c;
     c.score = &p.score;
     c.highScore = &p.highScore;
     c.coins = &p.coins;
@@ -47,6 +46,11 @@ void BoardGame::bindOwnStore() {
     c.taskStride = 1;
     c.wordId = &p.wordId;
     c.wordCount = &p.wordCount;
+    return c;
+}
+
+void BoardGame::bindOwnStore() {
+    store_.counters = countersOf(progress_);
     store_.movesLeft = &movesLeft_;
     store_.gameBest = &gameBest_;
     store_.undoCount = &undoCount_;
@@ -68,13 +72,15 @@ void BoardGame::bindOwnStore() {
 // --- set-up
 
 bool BoardGame::deal() {
-    hint_.clear();
-    return dealGrid(mode_, rng_, grid_);
+    bool moves = dealGrid(mode_, rng_, grid_);
+    endTest();
+    return moves;
 }
 
 int BoardGame::restore(const SavedCells& cells, bool dropLetters) {
-    hint_.clear();
-    return gridFromSaved(mode_, cells, dropLetters, rng_, grid_);
+    int damaged = gridFromSaved(mode_, cells, dropLetters, rng_, grid_);
+    endTest();
+    return damaged;
 }
 
 void BoardGame::setCell(int row, int col, int value, int addon) {
@@ -256,6 +262,7 @@ bool BoardGame::doubleTile(Cell at) {
     if (!canDoubleAt(at)) return false;
     // A coin or letter stays on the doubled tile.
     ++grid_.value[at.row][at.col];
+    endTest();
     return true;
 }
 
@@ -277,9 +284,8 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
     if (!byVideo && progress_.coins < kToolPrice + 1) return false;
     if (tool != Tool::Shuffle) {
         if (!onGrid(target)) return false;
-        int v = grid_.value[target.row][target.col];
-        if (v <= 0) return false;
-        if (tool == Tool::Double && !canDouble(v, gameBest_)) return false;
+        if (grid_.value[target.row][target.col] <= 0) return false;
+        if (tool == Tool::Double && !canDoubleAt(target)) return false;
     }
     snapshot();
     if (!byVideo) payPrice();
@@ -287,7 +293,6 @@ bool BoardGame::useTool(Tool tool, Cell target, bool byVideo, MoveResult* result
     switch (tool) {
         case Tool::Double:
             doubleTile(target);
-            endTest();
             break;
         case Tool::Hammer:
             hammerTile(target, out);
@@ -308,7 +313,6 @@ bool BoardGame::undo() {
     if (over_ || !takeBackStep()) return false;
     // No letter is on the restored board, so the ones still to come may spawn again.
     for (int i = progress_.wordCount; i >= 0 && i < kWordLength; ++i) progress_.letterOnBoard[i] = false;
-    endTest();
     return true;
 }
 

@@ -53,6 +53,9 @@ struct MoveResult {
 
 enum class Tool { Double = 0, Hammer = 1, Shuffle = 2 };
 
+// The counters of a player's record kept in `p`.
+Counters countersOf(Progress& p);
+
 // Where a game keeps what outlives a step. A game of its own points these at itself;
 // the board screen points them at the player data, so that what the rules change is
 // what the save file writes.
@@ -126,9 +129,10 @@ public:
 
     // --- the phases of a step (the board screen)
 
-    // A fresh grid (walls by mode); false when no deal had a move.
+    // A fresh grid (walls by mode); false when no deal had a move. Then the end test.
     bool deal();
-    // The grid from saved cells (see gridFromSaved); returns how many cells were damaged.
+    // The grid from saved cells (see gridFromSaved), then the end test; returns how many cells
+    // were damaged.
     int restore(const SavedCells& cells, bool dropLetters);
     // A released chain's merge: an undo snapshot, the merge's counters, the chain's cells
     // emptied. False, with nothing changed, for a chain of 2048 or more (`out.win`) or cells
@@ -139,7 +143,9 @@ public:
     void placeMerged(int value, Cell at, MoveResult& out);
     // Tiles fall into the blanks, new ones fill the rest; then the end test.
     std::vector<FallStep> fall();
-    // The hint and end test on the grid as it stands; true when no move is left.
+    // The hint and end test on the grid as it stands; true when no move is left. Every step
+    // that leaves no blank (deal, restore, setCell, fall, doubleTile, shuffle, takeBackStep)
+    // runs it, so hint() is the grid's own after each.
     bool endTest();
 
     // The undo snapshot of a step that is about to change the grid.
@@ -160,7 +166,7 @@ public:
     // A tool's price, booked to the current step; returns what was taken.
     int payPrice();
     void toolUsed(Tool tool);
-    // The double tool on `at`; false when that tile cannot take it.
+    // The double tool on `at`, then the end test; false when that tile cannot take it.
     bool doubleTile(Cell at);
     // The hammer on `at`: the tile is emptied (the fall comes next).
     void hammerTile(Cell at, MoveResult& out);

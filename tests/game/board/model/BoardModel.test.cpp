@@ -470,16 +470,7 @@ TEST(BoardGame, PhasesOnAStoreReportCoinsAndLettersForTheCallerToPay) {
     board::SavedCells older = {}, newer = {};
     board::UndoBooks books;
     board::GameStore store;
-    store.counters.score = &p.score;
-    store.counters.highScore = &p.highScore;
-    store.counters.coins = &p.coins;
-    store.counters.bestNumId = &p.bestNumId;
-    store.counters.modeBest = &p.modeBest;
-    store.counters.taskId = &p.taskId;
-    store.counters.taskCount = p.taskCount;
-    store.counters.taskTarget = p.taskTarget;
-    store.counters.wordId = &p.wordId;
-    store.counters.wordCount = &p.wordCount;
+    store.counters = board::countersOf(p);
     store.movesLeft = &movesLeft;
     store.gameBest = &gameBest;
     store.undoCount = &undoCount;
