@@ -145,6 +145,29 @@ void closeDialogIfAny(Driver& d) {
         }
 }
 
+// `n` merges of the lowest pair, each played out and its dialogs closed; false when no pair is left.
+bool mergeLowestPairs(Driver& d, int n) {
+    for (int move = 0; move < n; ++move) {
+        Board b = readBoard(d);
+        int r1, c1, r2, c2;
+        if (!findPair(b, &r1, &c1, &r2, &c2, true)) return false;
+        d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
+        d.ask("frames 90");
+        closeDialogIfAny(d);
+    }
+    return true;
+}
+
+// A restarted game shows the kept board, its moves, score and coins.
+void expectResumed(Driver& d, const Board& kept, int score, int coins) {
+    Board b = readBoard(d);
+    EXPECT_TRUE(b.sameValues(kept));
+    EXPECT_TRUE(std::equal(&b.a[0][0], &b.a[0][0] + 25, &kept.a[0][0]));
+    EXPECT_EQ(b.leftMoves, kept.leftMoves);
+    EXPECT_EQ(dataInt(d, "curScore"), score);
+    EXPECT_EQ(dataInt(d, "curCoin"), coins);
+}
+
 class BoardDriver : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -517,14 +540,7 @@ TEST_F(BoardDriver, KilledInTheBackgroundResumesTheSameBoard) {
         Driver d(dir, 3, 11);
         ASSERT_TRUE(d.started());
         d.ask("frames 200");
-        for (int move = 0; move < 3; ++move) {
-            Board b = readBoard(d);
-            int r1, c1, r2, c2;
-            ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, true));
-            d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
-            d.ask("frames 90");
-            closeDialogIfAny(d);
-        }
+        ASSERT_TRUE(mergeLowestPairs(d, 3));
         kept = readBoard(d);
         ASSERT_FALSE(kept.over);
         score = dataInt(d, "curScore");
@@ -538,13 +554,8 @@ TEST_F(BoardDriver, KilledInTheBackgroundResumesTheSameBoard) {
         ASSERT_TRUE(d.started());
         d.ask("frames 200");
         EXPECT_TRUE(treeHas(d, "LayerGContinue"));
-        Board b = readBoard(d);
-        EXPECT_TRUE(b.sameValues(kept));
-        EXPECT_TRUE(std::equal(&b.a[0][0], &b.a[0][0] + 25, &kept.a[0][0]));
-        EXPECT_EQ(b.leftMoves, kept.leftMoves);
-        EXPECT_LT(b.leftMoves, 30);
-        EXPECT_EQ(dataInt(d, "curScore"), score);
-        EXPECT_EQ(dataInt(d, "curCoin"), coins);
+        expectResumed(d, kept, score, coins);
+        EXPECT_LT(kept.leftMoves, 30);
         d.ask("background");
     }
 }
@@ -562,14 +573,7 @@ TEST_F(BoardDriver, KilledAfterADialogsSaveResumesTheBoardThatSaveWrote) {
         d.ask("frames 200");
         d.ask("background");  // the board is kept for resuming from here on
         d.ask("foreground");
-        for (int move = 0; move < 3; ++move) {
-            Board b = readBoard(d);
-            int r1, c1, r2, c2;
-            ASSERT_TRUE(findPair(b, &r1, &c1, &r2, &c2, true));
-            d.ask("drag " + b.point(r1, c1) + " " + b.point(r2, c2));
-            d.ask("frames 90");
-            closeDialogIfAny(d);
-        }
+        ASSERT_TRUE(mergeLowestPairs(d, 3));
         d.ask("host video ready");
         d.ask("tap-node Button_1");  // the coin video
         d.ask("frames 70");
@@ -588,12 +592,7 @@ TEST_F(BoardDriver, KilledAfterADialogsSaveResumesTheBoardThatSaveWrote) {
     ASSERT_TRUE(d.started());
     d.ask("frames 200");
     EXPECT_TRUE(treeHas(d, "LayerGContinue"));
-    Board b = readBoard(d);
-    EXPECT_TRUE(b.sameValues(kept));
-    EXPECT_TRUE(std::equal(&b.a[0][0], &b.a[0][0] + 25, &kept.a[0][0]));
-    EXPECT_EQ(b.leftMoves, kept.leftMoves);
-    EXPECT_EQ(dataInt(d, "curScore"), score);
-    EXPECT_EQ(dataInt(d, "curCoin"), coins);
+    expectResumed(d, kept, score, coins);
 }
 
 }  // namespace

@@ -72,6 +72,22 @@ protected:
         eng::Random::shared().seed(20240601);
     }
 
+    // Saved cells (a kept board, an undo snapshot) holding the values `v`, no add-ons.
+    static void setGridInto(int (&cells)[5][5][3], const Grid& v) {
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                cells[r][c][0] = v[r][c];
+                cells[r][c][1] = 0;
+            }
+    }
+    // Saved cells hold `want`'s values and add-ons.
+    static void expectCells(const int (&got)[5][5][3], const int (&want)[5][5][3]) {
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                for (int k = 0; k < 2; ++k)
+                    EXPECT_EQ(got[r][c][k], want[r][c][k]) << r << "," << c << "," << k;
+    }
+
     void TearDown() override {
         // Whatever a test did on the board, its tiles still show the rules' grid.
         if (LayerPairlink* b = LayerPairlink::getRunningBoard()) {

@@ -147,11 +147,7 @@ TEST_F(EdgesTest, LeavingThroughPauseDuringTheEndWaveKeepsNoBoardAndCountsTheGam
 TEST_F(EdgesTest, ABackgroundSaveDuringTheEndWaveKeepsNoBoard) {
     uiData::getInstance();  // as after the splash: the save file was read
     uiData::IsSaveMapInfo[6] = true;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-            uiData::mapSaveInfo[6][r][c][0] = kTwoPairs[r][c];
-            uiData::mapSaveInfo[6][r][c][1] = 0;
-        }
+    setGridInto(uiData::mapSaveInfo[6], kTwoPairs);
     open(6);
     ASSERT_TRUE(uiData::IsSaveMapInfo[6]);
     endByTime();
@@ -175,11 +171,7 @@ TEST_F(EdgesTest, ASaveDuringAGameKeepsTheBoardAsItStandsNotAnOlderOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keptBefore ? "kept" : "not kept") + (c.over ? ", over" : ""));
         uiData::IsSaveMapInfo[6] = c.keptBefore;
-        for (int r = 0; r < 5; ++r)
-            for (int col = 0; col < 5; ++col) {
-                uiData::mapSaveInfo[6][r][col][0] = kTwoPairs[r][col];
-                uiData::mapSaveInfo[6][r][col][1] = 0;
-            }
+        setGridInto(uiData::mapSaveInfo[6], kTwoPairs);
         uiData::saveScore[6] = 0;
         open(6);
         setGrid(kTwoPairs);
@@ -195,9 +187,7 @@ TEST_F(EdgesTest, ASaveDuringAGameKeepsTheBoardAsItStandsNotAnOlderOne) {
         uiRms::readRMS();
         EXPECT_EQ(uiData::IsSaveMapInfo[6], c.keptAfter);
         if (!c.keptAfter) continue;
-        for (int r = 0; r < 5; ++r)
-            for (int col = 0; col < 5; ++col)
-                for (int k = 0; k < 2; ++k) EXPECT_EQ(uiData::mapSaveInfo[6][r][col][k], now[r][col][k]);
+        expectCells(uiData::mapSaveInfo[6], now);
         EXPECT_EQ(uiData::saveScore[6], score);
         EXPECT_GT(uiData::saveLeftTimeMs[6], 0);
     }
@@ -209,11 +199,7 @@ TEST_F(EdgesTest, ASaveDuringAGameKeepsTheBoardAsItStandsNotAnOlderOne) {
 TEST_F(EdgesTest, LeavingFromTheWinDialogKeepsAKeptBoardAsItStands) {
     uiData::getInstance();  // as after the splash: the save file was read
     uiData::IsSaveMapInfo[0] = true;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-            uiData::mapSaveInfo[0][r][c][0] = kTwoPairs[r][c];
-            uiData::mapSaveInfo[0][r][c][1] = 0;
-        }
+    setGridInto(uiData::mapSaveInfo[0], kTwoPairs);
     uiData::saveScore[0] = 0;
     open(0);
     setGrid(kTwoPairs);
@@ -231,9 +217,7 @@ TEST_F(EdgesTest, LeavingFromTheWinDialogKeepsAKeptBoardAsItStands) {
     frames(2);
     EXPECT_FALSE(board->isRunning());
     EXPECT_TRUE(uiData::IsSaveMapInfo[0]);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            for (int k = 0; k < 2; ++k) EXPECT_EQ(uiData::mapSaveInfo[0][r][c][k], now[r][c][k]);
+    expectCells(uiData::mapSaveInfo[0], now);
     EXPECT_EQ(uiData::saveScore[0], uiData::curScore);
 }
 
@@ -304,11 +288,7 @@ TEST_F(EdgesTest, EveryGridChangeRunsTheEndTest) {
         {"undo to a board without a move", 0, kOnePair,
          [](EdgesTest& t) {
              uiData::undoNum[0] = 1;
-             for (int r = 0; r < 5; ++r)
-                 for (int c = 0; c < 5; ++c) {
-                     uiData::undoMapSaveInfo_1[0][r][c][0] = kOnePair[r][c];
-                     uiData::undoMapSaveInfo_1[0][r][c][1] = 0;
-                 }
+             setGridInto(uiData::undoMapSaveInfo_1[0], kOnePair);
              uiData::undoMapSaveInfo_1[0][4][4][0] = 3;
              t.press(6);
          }},
@@ -496,11 +476,7 @@ TEST_F(EdgesTest, UndoOfAToolGivesItsPriceBackAndAnOldSnapshotIsNotOffered) {
     // A history from an earlier run (only grids are saved, not what their steps earned): it is
     // not offered, since its board would come back with the step's earnings kept.
     uiData::undoNum[0] = 1;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-            uiData::undoMapSaveInfo_1[0][r][c][0] = kOnePair[r][c];
-            uiData::undoMapSaveInfo_1[0][r][c][1] = 0;
-        }
+    setGridInto(uiData::undoMapSaveInfo_1[0], kOnePair);
     uiData::curScore = 77;
     press(6);
     EXPECT_EQ(values(), kTwoPairs);
@@ -524,11 +500,7 @@ TEST_F(EdgesTest, ALetterFlagIsClearedOnlyWhenNoBoardHoldsTheLetter) {
         uiData::curWordGetCount = 1;
         uiData::wordCharAppear[1] = true;
         uiData::IsSaveMapInfo[0] = c.savedZeroHoldsIt;
-        for (int r = 0; r < 5; ++r)
-            for (int col = 0; col < 5; ++col) {
-                uiData::mapSaveInfo[0][r][col][0] = kTwoPairs[r][col];
-                uiData::mapSaveInfo[0][r][col][1] = 0;
-            }
+        setGridInto(uiData::mapSaveInfo[0], kTwoPairs);
         uiData::mapSaveInfo[0][2][2][1] = uiData::getWordLetterAddId(1);
         uiData::IsSaveMapInfo[c.mode] = c.mode == 0 ? c.savedZeroHoldsIt : false;
         open(c.mode);
@@ -611,11 +583,7 @@ TEST_F(EdgesTest, NoIdleHintWhileTheTutorialCoversTheBoard) {
 TEST_F(EdgesTest, FailScreenShowsTheBestsOfTheGame) {
     // A continued board: its best tile, not the 2 the screen starts with.
     uiData::IsSaveMapInfo[4] = true;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-            uiData::mapSaveInfo[4][r][c][0] = kTwoPairs[r][c];
-            uiData::mapSaveInfo[4][r][c][1] = 0;
-        }
+    setGridInto(uiData::mapSaveInfo[4], kTwoPairs);
     open(4);
     EXPECT_EQ(board->gameBestNumId, 12);
     // A fresh install has no best yet: the box shows the game's.

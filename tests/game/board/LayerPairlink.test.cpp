@@ -12,13 +12,6 @@ const Grid kMixed = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}, {6, 7, 
 class ScreenTest : public BoardTest {
 protected:
     std::string text(eng::ui::TextAtlas* label) const { return label ? label->getString() : "(no label)"; }
-    static void setGridInto(int (&cells)[5][5][3], const Grid& v) {
-        for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 5; ++c) {
-                cells[r][c][0] = v[r][c];
-                cells[r][c][1] = 0;
-            }
-    }
     void saveBoard(int mode, const Grid& v) {
         uiData::IsSaveMapInfo[mode] = true;
         for (int r = 0; r < 5; ++r)
